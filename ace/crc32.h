@@ -1,0 +1,19 @@
+// The archive's CRC-32: reflected polynomial 0xEDB88320, register started at 0xFFFFFFFF and
+// kept as it ends, without the usual final inversion. For "abc" the register ends at 0xCADBBE3D.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ace {
+
+constexpr std::uint32_t kCrcStart = 0xFFFFFFFFu;
+
+// Continues `reg` over `count` bytes. Works eight bytes a step (slicing); the register it gives
+// is the one the byte-at-a-time table update gives.
+std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count);
+
+// The byte-at-a-time reference table: entry v is v after eight shift-and-xor steps.
+const std::uint32_t* Crc32Table();
+
+} // namespace ace

@@ -1,0 +1,14 @@
+# kv_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS threading])
+# One GoogleTest executable per module folder, registered with ctest as one test.
+function(kv_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE KV_SHARED_DIR="${KV_SHARED_DIR}"
+                                             KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
