@@ -10,6 +10,9 @@
 #if __has_include("os2_stdio.h")
 #include "os2_stdio.h"   // buffered streams on OS/2 paths
 #endif
+#if __has_include("os2_process.h")
+#include "os2_process.h" // modules, queues, sessions, threads
+#endif
 #if __has_include("os2_pm.h")
 #include "os2_pm.h"      // Win* calls, messages, dialogs, controls
 #endif
