@@ -52,24 +52,6 @@ bool WritePng(const Framebuffer&, const std::filesystem::path&) {
     return false;
 }
 
-std::vector<ScriptAction> ParseScript(std::istream&, std::string& error) {
-    error = "scripts are not read yet";
-    return {};
-}
-bool ParseScriptLine(std::string_view, int, ScriptAction&, std::string& error) {
-    error = "scripts are not read yet";
-    return false;
-}
-std::string FormatScriptAction(const ScriptAction&) {
-    return {};
-}
-int KeyFromName(std::string_view) {
-    return 0;
-}
-std::string_view KeyName(int) {
-    return {};
-}
-
 BackendKind ChooseBackendKind(std::string&) {
     return BackendKind::Headless;
 }

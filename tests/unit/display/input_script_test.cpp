@@ -1,0 +1,124 @@
+#include "display/backend.h"
+#include "display/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using display::ScriptAction;
+
+namespace {
+
+struct LineCase {
+    const char* line;
+    ScriptAction::Verb verb;
+    int id;
+    std::string text;
+    int index;
+    int key;
+};
+
+TEST(InputScript, ParsesEachActionForm) {
+    const LineCase cases[] = {
+        {"wait 331", ScriptAction::Wait, 331, "", 0, 0},
+        {"  wait   msgbox  ", ScriptAction::WaitMsgBox, 0, "", 0, 0},
+        {"expect text 349 \"Software Licence Agreement\"", ScriptAction::ExpectText, 349,
+         "Software Licence Agreement", 0, 0},
+        {"expect msgbox \"Say \"\"yes\"\" # not a comment\"", ScriptAction::ExpectMsgBox, 0,
+         "Say \"yes\" # not a comment", 0, 0},
+        {"expect checked 362", ScriptAction::ExpectChecked, 362, "", 0, 0},
+        {"expect unchecked 363", ScriptAction::ExpectUnchecked, 363, "", 0, 0},
+        {"expect enabled 370", ScriptAction::ExpectEnabled, 370, "", 0, 0},
+        {"expect disabled 370 # greyed until the box is ticked", ScriptAction::ExpectDisabled, 370,
+         "", 0, 0},
+        {"click 361", ScriptAction::Click, 361, "", 0, 0},
+        {"type 367 \"E:\\APPS\\\"", ScriptAction::Type, 367, "E:\\APPS\\", 0, 0},
+        {"type 367 \"\"", ScriptAction::Type, 367, "", 0, 0},
+        {"select 368 \"Drive D: 500 megabytes free.\"", ScriptAction::Select, 368,
+         "Drive D: 500 megabytes free.", 0, 0},
+        {"select 368 #1", ScriptAction::SelectIndex, 368, "", 1, 0},
+        {"select 368 #0 # first row", ScriptAction::SelectIndex, 368, "", 0, 0},
+        {"enter 366 \"..\"", ScriptAction::Enter, 366, "..", 0, 0},
+        {"key Enter", ScriptAction::Key, 0, "Enter", 0, display::VkNewline},
+        {"key escape", ScriptAction::Key, 0, "Escape", 0, display::VkEsc},
+        {"key Tab", ScriptAction::Key, 0, "Tab", 0, display::VkTab},
+        {"key Space", ScriptAction::Key, 0, "Space", 0, display::VkSpace},
+        {"answer Yes", ScriptAction::Answer, 0, "Yes", 0, 0},
+        {"answer \"Don't know\"", ScriptAction::Answer, 0, "Don't know", 0, 0},
+        {"close", ScriptAction::Close, 0, "", 0, 0},
+        {"screenshot page1.png", ScriptAction::Screenshot, 0, "page1.png", 0, 0},
+        // UTF-8 in the script becomes code page 850, the system's texts.
+        {"expect text 5 \"Grüße\"", ScriptAction::ExpectText, 5,
+         "Gr\x81\xE1"
+         "e",
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptAction a;
+        std::string error;
+        ASSERT_TRUE(display::ParseScriptLine(c.line, 7, a, error)) << error;
+        EXPECT_EQ(a.line, 7);
+        EXPECT_EQ(a.verb, c.verb);
+        EXPECT_EQ(a.id, c.id);
+        EXPECT_EQ(a.text, c.text);
+        EXPECT_EQ(a.index, c.index);
+        EXPECT_EQ(a.key, c.key);
+        // What the recorder writes reads back as the same action.
+        ScriptAction back;
+        ASSERT_TRUE(display::ParseScriptLine(display::FormatScriptAction(a), 7, back, error))
+            << display::FormatScriptAction(a) << ": " << error;
+        EXPECT_EQ(back.verb, a.verb);
+        EXPECT_EQ(back.id, a.id);
+        EXPECT_EQ(back.text, a.text);
+        EXPECT_EQ(back.index, a.index);
+        EXPECT_EQ(back.key, a.key);
+    }
+}
+
+TEST(InputScript, FormatsCanonicalLines) {
+    ScriptAction a;
+    a.verb = ScriptAction::Type;
+    a.id = 367;
+    a.text = "say \"hi\" \x81";
+    EXPECT_EQ(display::FormatScriptAction(a), "type 367 \"say \"\"hi\"\" ü\"");
+    a.verb = ScriptAction::Answer;
+    a.text = "No";
+    EXPECT_EQ(display::FormatScriptAction(a), "answer No");
+}
+
+TEST(InputScript, ErrorsNameTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump 3", "line 2: unknown action 'jump'"},
+        {"wait", "line 2: expected a dialog id or 'msgbox' after 'wait'"},
+        {"wait abc", "line 2: expected a dialog id after 'wait', found 'abc'"},
+        {"click", "line 2: expected a control id after 'click'"},
+        {"type 367 E:\\APPS", "line 2: expected a text in double quotes"},
+        {"type 367 \"open", "line 2: the quoted text is not closed"},
+        {"expect text 349 \"a\"b", "line 2: unexpected text after the closing quote"},
+        {"expect sorted 3", "line 2: unknown expectation 'expect sorted'"},
+        {"key Hyper", "line 2: unknown key 'Hyper'"},
+        {"close now", "line 2: unexpected 'now' at the end of the line"},
+        {"select 368 #x", "line 2: expected a text in double quotes"},
+    };
+    for (const auto& [line, message] : cases) {
+        std::istringstream in(std::string("wait 331\n") + line + "\nclose\n");
+        std::string error;
+        auto actions = display::ParseScript(in, error);
+        EXPECT_TRUE(actions.empty()) << line;
+        EXPECT_EQ(error, message) << line;
+    }
+}
+
+TEST(InputScript, SkipsCommentsAndBlankLines) {
+    std::istringstream in("# unattended install\n\nwait 331   # licence\r\n  \nclick 361\n");
+    std::string error;
+    auto actions = display::ParseScript(in, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].line, 3);
+    EXPECT_EQ(actions[1].verb, ScriptAction::Click);
+    EXPECT_EQ(actions[1].line, 5);
+}
+
+} // namespace
