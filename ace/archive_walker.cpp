@@ -1,30 +1,126 @@
-// Placeholder until the reader lands: every archive looks empty.
 #include "ace/archive_walker.h"
+
+#include "ace/archive_reader.h"
+#include "ace/extract_messages.h"
+#include "ace/extractor_state.h"
+#include "ace/lz77_decoder.h"
+
+#include <array>
 
 namespace ace {
 
-struct ExtractorState {};
-
-ArchiveWalker::ArchiveWalker(ByteSource&, std::uint64_t, std::uint64_t)
-    : state_(std::make_unique<ExtractorState>()) {}
-ArchiveWalker::~ArchiveWalker() = default;
-bool ArchiveWalker::Open() {
-    message_ = "\nInvalid archive file: installer\n";
-    return false;
+ArchiveWalker::ArchiveWalker(ByteSource& source, std::uint64_t offset, std::uint64_t size)
+    : state_(std::make_unique<ExtractorState>()) {
+    state_->stream = PackageStream(&source, offset, size);
+    state_->reportError = [this](const std::string& text) { reported_ += text; };
 }
+
+ArchiveWalker::~ArchiveWalker() = default;
+
+bool ArchiveWalker::Open() {
+    ResetExtractionState(*state_);
+    reported_.clear();
+    message_.clear();
+    memberPending_ = false;
+    opened_ = false;
+    if (!AllocateWindow(*state_)) {
+        message_ = "Not enough memory for the dictionary window";
+        return false;
+    }
+    if (!OpenArchive(*state_)) {
+        message_ = reported_;
+        return false;
+    }
+    const ArchiveInfo& info = state_->archiveInfo;
+    summary_.solid = info.solid;
+    summary_.multiVolume = info.multiVolume;
+    summary_.volume = info.volume;
+    summary_.flags = info.flags;
+    summary_.created = info.created;
+    opened_ = true;
+    return true;
+}
+
 const ArchiveSummary& ArchiveWalker::Summary() const {
     return summary_;
 }
-bool ArchiveWalker::NextMember(MemberInfo&) {
-    return false;
+
+bool ArchiveWalker::NextMember(MemberInfo& out) {
+    if (!opened_) return false;
+    if (memberPending_ && summary_.solid) SkipMember(); // keeps the window in step
+    memberPending_ = false;
+    message_.clear();
+    // An error of one member does not stop the walk; the next header is read as usual.
+    state_->extractError = ErrNone;
+    for (;;) {
+        const std::int64_t expected =
+            state_->stream.Position() + static_cast<std::int64_t>(state_->dataBytesLeft);
+        if (!ReadBlockHeader(*state_, true)) {
+            if (expected != static_cast<std::int64_t>(state_->stream.Size()))
+                message_ = "Damaged block header";
+            opened_ = false;
+            return false;
+        }
+        if (state_->header.type == kBlockMember) break;
+    }
+    const MemberFields& m = state_->member;
+    out.name = m.name.substr(0, m.name.find('\0'));
+    out.packedSize = m.packedSize;
+    out.unpackedSize = m.unpackedSize;
+    out.dosDateTime = m.dosDateTime;
+    out.attributes = m.attributes;
+    out.crc = m.crc;
+    out.compressionType = m.compressionType;
+    out.quality = m.quality;
+    out.parameter = m.parameter;
+    out.flags = m.flags;
+    memberPending_ = true;
+    return true;
 }
+
 DecodeOutcome
-ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::size_t)>&) {
-    return {};
+ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
+    DecodeOutcome outcome;
+    if (!memberPending_) {
+        outcome.error = ErrUnsupported;
+        outcome.message = "No member to decode";
+        return outcome;
+    }
+    memberPending_ = false;
+    ExtractorState& s = *state_;
+    const MemberFields& m = s.member;
+    // Directory members carry no data, whatever method their header names.
+    if ((m.attributes & 0x10) != 0 && (m.unpackedSize == 0 || m.compressionType > 1)) {
+        outcome.decoded = true;
+        outcome.crcOk = true;
+        return outcome;
+    }
+    reported_.clear();
+    StartMember(s);
+    if (s.extractError == ErrNone) {
+        std::array<std::uint8_t, kChunkSize> chunk;
+        while (s.extractError == ErrNone) {
+            const std::size_t count = ReadMemberChunk(s, chunk.data(), chunk.size());
+            if (count == 0) break;
+            if (sink) sink(chunk.data(), count);
+        }
+        outcome.decoded = true;
+        outcome.crcOk = s.memberCrc == m.crc;
+        if (!outcome.crcOk && s.extractError != ErrUserBreak) reported_ += kMsgCrcError;
+    }
+    outcome.error = s.extractError;
+    outcome.message = reported_;
+    return outcome;
 }
+
 DecodeOutcome ArchiveWalker::SkipMember() {
-    return {};
+    if (memberPending_ && !summary_.solid) {
+        memberPending_ = false; // the next header read passes over the data area
+        return {};
+    }
+    return DecodeMember(nullptr);
 }
+
 const std::string& ArchiveWalker::Message() const {
     return message_;
 }

@@ -31,7 +31,8 @@ struct ArchiveSummary {
 struct DecodeOutcome {
     int error = 0; // ExtractError value, 0 = ErrNone
     bool crcOk = false;
-    std::string message; // the error text reported, if any
+    std::string message;  // the error text reported, if any
+    bool decoded = false; // false when the member was passed over without decoding
 };
 
 class ArchiveWalker {
@@ -55,7 +56,9 @@ private:
     std::unique_ptr<ExtractorState> state_;
     ArchiveSummary summary_;
     std::string message_;
+    std::string reported_; // texts reported by the reader and decoder since the last clear
     bool memberPending_ = false;
+    bool opened_ = false;
 };
 
 } // namespace ace

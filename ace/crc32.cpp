@@ -16,7 +16,8 @@ struct CrcTables {
     constexpr CrcTables() {
         for (std::uint32_t v = 0; v < 256; ++v) {
             std::uint32_t c = v;
-            for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
             t[0][v] = c;
         }
         for (int k = 1; k < 8; ++k)
@@ -29,7 +30,9 @@ constexpr CrcTables kTables;
 
 } // namespace
 
-const std::uint32_t* Crc32Table() { return kTables.t[0].data(); }
+const std::uint32_t* Crc32Table() {
+    return kTables.t[0].data();
+}
 
 std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count) {
     const auto* p = static_cast<const unsigned char*>(bytes);
@@ -48,7 +51,8 @@ std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t coun
         p += 8;
         count -= 8;
     }
-    while (count--) reg = t[0][(reg ^ *p++) & 0xFF] ^ (reg >> 8);
+    while (count--)
+        reg = t[0][(reg ^ *p++) & 0xFF] ^ (reg >> 8);
     return reg;
 }
 

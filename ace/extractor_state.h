@@ -1,0 +1,136 @@
+// The extractor's one state: the package being read, the last block header, the archive and
+// member fields taken from it, the dictionary window, the bit reader and the code tables.
+// The extraction driver holds one instance per run and resets it before every package.
+#pragma once
+
+#include "ace/package_stream.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ace {
+
+enum ExtractError : int {
+    ErrNone = 0,
+    ErrNoMemory = 1,
+    ErrRead = 6,
+    ErrWrite = 7,
+    ErrUnsupported = 10,
+    ErrUserBreak = 255,
+};
+
+// Block types and flags.
+inline constexpr std::uint8_t kBlockArchive = 0;
+inline constexpr std::uint8_t kBlockMember = 1;
+inline constexpr std::uint16_t kFlagData = 0x0001;
+inline constexpr std::uint16_t kFlagComment = 0x0002;
+inline constexpr std::uint16_t kArchiveMultiVolume = 0x0800;
+inline constexpr std::uint16_t kArchiveVerified = 0x1000;
+inline constexpr std::uint16_t kArchiveSolid = 0x8000;
+inline constexpr std::uint16_t kMemberContinued = 0x2000;
+inline constexpr std::uint16_t kMemberEncrypted = 0x4000;
+inline constexpr std::uint16_t kMemberSolid = 0x8000;
+
+inline constexpr std::size_t kHeaderKept = 2039; // header bytes kept behind check and size
+inline constexpr std::size_t kScratchSize = 1024;
+inline constexpr std::size_t kChunkSize = 2048;
+inline constexpr unsigned kMaxMatch = 259;
+inline constexpr unsigned kLargestWindowBits = 20;
+inline constexpr unsigned kBitWords = 1024;
+inline constexpr unsigned kRefillWord = 1022;
+inline constexpr unsigned kMainSymbols = 283;   // 0-282
+inline constexpr unsigned kLengthSymbols = 256; // 0-255
+inline constexpr unsigned kTableBits = 11;
+inline constexpr unsigned kPreTableBits = 7;
+
+// The last block header: check and size, then at most kHeaderKept header bytes.
+struct HeaderRecord {
+    std::array<std::uint8_t, 4 + kHeaderKept> bytes{};
+    std::uint16_t check = 0;
+    std::uint16_t size = 0; // header bytes behind the size field
+    std::size_t kept = 0;   // of them, how many are in `bytes` (from index 4)
+    std::uint8_t type = 0;
+    std::uint16_t flags = 0;
+};
+
+struct ArchiveInfo {
+    bool solid = false;
+    bool multiVolume = false;
+    std::uint8_t volume = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t created = 0;
+};
+
+struct MemberFields {
+    std::uint32_t packedSize = 0;
+    std::uint32_t unpackedSize = 0;
+    std::uint32_t dosDateTime = 0;
+    std::uint32_t attributes = 0;
+    std::uint32_t crc = 0;
+    std::uint8_t compressionType = 0;
+    std::uint8_t quality = 0;
+    std::uint16_t parameter = 0;
+    std::uint16_t flags = 0;
+    std::string name;
+};
+
+struct ExtractorState {
+    // Called with the full text of every error the reader and decoder report.
+    std::function<void(const std::string& text)> reportError;
+
+    PackageStream stream;
+    int extractError = ErrNone;
+
+    // Reader.
+    HeaderRecord header;
+    ArchiveInfo archiveInfo;
+    MemberFields member;
+    std::uint32_t dataBytesLeft = 0;
+    std::array<std::uint8_t, kScratchSize> scratch{};
+
+    // Window.
+    std::unique_ptr<std::uint8_t[]> window;
+    int windowBits = 0; // B; 0 while no window is allocated
+    std::uint32_t windowMask = 0;
+    std::uint32_t position = 0; // P
+    bool firstMember = false;
+
+    // Bit reader: the packed bytes as little-endian 32-bit words.
+    alignas(8) std::array<std::uint8_t, kBitWords * 4> bitBytes{};
+    std::uint32_t lookAhead = 0;
+    int wordIndex = 0; // I
+    int bitOffset = 0; // O
+
+    // Member progress.
+    std::int32_t remaining = 0; // R
+    std::uint32_t memberCrc = 0;
+    int produced = 0;
+    int target = 0;
+
+    // Block.
+    std::int16_t blockSymbolsLeft = 0;
+    std::array<std::uint16_t, 1u << kTableBits> mainTable{};
+    std::array<std::uint8_t, kMainSymbols> mainLengths{};
+    std::array<std::uint16_t, 1u << kTableBits> lengthTable{};
+    std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
+    std::array<std::uint8_t, 16> preLengths{};
+    std::array<std::uint32_t, 4> recentDistances{};
+    int recentFront = 0;
+
+    // Sorting space: (length, symbol) pairs plus one terminating zero length.
+    std::array<std::uint8_t, kMainSymbols + 1> sortLengths{};
+    std::array<std::uint16_t, kMainSymbols + 1> sortSymbols{};
+
+    // Reports `text` through the hook, if one is set.
+    void Report(const std::string& text) const {
+        if (reportError) reportError(text);
+    }
+};
+
+// Returns the state to its start value, keeping the error hook, the archive info and the stream.
+void ResetExtractionState(ExtractorState& state);
+
+} // namespace ace

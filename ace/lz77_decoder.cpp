@@ -1,0 +1,329 @@
+#include "ace/lz77_decoder.h"
+
+#include "ace/archive_reader.h"
+#include "ace/code_tables.h"
+#include "ace/crc32.h"
+#include "ace/extract_messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace ace {
+namespace {
+
+// A window below this size could not hold one chunk; a run that cannot have it gives up.
+constexpr int kSmallestWindowBits = 12;
+
+inline std::uint32_t LookAheadAt(const std::uint8_t* words, int index, int offset) {
+    const std::uint32_t word = LoadLe32(words + 4 * index);
+    if (offset == 0) return word;
+    return (word << offset) | (LoadLe32(words + 4 * index + 4) >> (32 - offset));
+}
+
+// Copies `length` bytes from `src` to `dst` as a forward byte-by-byte copy would, including
+// copies that overlap their own output.
+inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
+    if (src < dst) {
+        const std::size_t gap = static_cast<std::size_t>(dst - src);
+        if (gap >= length) {
+            std::memcpy(dst, src, length);
+        } else if (gap >= 8) {
+            for (; length >= 8; length -= 8, dst += 8, src += 8)
+                std::memcpy(dst, src, 8);
+            while (length-- > 0)
+                *dst++ = *src++;
+        } else if (gap == 1) {
+            std::memset(dst, *src, length);
+        } else {
+            while (length-- > 0)
+                *dst++ = *src++;
+        }
+    } else if (src > dst) {
+        std::memmove(dst, src, length); // reads stay ahead of the writes
+    }
+}
+
+void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* out,
+                    std::size_t count) {
+    const std::size_t size = std::size_t{1} << s.windowBits;
+    const std::size_t first = std::min(count, size - start);
+    std::memcpy(out, s.window.get() + start, first);
+    if (count > first) std::memcpy(out + first, s.window.get(), count - first);
+}
+
+} // namespace
+
+bool AllocateWindow(ExtractorState& state, int largestBits) {
+    state.firstMember = true;
+    state.window.reset();
+    state.windowBits = 0;
+    state.windowMask = 0;
+    for (int bits = largestBits; bits >= kSmallestWindowBits; --bits) {
+        state.window.reset(new (std::nothrow) std::uint8_t[std::size_t{1} << bits]);
+        if (state.window) {
+            state.windowBits = bits;
+            state.windowMask = (std::uint32_t{1} << bits) - 1;
+            return true;
+        }
+    }
+    state.extractError = ErrNoMemory;
+    return false;
+}
+
+void SkipBits(ExtractorState& state, int n) {
+    state.bitOffset += n;
+    state.wordIndex += state.bitOffset >> 5;
+    state.bitOffset &= 31;
+    if (state.wordIndex == static_cast<int>(kRefillWord)) RefillBits(state);
+    state.lookAhead = LookAheadAt(state.bitBytes.data(), state.wordIndex, state.bitOffset);
+}
+
+void FillBits(ExtractorState& state) {
+    ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size());
+    state.lookAhead = LoadLe32(state.bitBytes.data());
+    state.wordIndex = 0;
+    state.bitOffset = 0;
+}
+
+void RefillBits(ExtractorState& state) {
+    state.wordIndex -= static_cast<int>(kRefillWord);
+    std::memcpy(state.bitBytes.data(), state.bitBytes.data() + 4 * kRefillWord, 8);
+    ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
+}
+
+bool ReadCodeLengths(ExtractorState& s, int bits, std::uint16_t* table, std::uint8_t* lengths,
+                     int maxSymbol) {
+    std::memset(lengths, 0, static_cast<std::size_t>(maxSymbol));
+    std::memset(table, 0, sizeof(std::uint16_t) << bits);
+    int n = static_cast<int>(PeekBits(s, 9));
+    SkipBits(s, 9);
+    n = std::min(n, maxSymbol);
+    const int lo = static_cast<int>(PeekBits(s, 4));
+    SkipBits(s, 4);
+    const int u = static_cast<int>(PeekBits(s, 4));
+    SkipBits(s, 4);
+    for (int k = 0; k <= u; ++k) {
+        s.preLengths[k] = static_cast<std::uint8_t>(PeekBits(s, 3));
+        SkipBits(s, 3);
+    }
+    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), table)) return false;
+
+    for (int j = 0; j <= n;) {
+        const std::uint16_t sym = table[PeekBits(s, kPreTableBits)];
+        SkipBits(s, s.preLengths[sym]);
+        if (sym < u) {
+            lengths[j++] = static_cast<std::uint8_t>(sym);
+        } else {
+            int run = static_cast<int>(PeekBits(s, 4)) + 4;
+            SkipBits(s, 4);
+            for (; run > 0 && j <= n; --run)
+                lengths[j++] = 0;
+        }
+    }
+    if (u > 0)
+        for (int i = 1; i <= n; ++i)
+            lengths[i] = static_cast<std::uint8_t>((lengths[i] + lengths[i - 1]) % u);
+    for (int i = 0; i <= n; ++i)
+        if (lengths[i] != 0) lengths[i] = static_cast<std::uint8_t>(lengths[i] + lo);
+    return BuildDecodeTable(s, bits, n, lengths, table);
+}
+
+bool ReadBlockTables(ExtractorState& s) {
+    if (!ReadCodeLengths(s, kTableBits, s.mainTable.data(), s.mainLengths.data(), kMainSymbols - 1))
+        return false;
+    if (!ReadCodeLengths(s, kTableBits, s.lengthTable.data(), s.lengthLengths.data(),
+                         kLengthSymbols - 1))
+        return false;
+    s.blockSymbolsLeft = static_cast<std::int16_t>(PeekBits(s, 15));
+    SkipBits(s, 15);
+    return true;
+}
+
+void DecodeSymbols(ExtractorState& s) {
+    // The hot state lives in locals so that the window stores cannot force it back to memory.
+    std::uint8_t* const window = s.window.get();
+    const std::uint32_t mask = s.windowMask;
+    const std::uint32_t safeEnd = mask + 1 - kMaxMatch;
+    const std::uint8_t* const words = s.bitBytes.data();
+    std::uint32_t pos = s.position;
+    int produced = s.produced;
+    const int target = s.target;
+    std::uint32_t look = s.lookAhead;
+    int index = s.wordIndex;
+    int offset = s.bitOffset;
+
+    auto skip = [&](int n) {
+        offset += n;
+        index += offset >> 5;
+        offset &= 31;
+        if (index == static_cast<int>(kRefillWord)) {
+            s.wordIndex = index;
+            RefillBits(s);
+            index = s.wordIndex;
+        }
+        look = LookAheadAt(words, index, offset);
+    };
+    auto store = [&] {
+        s.lookAhead = look;
+        s.wordIndex = index;
+        s.bitOffset = offset;
+    };
+    auto load = [&] {
+        look = s.lookAhead;
+        index = s.wordIndex;
+        offset = s.bitOffset;
+    };
+
+    while (produced < target) {
+        if (s.blockSymbolsLeft == 0) {
+            store();
+            const bool ok = ReadBlockTables(s);
+            load();
+            if (!ok) {
+                produced = target; // the chunk counts as complete; P stays
+                break;
+            }
+        }
+        const std::uint16_t sym = s.mainTable[look >> (32 - kTableBits)];
+        skip(s.mainLengths[sym]);
+        s.blockSymbolsLeft = static_cast<std::int16_t>(s.blockSymbolsLeft - 1);
+        if (sym < 256) {
+            window[pos] = static_cast<std::uint8_t>(sym);
+            pos = (pos + 1) & mask;
+            ++produced;
+            continue;
+        }
+
+        std::uint32_t distance;
+        unsigned bonus;
+        auto& recent = s.recentDistances;
+        if (sym >= 260) {
+            const int k = sym - 260;
+            if (k >= 2) {
+                const int extra = k - 1;
+                distance = (std::uint32_t{1} << extra) + (look >> (32 - extra));
+                skip(extra);
+            } else {
+                distance = static_cast<std::uint32_t>(k);
+            }
+            s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
+            recent[s.recentFront] = distance;
+            bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
+        } else {
+            const int e = sym - 256;
+            const int front = s.recentFront;
+            distance = recent[(front + e) & 3];
+            for (int i = e; i > 0; --i)
+                recent[(front + i) & 3] = recent[(front + i - 1) & 3];
+            recent[front] = distance;
+            bonus = e <= 1 ? 2 : 3;
+        }
+
+        const std::uint16_t g = s.lengthTable[look >> (32 - kTableBits)];
+        skip(s.lengthLengths[g]);
+        const unsigned length = g + bonus;
+        std::uint32_t src = (pos - distance - 1) & mask;
+        if (pos < safeEnd && src < safeEnd) {
+            CopyMatch(window + pos, window + src, length);
+            pos += length;
+        } else {
+            for (unsigned i = 0; i < length; ++i) {
+                window[pos] = window[src];
+                pos = (pos + 1) & mask;
+                src = (src + 1) & mask;
+            }
+        }
+        produced += static_cast<int>(length);
+    }
+
+    store();
+    s.position = pos;
+    s.produced = produced;
+}
+
+std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    const std::uint32_t start = s.position;
+    s.produced = 0;
+    std::uint32_t target = size > kMaxMatch ? static_cast<std::uint32_t>(size - kMaxMatch) : 0;
+    if (static_cast<std::uint32_t>(s.remaining) < target)
+        target = static_cast<std::uint32_t>(s.remaining);
+    s.target = static_cast<int>(target);
+    if (s.remaining > 0 && target != 0) {
+        DecodeSymbols(s);
+        CopyFromWindow(s, start, buffer, static_cast<std::size_t>(s.produced));
+    }
+    s.remaining -= s.produced;
+    return static_cast<std::size_t>(s.produced);
+}
+
+std::size_t CopyStored(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    std::size_t got = 0;
+    std::size_t left = size;
+    const std::size_t wanted = s.remaining > 0 ? static_cast<std::size_t>(s.remaining) : 0;
+    for (;;) {
+        const std::size_t ask = std::min({left, wanted, kScratchSize});
+        const std::size_t count = ReadMemberData(s, buffer + got, ask);
+        if (count == 0) break;
+        got += count;
+        left -= count;
+    }
+    s.remaining -= static_cast<std::int32_t>(got);
+    // Keep the window in step: a later member of a solid archive may copy from these bytes.
+    const std::size_t windowSize = std::size_t{1} << s.windowBits;
+    for (std::size_t done = 0; done < got;) {
+        const std::size_t piece = std::min(got - done, windowSize - s.position);
+        std::memcpy(s.window.get() + s.position, buffer + done, piece);
+        s.position = static_cast<std::uint32_t>((s.position + piece) & s.windowMask);
+        done += piece;
+    }
+    return got;
+}
+
+void StartMember(ExtractorState& s) {
+    if ((s.member.flags & kMemberEncrypted) != 0) {
+        s.Report(kMsgEncrypted);
+        s.extractError = ErrUnsupported;
+        return;
+    }
+    s.memberCrc = kCrcStart;
+    s.remaining = static_cast<std::int32_t>(s.member.unpackedSize);
+    if (!s.window) {
+        s.Report(kMsgDictionaryTooLarge);
+        s.extractError = ErrNoMemory;
+        return;
+    }
+    if (s.member.compressionType == 1) {
+        if ((s.member.parameter & 15) + 10 > s.windowBits) {
+            s.Report(kMsgDictionaryTooLarge);
+            s.extractError = ErrNoMemory;
+            return;
+        }
+        FillBits(s);
+        s.blockSymbolsLeft = 0;
+    }
+    if (!s.archiveInfo.solid || s.firstMember) s.position = 0;
+    s.recentDistances = {};
+    s.recentFront = 0;
+    s.firstMember = false;
+}
+
+std::size_t ReadMemberChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    std::size_t count = 0;
+    switch (s.member.compressionType) {
+    case 0:
+        count = CopyStored(s, buffer, size);
+        break;
+    case 1:
+        count = DecodeChunk(s, buffer, size);
+        break;
+    default:
+        s.Report(kMsgUnknownMethod);
+        s.extractError = ErrUnsupported;
+        break;
+    }
+    s.memberCrc = Crc32Update(s.memberCrc, buffer, count);
+    return count;
+}
+
+} // namespace ace

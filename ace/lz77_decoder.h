@@ -1,0 +1,39 @@
+// The member decoder: stored members and the LZ77 method with per-block codes, over one circular
+// window that runs on across the members of a solid archive.
+#pragma once
+
+#include "ace/extractor_state.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ace {
+
+// Allocates the window, halving from 2^largestBits until an allocation succeeds, and sets the
+// first-member mark. False (with ErrNoMemory) when not even a small window can be had.
+bool AllocateWindow(ExtractorState& state, int largestBits = kLargestWindowBits);
+
+// Prepares the member whose header was just read; refuses encrypted members and dictionaries
+// larger than the window.
+void StartMember(ExtractorState& state);
+
+// Fills `buffer` (kChunkSize bytes) with the member's next bytes and updates the member CRC;
+// 0 ends the member.
+std::size_t ReadMemberChunk(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
+
+// The pieces below are used by ReadMemberChunk; they are visible for the tests.
+std::size_t DecodeChunk(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
+std::size_t CopyStored(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
+void DecodeSymbols(ExtractorState& state);
+bool ReadBlockTables(ExtractorState& state);
+bool ReadCodeLengths(ExtractorState& state, int bits, std::uint16_t* table, std::uint8_t* lengths,
+                     int maxSymbol);
+void FillBits(ExtractorState& state);
+void RefillBits(ExtractorState& state);
+
+inline std::uint32_t PeekBits(const ExtractorState& state, int n) {
+    return state.lookAhead >> (32 - n);
+}
+void SkipBits(ExtractorState& state, int n);
+
+} // namespace ace
