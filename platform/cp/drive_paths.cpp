@@ -1,0 +1,204 @@
+#include "drive_paths.h"
+
+#include "machine_config.h"
+#include "process_drives.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+
+namespace cp {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxPath = CCHMAXPATH - 1;          // characters, without the NUL
+constexpr std::size_t kMaxComponent = CCHMAXPATHCOMP - 1; // characters of one name
+constexpr const char* kSelfPrefix = "\\\\HOST";
+
+struct SelfExecutable {
+    std::mutex mutex;
+    std::string os2Name; // reserved form, empty when the file lies inside a drive
+    fs::path host;
+};
+
+SelfExecutable& Self() {
+    static SelfExecutable self;
+    return self;
+}
+
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+APIRET CheckName(const std::string& name, bool wildcardsAllowed) {
+    if (name.size() > kMaxComponent) return ERROR_FILENAME_EXCED_RANGE;
+    for (unsigned char c : name) {
+        if (c < 0x20 || std::strchr("<>|\":", c)) return ERROR_INVALID_NAME;
+        if ((c == '*' || c == '?') && !wildcardsAllowed) return ERROR_INVALID_NAME;
+    }
+    return NO_ERROR;
+}
+
+bool InsideRoot(const fs::path& candidate, const fs::path& root) {
+    const std::string c = candidate.string(), r = root.string();
+    if (c == r) return true;
+    if (c.size() <= r.size() || c.compare(0, r.size(), r) != 0) return false;
+    return r.back() == '/' || c[r.size()] == '/';
+}
+
+// The entry of `folder` named `wanted`: the exact spelling when present, else the first
+// (in sorted order, for stable results) that differs only in ASCII case.
+std::optional<std::string> FindEntry(const fs::path& folder, const std::string& wanted) {
+    struct stat st;
+    if (::lstat((folder / wanted).c_str(), &st) == 0) return wanted;
+    std::error_code error;
+    std::optional<std::string> best;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (SameIgnoringCase(name, wanted) && (!best || name < *best)) best = std::move(name);
+    }
+    return best;
+}
+
+APIRET ResolveSelf(const std::string& text, ResolvedPath& out) {
+    SelfExecutable& self = Self();
+    std::lock_guard lock(self.mutex);
+    if (self.os2Name.empty() || !SameIgnoringCase(text, self.os2Name)) return ERROR_PATH_NOT_FOUND;
+    out = ResolvedPath{};
+    out.drive = 0;
+    out.host = self.host;
+    out.exists = true;
+    out.selfExecutable = true;
+    return NO_ERROR;
+}
+
+} // namespace
+
+std::string ResolvedPath::Os2Path() const {
+    if (selfExecutable) return Self().os2Name;
+    std::string text{drive, ':', '\\'};
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i) text += '\\';
+        text += components[i];
+    }
+    return text;
+}
+
+fs::path DriveRoot(char letter) {
+    const auto& drives = machine::CurrentMachine().drives;
+    const auto it = drives.find(Upper(letter));
+    return it == drives.end() ? fs::path{} : it->second.root;
+}
+
+bool HasWildcards(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) {
+    if (!os2Path || !*os2Path) return ERROR_PATH_NOT_FOUND;
+    std::string text(os2Path);
+    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
+        return ResolveSelf(text, out);
+
+    ResolvedPath result;
+    std::size_t pos = 0;
+    if (text.size() >= 2 && text[1] == ':') {
+        result.drive = Upper(text[0]);
+        if (result.drive < 'A' || result.drive > 'Z') return ERROR_INVALID_DRIVE;
+        pos = 2;
+    } else {
+        result.drive = CurrentDriveLetter();
+    }
+    const fs::path root = DriveRoot(result.drive);
+    if (root.empty()) return ERROR_INVALID_DRIVE;
+
+    // Lexical pass: start from the root or the drive's current directory.
+    std::vector<std::string> names;
+    if (pos >= text.size() || !IsSeparator(text[pos])) names = CurrentDirectoryOf(result.drive);
+    std::vector<std::string> given;
+    for (std::size_t i = pos; i <= text.size(); ++i) {
+        if (i == text.size() || IsSeparator(text[i])) {
+            if (i > pos) given.push_back(text.substr(pos, i - pos));
+            pos = i + 1;
+        }
+    }
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::string& name = given[i];
+        if (name == ".") continue;
+        if (name == "..") {
+            if (names.empty()) return ERROR_PATH_NOT_FOUND; // would climb above the root
+            names.pop_back();
+            continue;
+        }
+        const bool last = i + 1 == given.size();
+        if (APIRET rc = CheckName(name, last && wildcards == Wildcards::AllowInLastName)) return rc;
+        names.push_back(name);
+    }
+
+    // Host pass: match each name, follow links, and stay inside the drive.
+    fs::path current = root;
+    bool exists = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        if (!exists) return ERROR_PATH_NOT_FOUND; // a folder on the way is missing
+        std::optional<std::string> found =
+            HasWildcards(names[i]) ? std::nullopt : FindEntry(current, names[i]);
+        if (!found) {
+            exists = false;
+            result.components.push_back(names[i]);
+            current /= names[i];
+            continue;
+        }
+        result.components.push_back(*found);
+        const fs::path entry = current / *found;
+        std::error_code error;
+        if (fs::is_symlink(entry, error)) {
+            fs::path target = fs::weakly_canonical(entry, error);
+            if (error || !InsideRoot(target, root)) return ERROR_ACCESS_DENIED;
+            current = target;
+            exists = fs::exists(target, error);
+        } else {
+            current = entry;
+        }
+        if (!last && exists && !fs::is_directory(current, error)) return ERROR_PATH_NOT_FOUND;
+    }
+    result.host = current;
+    result.exists = exists;
+    if (result.Os2Path().size() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+    out = std::move(result);
+    return NO_ERROR;
+}
+
+std::string RegisterSelfExecutable(const fs::path& hostFile) {
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(hostFile, error);
+    for (const auto& [letter, drive] : machine::CurrentMachine().drives) {
+        if (InsideRoot(file, drive.root) && file != drive.root) {
+            std::string text{letter, ':'};
+            for (const auto& part : file.lexically_relative(drive.root))
+                text += "\\" + part.string();
+            return text;
+        }
+    }
+    SelfExecutable& self = Self();
+    std::lock_guard lock(self.mutex);
+    self.host = file;
+    self.os2Name = kSelfPrefix;
+    for (const auto& part : file.relative_path())
+        self.os2Name += "\\" + part.string();
+    return self.os2Name;
+}
+
+} // namespace cp

@@ -1,0 +1,43 @@
+// OS/2 path names onto the host: drive letters map to host folders; lookup ignores ASCII case
+// but an exact spelling wins; "." and ".." are resolved lexically; nothing leads outside a drive.
+#pragma once
+
+#include "os2_cp.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cp {
+
+struct ResolvedPath {
+    char drive = 'C';
+    std::vector<std::string>
+        components;              // existing entries in their own spelling, new ones as given
+    std::filesystem::path host;  // where the name lives on the host (links followed)
+    bool exists = false;         // the last component exists
+    bool selfExecutable = false; // the program's own file under its reserved name
+
+    bool IsRoot() const { return components.empty(); }
+    std::string Os2Path() const; // "C:\A\B"
+};
+
+enum class Wildcards { Refuse, AllowInLastName };
+
+// NO_ERROR, or ERROR_INVALID_DRIVE, ERROR_PATH_NOT_FOUND (a folder on the way is missing, or the
+// name climbs above the root), ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE, ERROR_ACCESS_DENIED
+// (a link leads outside its drive). A missing last name is not an error: see `exists`.
+APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards = Wildcards::Refuse);
+
+// The host root of a drive letter, empty when the machine has no such drive.
+std::filesystem::path DriveRoot(char letter);
+
+// True when `name` holds * or ?.
+bool HasWildcards(const std::string& name);
+
+// The program's own executable usually lives outside every drive. It is then named
+// "\\HOST\<host path with backslashes>"; that one name opens read-only and nothing else under
+// \\HOST is reachable. Inside a drive root it simply gets its drive path.
+std::string RegisterSelfExecutable(const std::filesystem::path& hostFile);
+
+} // namespace cp
