@@ -1,0 +1,5 @@
+#include "startup_state.h"
+
+OS2FILE* SelfFile = nullptr;
+InstallerHeader installerHeader;
+SelectedPackage selectedPackage;
