@@ -56,7 +56,7 @@ public:
     // bottom and right. Each ring is one pixel; width rings are drawn. Colours may be overridden.
     void Bevel(const Rect& r, BevelStyle style, int width = 1, Color light = colors::ButtonLight,
                Color dark = colors::ButtonDark);
-    // A dotted frame one pixel inside r (alternate pixels), as PM draws focus.
+    // A dotted frame on the outermost ring of r (alternate pixels), as PM draws focus.
     void DrawFocusRect(const Rect& r, Color c = colors::FocusRect);
     // A filled triangle centred in r, for drop-down, scroll and spin buttons.
     void DrawArrow(const Rect& r, ArrowDirection dir, Color c);

@@ -1,0 +1,160 @@
+// BMP files as Windows and OS/2 write them: Windows BITMAPINFOHEADER (and its later, longer
+// forms), OS/2 1.x BITMAPCOREHEADER, OS/2 2.x BITMAPINFOHEADER2, and OS/2 bitmap arrays ("BA")
+// of which the first bitmap is taken. Uncompressed 1, 4, 8, 16, 24 and 32 bits per pixel.
+#include "image_decoders.h"
+
+#include <cstring>
+
+namespace display {
+
+namespace {
+
+constexpr int MaxSide = 16384; // larger is not a resource of ours but a corrupt header
+constexpr std::uint32_t BiRgb = 0;
+constexpr std::uint32_t BiBitfields = 3;
+
+class Bytes {
+public:
+    explicit Bytes(std::span<const std::uint8_t> b) : b_(b) {}
+    bool Has(std::size_t off, std::size_t n) const {
+        return off <= b_.size() && n <= b_.size() - off;
+    }
+    std::uint32_t U16(std::size_t off) const { return b_[off] | (b_[off + 1] << 8); }
+    std::uint32_t U32(std::size_t off) const {
+        return b_[off] | (b_[off + 1] << 8) | (b_[off + 2] << 16) |
+               (static_cast<std::uint32_t>(b_[off + 3]) << 24);
+    }
+    std::uint8_t At(std::size_t off) const { return b_[off]; }
+    std::size_t Size() const { return b_.size(); }
+
+private:
+    std::span<const std::uint8_t> b_;
+};
+
+// Spreads a masked channel to eight bits.
+std::uint32_t Channel(std::uint32_t v, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    std::uint32_t max = mask >> shift;
+    return (((v & mask) >> shift) * 255 + max / 2) / max;
+}
+
+} // namespace
+
+std::optional<Image> DecodeBmp(std::span<const std::uint8_t> data) {
+    Bytes b(data);
+    std::size_t file = 0; // offset of the BITMAPFILEHEADER in use
+    if (!b.Has(0, 14)) return std::nullopt;
+    if (b.At(0) == 'B' && b.At(1) == 'A')
+        file = 14; // an array: its first member's file header follows the array header
+    if (!b.Has(file, 14) || b.At(file) != 'B' || b.At(file + 1) != 'M') return std::nullopt;
+    std::size_t bitsOff = b.U32(file + 10); // from the start of the file, even inside arrays
+    std::size_t info = file + 14;
+    if (!b.Has(info, 4)) return std::nullopt;
+    std::uint32_t infoSize = b.U32(info);
+
+    long width = 0, height = 0;
+    unsigned bitCount = 0;
+    std::uint32_t compression = BiRgb, colorsUsed = 0;
+    std::size_t paletteEntry = 4;
+    bool topDown = false;
+    if (infoSize == 12) { // OS/2 1.x
+        if (!b.Has(info, 12)) return std::nullopt;
+        width = b.U16(info + 4);
+        height = b.U16(info + 6);
+        bitCount = b.U16(info + 10);
+        paletteEntry = 3;
+    } else if (infoSize >= 16 && infoSize <= 124) { // Windows 40..124, OS/2 2.x 16..64
+        if (!b.Has(info, infoSize)) return std::nullopt;
+        width = static_cast<std::int32_t>(b.U32(info + 4));
+        height = static_cast<std::int32_t>(b.U32(info + 8));
+        bitCount = b.U16(info + 14);
+        if (infoSize >= 20) compression = b.U32(info + 16);
+        if (infoSize >= 36) colorsUsed = b.U32(info + 32);
+        if (height < 0) {
+            topDown = true;
+            height = -height;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return std::nullopt;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
+        bitCount != 32)
+        return std::nullopt;
+    // OS/2 2.x headers number their compressions differently (3 is Huffman there), and we
+    // read none of them.
+    bool windowsHeader =
+        infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 108 || infoSize == 124;
+    if (!windowsHeader && compression != BiRgb) return std::nullopt;
+    if (compression != BiRgb && !(compression == BiBitfields && (bitCount == 16 || bitCount == 32)))
+        return std::nullopt;
+
+    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (bitCount == 32) masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
+    if (compression == BiBitfields) {
+        // Windows keeps the masks inside the longer headers, after the 40-byte one otherwise.
+        std::size_t at = info + 40;
+        if (!b.Has(at, 12)) return std::nullopt;
+        for (int i = 0; i < 3; ++i)
+            masks[i] = b.U32(at + 4 * i);
+    }
+
+    std::vector<std::uint32_t> palette;
+    if (bitCount <= 8) {
+        std::size_t count = colorsUsed ? colorsUsed : (1u << bitCount);
+        count = std::min<std::size_t>(count, 1u << bitCount);
+        std::size_t at = info + infoSize;
+        if (!b.Has(at, count * paletteEntry)) return std::nullopt;
+        palette.resize(1u << bitCount, 0xFF000000);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t e = at + i * paletteEntry;
+            palette[i] = 0xFF000000 | (b.At(e + 2) << 16) | (b.At(e + 1) << 8) | b.At(e);
+        }
+    }
+
+    std::size_t stride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
+    if (!b.Has(bitsOff, stride * height)) return std::nullopt;
+
+    Image img;
+    img.width = static_cast<int>(width);
+    img.height = static_cast<int>(height);
+    img.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < img.height; ++y) {
+        std::size_t row =
+            bitsOff + stride * static_cast<std::size_t>(topDown ? img.height - 1 - y : y);
+        std::uint32_t* out = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
+        for (int x = 0; x < img.width; ++x) {
+            std::uint32_t px = 0;
+            switch (bitCount) {
+            case 1:
+                px = palette[(b.At(row + x / 8) >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                px = palette[(b.At(row + x / 2) >> (x % 2 ? 0 : 4)) & 0xF];
+                break;
+            case 8:
+                px = palette[b.At(row + x)];
+                break;
+            case 16:
+            case 32: {
+                std::uint32_t v = bitCount == 16 ? b.U16(row + 2 * x) : b.U32(row + 4 * x);
+                px = 0xFF000000 | (Channel(v, masks[0]) << 16) | (Channel(v, masks[1]) << 8) |
+                     Channel(v, masks[2]);
+                break;
+            }
+            case 24: {
+                std::size_t p = row + 3 * static_cast<std::size_t>(x);
+                px = 0xFF000000 | (b.At(p + 2) << 16) | (b.At(p + 1) << 8) | b.At(p);
+                break;
+            }
+            }
+            out[x] = px;
+        }
+    }
+    return img;
+}
+
+} // namespace display

@@ -1,0 +1,215 @@
+#include "painter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace display {
+
+namespace {
+Color Blend(Color under, Color over, unsigned alpha) {
+    if (alpha >= 255) return over & 0xFFFFFF;
+    unsigned out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        unsigned a = (under >> shift) & 0xFF;
+        unsigned b = (over >> shift) & 0xFF;
+        out |= ((a * (255 - alpha) + b * alpha + 127) / 255) << shift;
+    }
+    return out;
+}
+} // namespace
+
+Painter::Painter(Framebuffer& fb, const Rect& clip, Point origin)
+    : fb_(fb), clip_(Intersect(clip, fb.Bounds())), origin_(origin) {}
+
+void Painter::IntersectClip(const Rect& r) {
+    clip_ = Intersect(clip_, ToScreen(r));
+}
+
+void Painter::FillScreen(const Rect& s, Color c) {
+    if (s.Empty()) return;
+    for (int y = s.yBottom; y < s.yTop; ++y)
+        std::fill(fb_.Row(y) + s.xLeft, fb_.Row(y) + s.xRight, c);
+    fb_.AddDamage(s);
+}
+
+void Painter::BlendPixel(int sx, int sy, Color c, unsigned alpha) {
+    if (!clip_.Contains({sx, sy}) || alpha == 0) return;
+    Color& px = fb_.Row(sy)[sx];
+    px = Blend(px, c, alpha);
+}
+
+void Painter::SetPixel(Point p, Color c) {
+    FillRect({p.x, p.y, p.x + 1, p.y + 1}, c);
+}
+
+void Painter::FillRect(const Rect& r, Color c) {
+    FillScreen(Intersect(ToScreen(r), clip_), c);
+}
+
+void Painter::FrameRect(const Rect& r, Color c, int width) {
+    if (r.Empty() || width <= 0) return;
+    width = std::min({width, (r.Width() + 1) / 2, (r.Height() + 1) / 2});
+    FillRect({r.xLeft, r.yBottom, r.xRight, r.yBottom + width}, c);
+    FillRect({r.xLeft, r.yTop - width, r.xRight, r.yTop}, c);
+    FillRect({r.xLeft, r.yBottom + width, r.xLeft + width, r.yTop - width}, c);
+    FillRect({r.xRight - width, r.yBottom + width, r.xRight, r.yTop - width}, c);
+}
+
+void Painter::DrawLine(Point a, Point b, Color c) {
+    if (a.x == b.x || a.y == b.y) {
+        FillRect({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                  std::max(a.y, b.y) + 1},
+                 c);
+        return;
+    }
+    // Bresenham; damage once for the whole box.
+    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    for (Point p = a;;) {
+        BlendPixel(p.x + origin_.x, p.y + origin_.y, c, 255);
+        if (p == b) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            p.x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            p.y += sy;
+        }
+    }
+    Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+             std::max(a.y, b.y) + 1};
+    fb_.AddDamage(Intersect(ToScreen(box), clip_));
+}
+
+void Painter::Bevel(const Rect& r, BevelStyle style, int width, Color light, Color dark) {
+    Color topLeft = style == BevelStyle::Raised ? light : dark;
+    Color bottomRight = style == BevelStyle::Raised ? dark : light;
+    for (int i = 0; i < width; ++i) {
+        Rect ring = r.Inset(i);
+        if (ring.Empty()) break;
+        // Bottom and right edges own the corners they touch, so the shadow reads continuous.
+        FillRect({ring.xLeft, ring.yBottom, ring.xRight, ring.yBottom + 1}, bottomRight);
+        FillRect({ring.xRight - 1, ring.yBottom + 1, ring.xRight, ring.yTop}, bottomRight);
+        FillRect({ring.xLeft, ring.yTop - 1, ring.xRight - 1, ring.yTop}, topLeft);
+        FillRect({ring.xLeft, ring.yBottom + 1, ring.xLeft + 1, ring.yTop - 1}, topLeft);
+    }
+}
+
+void Painter::DrawFocusRect(const Rect& r, Color c) {
+    if (r.Empty()) return;
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0) BlendPixel(x + origin_.x, y + origin_.y, c, 255);
+    };
+    for (int x = r.xLeft; x < r.xRight; ++x) {
+        dot(x, r.yBottom);
+        dot(x, r.yTop - 1);
+    }
+    for (int y = r.yBottom; y < r.yTop; ++y) {
+        dot(r.xLeft, y);
+        dot(r.xRight - 1, y);
+    }
+    fb_.AddDamage(Intersect(ToScreen(r), clip_));
+}
+
+void Painter::DrawArrow(const Rect& r, ArrowDirection dir, Color c) {
+    int half = std::max(1, std::min(r.Width(), r.Height()) / 4);
+    Point ctr = r.Centre();
+    // Row k of the triangle has 2*(half-k)+1 pixels; the wide base faces away from the point.
+    for (int k = 0; k <= half; ++k) {
+        int len = half - k;
+        int along = k - half / 2;
+        switch (dir) {
+        case ArrowDirection::Down:
+            DrawLine({ctr.x - len, ctr.y - along}, {ctr.x + len, ctr.y - along}, c);
+            break;
+        case ArrowDirection::Up:
+            DrawLine({ctr.x - len, ctr.y + along}, {ctr.x + len, ctr.y + along}, c);
+            break;
+        case ArrowDirection::Left:
+            DrawLine({ctr.x - along, ctr.y - len}, {ctr.x - along, ctr.y + len}, c);
+            break;
+        case ArrowDirection::Right:
+            DrawLine({ctr.x + along, ctr.y - len}, {ctr.x + along, ctr.y + len}, c);
+            break;
+        }
+    }
+}
+
+void Painter::DrawCheckMark(const Rect& r, Color c) {
+    int size = std::min(r.Width(), r.Height());
+    if (size < 4) return;
+    int x0 = r.xLeft + (r.Width() - size) / 2 + size / 6;
+    int y0 = r.yBottom + (r.Height() - size) / 2 + size / 6;
+    int s = size - 2 * (size / 6);
+    // A tick two pixels thick: down from the left third, then up to the top right.
+    Point left{x0, y0 + s / 2}, low{x0 + s / 3, y0}, high{x0 + s - 1, y0 + s - 1};
+    for (int t = 0; t < 2; ++t) {
+        DrawLine({left.x, left.y + t}, {low.x, low.y + t}, c);
+        DrawLine({low.x, low.y + t}, {high.x, high.y + t}, c);
+    }
+}
+
+void Painter::DrawRadioDot(const Rect& r, Color c) {
+    Point ctr = r.Centre();
+    int rad = std::max(1, std::min(r.Width(), r.Height()) / 5);
+    for (int y = -rad; y <= rad; ++y)
+        for (int x = -rad; x <= rad; ++x)
+            if (x * x + y * y <= rad * rad + rad / 2)
+                BlendPixel(ctr.x + x + origin_.x, ctr.y + y + origin_.y, c, 255);
+    fb_.AddDamage(
+        Intersect(ToScreen({ctr.x - rad, ctr.y - rad, ctr.x + rad + 1, ctr.y + rad + 1}), clip_));
+}
+
+void Painter::DrawCheckBox(const Rect& box, bool checked, bool enabled) {
+    FillRect(box.Inset(1), enabled ? colors::WindowBackground : colors::DialogBackground);
+    Bevel(box, BevelStyle::Sunken, 1);
+    if (checked) DrawCheckMark(box.Inset(1), enabled ? colors::WindowText : colors::DisabledText);
+}
+
+void Painter::DrawRadioButton(const Rect& box, bool checked, bool enabled) {
+    int size = std::min(box.Width(), box.Height());
+    Rect sq{box.xLeft, box.yBottom, box.xLeft + size, box.yBottom + size};
+    // Work in doubled coordinates so the circle's centre may sit between pixels.
+    int c2 = size - 1;
+    int outer = size * size, inner = (size - 2) * (size - 2);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int dx = 2 * x - c2, dy = 2 * y - c2;
+            int d = dx * dx + dy * dy;
+            if (d > outer) continue;
+            Color col;
+            if (d > inner) // the rim: shadow on the upper left, light on the lower right
+                col = dy - dx > 0 ? colors::ButtonDark : colors::ButtonLight;
+            else
+                col = enabled ? colors::WindowBackground : colors::DialogBackground;
+            BlendPixel(sq.xLeft + x + origin_.x, sq.yBottom + y + origin_.y, col, 255);
+        }
+    }
+    fb_.AddDamage(Intersect(ToScreen(sq), clip_));
+    if (checked) DrawRadioDot(sq, enabled ? colors::WindowText : colors::DisabledText);
+}
+
+void Painter::DrawImage(const Image& img, Point p) {
+    DrawImage(img, Rect{p.x, p.y, p.x + img.width, p.y + img.height});
+}
+
+void Painter::DrawImage(const Image& img, const Rect& dest) {
+    if (dest.Empty() || img.width <= 0 || img.height <= 0) return;
+    Rect s = Intersect(ToScreen(dest), clip_);
+    for (int sy = s.yBottom; sy < s.yTop; ++sy) {
+        int iy = static_cast<int>(static_cast<long long>(sy - origin_.y - dest.yBottom) *
+                                  img.height / dest.Height());
+        for (int sx = s.xLeft; sx < s.xRight; ++sx) {
+            int ix = static_cast<int>(static_cast<long long>(sx - origin_.x - dest.xLeft) *
+                                      img.width / dest.Width());
+            std::uint32_t px = img.At(ix, iy);
+            BlendPixel(sx, sy, px & 0xFFFFFF, px >> 24);
+        }
+    }
+    fb_.AddDamage(s);
+}
+
+} // namespace display
