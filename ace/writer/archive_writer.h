@@ -1,0 +1,40 @@
+// Writes ACE archives: an archive header, then one member header (and its data) per entry.
+// Files are compressed with type 1 or stored (type 0) when compression does not pay.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ace {
+
+struct WriterEntry {
+    std::string name;               // archive name, '\' separators, relative
+    std::vector<std::uint8_t> data; // empty for directories
+    std::uint32_t dosDateTime = 0;  // DOS date (high 16) and time (low 16)
+    std::uint32_t attributes = 0;   // OS/2 bits; 0x10 = directory
+    bool IsDirectory() const { return attributes & 0x10; }
+};
+
+struct WriterOptions {
+    bool solid = false;
+    bool store = false;
+    int level = 5; // 1..9
+};
+
+// Throws std::runtime_error for entries the format cannot hold (a file of 4 GiB or more, a name
+// too long for a header).
+std::vector<std::uint8_t> WriteArchive(const std::vector<WriterEntry>& entries,
+                                       const WriterOptions& options);
+
+// Entries for a host folder's tree: directories as directory members, names relative to dir with
+// '\', DOS times from the files' modification times (local time), sorted so that a folder comes
+// before its contents. Throws std::runtime_error when something cannot be read.
+std::vector<WriterEntry> CollectTree(const std::filesystem::path& dir);
+
+// Local time, 2-second resolution, clamped to 1980..2107.
+std::uint32_t ToDosDateTime(std::time_t t);
+
+} // namespace ace

@@ -1,0 +1,46 @@
+// Bits packed the way the decoder reads them: little-endian 32-bit words whose bits are consumed
+// from the most significant end.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ace {
+
+class BitWriter {
+public:
+    // Appends the low `count` bits of `value`, most significant first; count is 0..32.
+    void Put(std::uint32_t value, int count) {
+        if (count == 0) return;
+        pending_ = (pending_ << count) | (value & ((std::uint64_t{1} << count) - 1));
+        pendingCount_ += count;
+        if (pendingCount_ >= 32) {
+            pendingCount_ -= 32;
+            EmitWord(static_cast<std::uint32_t>(pending_ >> pendingCount_));
+        }
+    }
+
+    std::uint64_t BitCount() const { return bytes_.size() * 8 + pendingCount_; }
+
+    // Pads the last word with zeros and adds one zero word more: the decoder's look-ahead reads
+    // the word after the one it stands in, and that word should be ours.
+    std::vector<std::uint8_t> Finish() {
+        if (pendingCount_ > 0) Put(0, 32 - pendingCount_);
+        EmitWord(0);
+        return std::move(bytes_);
+    }
+
+private:
+    void EmitWord(std::uint32_t word) {
+        bytes_.push_back(static_cast<std::uint8_t>(word));
+        bytes_.push_back(static_cast<std::uint8_t>(word >> 8));
+        bytes_.push_back(static_cast<std::uint8_t>(word >> 16));
+        bytes_.push_back(static_cast<std::uint8_t>(word >> 24));
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::uint64_t pending_ = 0;
+    int pendingCount_ = 0;
+};
+
+} // namespace ace

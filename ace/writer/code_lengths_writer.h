@@ -1,0 +1,19 @@
+// Sends a table of code lengths the way the decoder reads it: a 9-bit symbol count, a 4-bit base
+// `lo`, a 4-bit pre-code size U, U+1 three-bit pre-code lengths, then the lengths as differences
+// mod U through the pre-code, with symbol U standing for a run of 4..19 zero differences.
+#pragma once
+
+#include "ace/writer/bit_writer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ace {
+
+constexpr int kPreCodeBits = 7; // the pre-code's table width, also its longest code
+
+// `lengths` describes symbols 0..lengths.size()-1 (at most 512 entries); at least one length must
+// be nonzero and none may exceed 15 - 1. Picks the base and pre-code size that cost fewest bits.
+void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths);
+
+} // namespace ace

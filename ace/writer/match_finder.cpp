@@ -1,0 +1,51 @@
+#include "ace/writer/match_finder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace ace {
+
+MatchFinder::MatchFinder(std::span<const std::uint8_t> stream)
+    : stream_(stream), head_(std::size_t{1} << kHashBits, -1) {
+    // Small streams need no full-size chain array: distances never reach past their start.
+    std::size_t prevSize = std::bit_ceil(std::max<std::size_t>(stream.size(), 64));
+    prevSize = std::min(prevSize, kWindowSize);
+    prev_.assign(prevSize, -1);
+    prevMask_ = prevSize - 1;
+    maxDistance_ = std::min(kMaxCopyDistance, prevSize - 1);
+}
+
+std::uint32_t MatchFinder::HashAt(std::size_t pos) const {
+    std::uint32_t v;
+    std::memcpy(&v, stream_.data() + pos, 4);
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+void MatchFinder::InsertUpTo(std::size_t pos) {
+    const std::size_t hashable = stream_.size() >= 4 ? stream_.size() - 3 : 0;
+    const std::size_t end = std::min(pos, hashable);
+    for (; nextInsert_ < end; ++nextInsert_) {
+        const std::uint32_t hash = HashAt(nextInsert_);
+        prev_[nextInsert_ & prevMask_] = head_[hash];
+        head_[hash] = static_cast<std::int32_t>(nextInsert_);
+    }
+    if (nextInsert_ < pos) nextInsert_ = pos; // the tail cannot be hashed
+}
+
+std::size_t MatchFinder::CommonLength(std::size_t a, std::size_t b, std::size_t limit) const {
+    const std::uint8_t* data = stream_.data();
+    std::size_t length = 0;
+    while (length + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, data + a + length, 8);
+        std::memcpy(&y, data + b + length, 8);
+        if (x != y) return length + (std::countr_zero(x ^ y) >> 3);
+        length += 8;
+    }
+    while (length < limit && data[a + length] == data[b + length])
+        ++length;
+    return length;
+}
+
+} // namespace ace

@@ -1,0 +1,87 @@
+// Hash chains over a byte stream: for a position, the earlier positions whose next four bytes hash
+// alike, nearest first, no farther back than the window allows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ace {
+
+constexpr std::size_t kWindowSize = std::size_t{1} << 20;
+// The farthest copy we send; the decoder's window holds this many bytes behind its position.
+constexpr std::size_t kMaxCopyDistance = kWindowSize - 1;
+
+struct ChainMatch {
+    std::size_t length = 0;
+    std::size_t distance = 0; // copy distance, >= 1
+};
+
+class MatchFinder {
+public:
+    explicit MatchFinder(std::span<const std::uint8_t> stream);
+
+    // Calls `consider(distance, length)` for candidates at `pos` (each longer than the previous
+    // one offered), at most `depth` chain steps, stopping once a candidate reaches `niceLength`.
+    // Lengths are capped at `maxLength`. Inserts every position up to and including `pos`.
+    template <typename Consider>
+    void Search(std::size_t pos, std::size_t maxLength, int depth, std::size_t niceLength,
+                Consider&& consider);
+
+    // Inserts every position before `pos` that is not in the chains yet.
+    void InsertUpTo(std::size_t pos);
+
+    // Length of the common run of stream[a..] and stream[b..], a < b, at most `limit`.
+    std::size_t CommonLength(std::size_t a, std::size_t b, std::size_t limit) const;
+
+private:
+    static constexpr int kHashBits = 17;
+    std::uint32_t HashAt(std::size_t pos) const;
+
+    std::span<const std::uint8_t> stream_;
+    std::vector<std::int32_t> head_;
+    std::vector<std::int32_t> prev_;
+    std::size_t prevMask_;
+    std::size_t maxDistance_;
+    std::size_t nextInsert_ = 0;
+};
+
+template <typename Consider>
+void MatchFinder::Search(std::size_t pos, std::size_t maxLength, int depth, std::size_t niceLength,
+                         Consider&& consider) {
+    InsertUpTo(pos);
+    if (pos + 4 > stream_.size() || maxLength < 4) {
+        InsertUpTo(pos + 1);
+        return;
+    }
+    const std::uint32_t hash = HashAt(pos);
+    std::int32_t candidate = head_[hash];
+    if (nextInsert_ == pos) {
+        prev_[pos & prevMask_] = candidate;
+        head_[hash] = static_cast<std::int32_t>(pos);
+        ++nextInsert_;
+    }
+    const std::uint8_t* data = stream_.data();
+    std::size_t best = 3;
+    while (candidate >= 0 && depth-- > 0) {
+        const std::size_t c = static_cast<std::size_t>(candidate);
+        if (c >= pos) {
+            candidate = prev_[c & prevMask_];
+            continue;
+        }
+        const std::size_t distance = pos - c;
+        if (distance > maxDistance_) break;
+        if (data[c + best] == data[pos + best]) {
+            const std::size_t length = CommonLength(c, pos, maxLength);
+            if (length > best) {
+                best = length;
+                consider(distance, length);
+                if (length >= niceLength || length >= maxLength) break;
+            }
+        }
+        candidate = prev_[c & prevMask_];
+    }
+}
+
+} // namespace ace
