@@ -26,11 +26,14 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
+// A corrupt file is an ordinary outcome here: no message, just back to the setjmp.
+[[noreturn]] void Fail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 } // namespace
 
 std::optional<Image> DecodePng(std::span<const std::uint8_t> data) {
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, IgnoreWarning);
     if (!png) return std::nullopt;
     png_infop info = png_create_info_struct(png);
     if (!info) {

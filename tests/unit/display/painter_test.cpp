@@ -1,0 +1,158 @@
+#include "display/painter.h"
+#include "display/text_layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace display;
+
+namespace {
+
+constexpr Color Bg = colors::DialogBackground;
+
+struct PainterTest : ::testing::Test {
+    Framebuffer fb{200, 100, Bg};
+    Painter p{fb, fb.Bounds(), {0, 0}};
+
+    // Counts pixels inside r (screen coordinates) that are not the background.
+    int Ink(const Rect& r) const {
+        int n = 0;
+        for (int y = r.yBottom; y < r.yTop; ++y)
+            for (int x = r.xLeft; x < r.xRight; ++x)
+                n += fb.Pixel(x, y) != Bg;
+        return n;
+    }
+};
+
+TEST_F(PainterTest, RaisedAndSunkenBevelsLightTheOppositeEdges) {
+    struct Case {
+        BevelStyle style;
+        Color topLeft, bottomRight;
+    };
+    for (Case c : {Case{BevelStyle::Raised, colors::ButtonLight, colors::ButtonDark},
+                   Case{BevelStyle::Sunken, colors::ButtonDark, colors::ButtonLight}}) {
+        p.FillRect(fb.Bounds(), Bg);
+        p.Bevel({10, 10, 50, 30}, c.style, 2);
+        for (int ring = 0; ring < 2; ++ring) {
+            EXPECT_EQ(fb.Pixel(30, 29 - ring), c.topLeft);     // top edge
+            EXPECT_EQ(fb.Pixel(10 + ring, 20), c.topLeft);     // left edge
+            EXPECT_EQ(fb.Pixel(30, 10 + ring), c.bottomRight); // bottom edge
+            EXPECT_EQ(fb.Pixel(49 - ring, 20), c.bottomRight); // right edge
+        }
+        EXPECT_EQ(fb.Pixel(49, 10), c.bottomRight); // the lower right corner is shadow
+        EXPECT_EQ(fb.Pixel(30, 20), Bg);            // inside untouched
+        EXPECT_EQ(fb.Pixel(30, 30), Bg);            // nothing outside
+        EXPECT_EQ(fb.Pixel(50, 20), Bg);
+    }
+}
+
+TEST_F(PainterTest, TextInksInsideItsBoxOnly) {
+    const Font& font = GetFont("9.WarpSans");
+    if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
+    int width = p.DrawText(font, {20, 40}, "Next", colors::Black);
+    EXPECT_EQ(width, font.TextWidth("Next"));
+    Rect box{20, 40 - font.Descent(), 20 + width, 40 + font.Ascent()};
+    EXPECT_GT(Ink(box), 10);
+    EXPECT_EQ(Ink(fb.Bounds()), Ink(box));
+    // Monochrome rendering: only the text colour and the background appear.
+    for (int y = box.yBottom; y < box.yTop; ++y)
+        for (int x = box.xLeft; x < box.xRight; ++x)
+            ASSERT_TRUE(fb.Pixel(x, y) == Bg || fb.Pixel(x, y) == colors::Black);
+}
+
+TEST_F(PainterTest, TextBoxAlignsAndReportsWhatItConsumed) {
+    const Font& font = GetFont("9.WarpSans");
+    if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
+    const int lh = font.LineHeight();
+    int w = font.TextWidth("OK");
+    struct Case {
+        unsigned flags;
+        Rect expectInk;   // where all ink must be
+        Rect expectEmpty; // a part of the box that must stay clean
+    };
+    Rect box{10, 10, 110, 10 + 3 * lh};
+    const Case cases[] = {
+        {TextLeft | TextTop, {10, box.yTop - lh, 10 + w, box.yTop}, {60, 10, 110, box.yTop}},
+        {TextRight | TextBottom, {110 - w, 10, 110, 10 + lh}, {10, 10, 60, box.yTop}},
+        {TextCentre | TextVCentre,
+         {60 - w / 2 - 1, 10 + lh, 60 + w / 2 + 1, 10 + 2 * lh},
+         {10, 10, 50, box.yTop}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        p.FillRect(fb.Bounds(), Bg);
+        EXPECT_EQ(p.DrawTextBox(font, box, "OK", colors::Black, c.flags), 2);
+        EXPECT_GT(Ink(c.expectInk), 0);
+        EXPECT_EQ(Ink(c.expectInk), Ink(fb.Bounds()));
+        EXPECT_EQ(Ink(c.expectEmpty), 0);
+    }
+}
+
+TEST_F(PainterTest, WordBreakFillsTheBoxAndReturnsWhereTheRestStarts) {
+    const Font& font = GetFont("9.WarpSans");
+    if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
+    const int lh = font.LineHeight();
+    std::string_view text = "alpha beta gamma delta";
+    int lineWidth = font.TextWidth("alpha beta") + 1; // "gamma" does not fit after it
+    Rect box{0, 0, lineWidth, 2 * lh};
+    int used = p.DrawTextBox(font, box, text, colors::Black, TextWordBreak);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(used)), "delta");
+    EXPECT_GT(Ink({0, lh, lineWidth, 2 * lh}), 0);
+    EXPECT_GT(Ink({0, 0, lineWidth, lh}), 0);
+    // Without word break only the first line is drawn, up to its line break.
+    EXPECT_EQ(p.DrawTextBox(font, {0, 50, 200, 100}, "one\r\ntwo", 0, TextLeft), 5);
+}
+
+TEST(TextLayout, BreaksAtSpacesNewlinesAndCutsLongWords) {
+    const Font& font = GetFont("9.WarpSans");
+    int cw = font.CharWidth('x');
+    ASSERT_GT(cw, 0);
+    struct Case {
+        std::string_view text;
+        int widthChars;
+        std::vector<std::string_view> lines;
+    };
+    const Case cases[] = {
+        {"xx xx xx", 5, {"xx xx", "xx"}},
+        {"xx\nxx   xx", 20, {"xx", "xx   xx"}},
+        {"xxxxxxxx", 3, {"xxx", "xxx", "xx"}},
+        {"xx\r\n\r\nxx", 20, {"xx", "", "xx"}},
+        {"", 5, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto lines = LayoutText(font, c.text, c.widthChars * cw, true, false);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(c.text.substr(lines[i].start, lines[i].length), c.lines[i]);
+        EXPECT_EQ(lines.back().next, c.text.size());
+    }
+    // A mnemonic marker takes no room.
+    EXPECT_EQ(VisibleTextWidth(font, "~Next", true), font.TextWidth("Next"));
+}
+
+TEST_F(PainterTest, MnemonicUnderlinesOneCharacter) {
+    const Font& font = GetFont("9.WarpSans");
+    if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
+    p.DrawTextBox(font, {0, 0, 200, 20}, "N~ext", colors::Black, TextMnemonic | TextBottom);
+    int baseline = font.LineHeight() - font.Ascent();
+    int n = font.CharWidth('N'), e = font.CharWidth('e');
+    // The row below the baseline is solid under 'e' and free under 'N'.
+    for (int x = n; x < n + e; ++x)
+        EXPECT_EQ(fb.Pixel(x, baseline - 1), colors::Black) << x;
+    EXPECT_EQ(Ink({0, baseline - 1, n, baseline}), 0);
+}
+
+TEST_F(PainterTest, ImagesBlendAlphaAndStretch) {
+    Image img{2, 1, {0xFFFF0000, 0x00000000}}; // opaque red, fully transparent
+    p.DrawImage(img, Point{5, 5});
+    EXPECT_EQ(fb.Pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(fb.Pixel(6, 5), Bg);
+    p.DrawImage(img, Rect{20, 20, 24, 22});
+    EXPECT_EQ(fb.Pixel(21, 21), 0xFF0000u);
+    EXPECT_EQ(fb.Pixel(22, 20), Bg);
+    Image half{1, 1, {0x80FFFFFF}};
+    p.DrawImage(half, Point{0, 0});
+    EXPECT_NEAR(static_cast<int>(fb.Pixel(0, 0) & 0xFF), (0xCC + 0xFF) / 2, 1);
+}
+
+} // namespace
