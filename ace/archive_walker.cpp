@@ -38,6 +38,7 @@ bool ArchiveWalker::Open() {
     summary_.flags = info.flags;
     summary_.created = info.created;
     opened_ = true;
+    nextBlock_ = state_->stream.Position() + static_cast<std::int64_t>(state_->dataBytesLeft);
     return true;
 }
 
@@ -53,14 +54,14 @@ bool ArchiveWalker::NextMember(MemberInfo& out) {
     // An error of one member does not stop the walk; the next header is read as usual.
     state_->extractError = ErrNone;
     for (;;) {
-        const std::int64_t expected =
-            state_->stream.Position() + static_cast<std::int64_t>(state_->dataBytesLeft);
         if (!ReadBlockHeader(*state_, true)) {
-            if (expected != static_cast<std::int64_t>(state_->stream.Size()))
+            // Only a package that ends right behind a block ends cleanly.
+            if (nextBlock_ != static_cast<std::int64_t>(state_->stream.Size()))
                 message_ = "Damaged block header";
             opened_ = false;
             return false;
         }
+        nextBlock_ = state_->stream.Position() + static_cast<std::int64_t>(state_->dataBytesLeft);
         if (state_->header.type == kBlockMember) break;
     }
     const MemberFields& m = state_->member;

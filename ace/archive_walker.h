@@ -59,6 +59,7 @@ private:
     std::string reported_; // texts reported by the reader and decoder since the last clear
     bool memberPending_ = false;
     bool opened_ = false;
+    std::int64_t nextBlock_ = 0; // where the block behind the current one starts
 };
 
 } // namespace ace

@@ -60,7 +60,7 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
     state.windowBits = 0;
     state.windowMask = 0;
     for (int bits = largestBits; bits >= kSmallestWindowBits; --bits) {
-        state.window.reset(new (std::nothrow) std::uint8_t[std::size_t{1} << bits]);
+        state.window.reset(new (std::nothrow) std::uint8_t[std::size_t{1} << bits]());
         if (state.window) {
             state.windowBits = bits;
             state.windowMask = (std::uint32_t{1} << bits) - 1;

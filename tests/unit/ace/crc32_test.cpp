@@ -9,7 +9,8 @@ namespace {
 
 std::uint32_t ByteAtATime(std::uint32_t reg, const std::vector<unsigned char>& bytes) {
     const std::uint32_t* table = ace::Crc32Table();
-    for (unsigned char b : bytes) reg = table[(reg ^ b) & 0xFF] ^ (reg >> 8);
+    for (unsigned char b : bytes)
+        reg = table[(reg ^ b) & 0xFF] ^ (reg >> 8);
     return reg;
 }
 
@@ -23,7 +24,8 @@ TEST(Crc32, AbcKeepsTheRegisterWithoutFinalInversion) {
 TEST(Crc32, SlicedUpdateMatchesTheByteTableAtEveryLengthAndSplit) {
     std::mt19937 rng(7);
     std::vector<unsigned char> data(300);
-    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    for (auto& b : data)
+        b = static_cast<unsigned char>(rng());
     for (std::size_t len = 0; len <= data.size(); len += 13) {
         std::vector<unsigned char> part(data.begin(), data.begin() + len);
         std::uint32_t expect = ByteAtATime(ace::kCrcStart, part);

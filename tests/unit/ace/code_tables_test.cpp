@@ -1,0 +1,73 @@
+#include "ace/code_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Built {
+    bool ok;
+    std::vector<std::uint16_t> table;
+    std::vector<std::uint8_t> lengths;
+    std::vector<std::uint16_t> sortedSymbols;
+};
+
+Built Build(int bits, std::vector<std::uint8_t> lengths, std::uint16_t fill = 0xABCD) {
+    auto state = std::make_unique<ace::ExtractorState>();
+    std::vector<std::uint16_t> table(std::size_t{1} << bits, fill);
+    const int n = static_cast<int>(lengths.size()) - 1;
+    const bool ok = ace::BuildDecodeTable(*state, bits, n, lengths.data(), table.data());
+    return {
+        ok, table, lengths,
+        std::vector<std::uint16_t>(state->sortSymbols.begin(), state->sortSymbols.begin() + n + 1)};
+}
+
+TEST(CodeTables, ThreeBitExampleKeepsTheSortTieOrder) {
+    Built b = Build(3, {2, 2, 3, 2, 3, 0});
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.sortedSymbols, (std::vector<std::uint16_t>{4, 2, 0, 3, 1, 5}));
+    EXPECT_EQ(b.table, (std::vector<std::uint16_t>{1, 1, 3, 3, 0, 0, 2, 4}));
+}
+
+TEST(CodeTables, AllZeroLengthsPickTheFirstSortedSymbolWithOneBit) {
+    struct Case {
+        int symbols;
+        std::uint16_t expected;
+    };
+    for (const Case c : {Case{283, 187}, Case{256, 171}}) {
+        Built b = Build(11, std::vector<std::uint8_t>(c.symbols, 0));
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.table, std::vector<std::uint16_t>(2048, c.expected)) << c.symbols;
+        EXPECT_EQ(b.lengths[c.expected], 1) << c.symbols;
+    }
+}
+
+TEST(CodeTables, LoneSymbolFillsItsShareAndDecodesWithOneBit) {
+    std::vector<std::uint8_t> lengths(20, 0);
+    lengths[7] = 3;
+    Built b = Build(11, lengths);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.lengths[7], 1);
+    for (int i = 0; i < 2048; ++i)
+        EXPECT_EQ(b.table[i], i < 256 ? 7 : 0xABCD) << i;
+}
+
+TEST(CodeTables, IncompleteCodeLeavesUnreachedEntriesAndTooLongLengthFails) {
+    Built partial = Build(3, {3, 0, 3});
+    ASSERT_TRUE(partial.ok);
+    EXPECT_EQ(partial.table,
+              (std::vector<std::uint16_t>{0, 2, 0xABCD, 0xABCD, 0xABCD, 0xABCD, 0xABCD, 0xABCD}));
+
+    Built tooLong = Build(3, {1, 4, 0});
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_EQ(tooLong.table,
+              (std::vector<std::uint16_t>{0, 0, 0, 0, 0xABCD, 0xABCD, 0xABCD, 0xABCD}));
+
+    // Once the table is full, longer codes are ignored.
+    Built full = Build(2, {1, 1, 2});
+    EXPECT_TRUE(full.ok);
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "ace_stream_builder.h"
+
+#include "ace/crc32.h"
+#include "ace/extract_messages.h"
+#include "ace/extractor_state.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace acetest;
+using T = Token;
+
+Bytes RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b)
+        x = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+std::vector<Token> Literals(const Bytes& bytes) {
+    std::vector<Token> t;
+    for (auto b : bytes)
+        t.push_back(T::Lit(b));
+    return t;
+}
+
+// Appends `length` bytes copied from `back` bytes behind the end, one at a time.
+void CopyBack(Bytes& out, std::size_t back, unsigned length) {
+    for (unsigned i = 0; i < length; ++i)
+        out.push_back(out[out.size() - back]);
+}
+
+WalkResult DecodeOne(const Bytes& content, const std::vector<Token>& tokens) {
+    return WalkAll(ArchiveOf({PackedMember(content, tokens)}, false));
+}
+
+void ExpectDecodes(const Bytes& content, const std::vector<Token>& tokens) {
+    WalkResult r = DecodeOne(content, tokens);
+    ASSERT_TRUE(r.opened) << r.openMessage;
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].outcome.error, 0) << r.members[0].outcome.message;
+    EXPECT_TRUE(r.members[0].outcome.crcOk);
+    EXPECT_EQ(r.members[0].output, content);
+}
+
+TEST(Lz77Decoder, NewDistanceBonusDependsOnTheDistance) {
+    // d: bonus 2 up to 255, 3 up to 8191, 4 from 8192; the trailing literal shows the length.
+    for (std::uint32_t d : {0u, 1u, 2u, 255u, 256u, 8191u, 8192u, 9000u}) {
+        Bytes content = RandomBytes(9100, d);
+        std::vector<Token> tokens = Literals(content);
+        const unsigned bonus = d <= 255 ? 2 : d <= 8191 ? 3 : 4;
+        tokens.push_back(T::Match(d, bonus + 5));
+        CopyBack(content, d + 1, bonus + 5);
+        tokens.push_back(T::Lit('!'));
+        content.push_back('!');
+        ExpectDecodes(content, tokens);
+    }
+}
+
+TEST(Lz77Decoder, RepeatSymbolsMoveTheirEntryToTheFront) {
+    Bytes content = RandomBytes(300, 1);
+    std::vector<Token> tokens = Literals(content);
+    const std::uint32_t x = 40, c = 30, b = 20, a = 10;
+    for (std::uint32_t d : {x, c, b, a}) { // list becomes (a, b, c, x)
+        tokens.push_back(T::Match(d, 2));
+        CopyBack(content, d + 1, 2);
+    }
+    tokens.push_back(T::Again(2, 3)); // symbol 258: distance c, bonus 3 -> (c, a, b, x)
+    CopyBack(content, c + 1, 3);
+    tokens.push_back(T::Again(0, 2)); // c again, list unchanged
+    CopyBack(content, c + 1, 2);
+    tokens.push_back(T::Again(1, 2)); // a -> (a, c, b, x)
+    CopyBack(content, a + 1, 2);
+    tokens.push_back(T::Again(3, 3)); // x -> (x, a, c, b)
+    CopyBack(content, x + 1, 3);
+    tokens.push_back(T::Again(3, 4)); // b
+    CopyBack(content, b + 1, 4);
+    ExpectDecodes(content, tokens);
+}
+
+TEST(Lz77Decoder, LongDistancesUseTheirExtraBits) {
+    Bytes content = RandomBytes(70000, 3);
+    std::vector<Token> tokens = Literals(content);
+    for (std::uint32_t d : {65535u, 4096u, 69999u}) {
+        tokens.push_back(T::Match(d, 200));
+        CopyBack(content, d + 1, 200);
+    }
+    tokens.push_back(T::Match(0, 257)); // run of one byte
+    CopyBack(content, 1, 257);
+    tokens.push_back(T::Match(9000, 259)); // the longest match
+    CopyBack(content, 9001, 259);
+    ExpectDecodes(content, tokens);
+}
+
+TEST(Lz77Decoder, RepeatBeforeAnyNewDistanceCopiesTheByteBeforeP) {
+    // Within a member.
+    ExpectDecodes(FromText("abbb"), {T::Lit('a'), T::Lit('b'), T::Again(1, 2)});
+    // Across members of a solid archive: the byte belongs to the previous member.
+    WalkResult r =
+        WalkAll(ArchiveOf({PackedMember(FromText("xy"), Literals(FromText("xy"))),
+                           PackedMember(FromText("yyyz"), {T::Again(0, 3), T::Lit('z')})},
+                          true));
+    ASSERT_EQ(r.members.size(), 2u);
+    EXPECT_EQ(r.members[1].output, FromText("yyyz"));
+    EXPECT_TRUE(r.members[1].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, SolidMembersCopyFromStoredAndPackedPredecessors) {
+    const Bytes first = RandomBytes(500, 4), stored = RandomBytes(300, 5);
+    Bytes third;
+    third.insert(third.end(), stored.begin(), stored.begin() + 100); // from the stored member
+    third.insert(third.end(), first.begin(), first.begin() + 50);    // from the first member
+    const std::vector<Token> tokens{T::Match(299, 100), T::Match(500 + 300 + 100 - 1, 50)};
+    WalkResult r = WalkAll(ArchiveOf({PackedMember(first, Literals(first)),
+                                      PackedMember(stored, {}), PackedMember(third, tokens)},
+                                     true));
+    ASSERT_EQ(r.members.size(), 3u);
+    for (const auto& m : r.members)
+        EXPECT_TRUE(m.outcome.crcOk) << m.info.name;
+    EXPECT_EQ(r.members[2].output, third);
+
+    // Not solid: each member starts at window position 0, so the same copy reads other bytes.
+    WalkResult plain = WalkAll(ArchiveOf({PackedMember(first, Literals(first)),
+                                          PackedMember(stored, {}), PackedMember(third, tokens)},
+                                         false));
+    ASSERT_EQ(plain.members.size(), 3u);
+    EXPECT_FALSE(plain.members[2].outcome.crcOk);
+    EXPECT_EQ(plain.members[2].outcome.message, ace::kMsgCrcError);
+}
+
+TEST(Lz77Decoder, ChunksStopAtTheTargetAndKeepAnOverrunningMatch) {
+    Bytes content = RandomBytes(1788, 6);
+    std::vector<Token> tokens = Literals(content);
+    tokens.push_back(T::Match(100, 257)); // starts at 1788, ends 256 bytes past the target
+    CopyBack(content, 101, 257);
+    const Bytes tail = RandomBytes(2000, 7);
+    for (auto b : tail)
+        tokens.push_back(T::Lit(b));
+    content.insert(content.end(), tail.begin(), tail.end());
+    WalkResult r = DecodeOne(content, tokens);
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].output, content);
+    EXPECT_EQ(r.members[0].chunks, (std::vector<std::size_t>{2045, 1789, 211}));
+}
+
+TEST(Lz77Decoder, LoneSymbolCodesSpendOneBitPerSymbol) {
+    // 'Q' alone with length 5 fills the first 64 entries and is sent with one 0 bit. The next
+    // block starts with nine bits of 15, so the last 'Q' still sees five zero bits.
+    BlockCodes lone;
+    lone.mainLengths.assign(283, 0);
+    lone.mainLengths['Q'] = 5;
+    lone.lengthLengths.assign(256, 0);
+    BlockCodes small;
+    small.mainLengths.assign(16, 0);
+    small.mainLengths[1] = 1;
+    small.mainLengths[2] = 1;
+    BitWriter bits;
+    PutBlock(bits, std::vector<Token>(40, T::Lit('Q')), lone);
+    PutBlock(bits, {T::Lit(1), T::Lit(2)}, small);
+    const Bytes content = FromText(std::string(40, 'Q') + "\x01\x02");
+    MemberSpec spec = PackedMember(content, {});
+    spec.type = 1;
+    spec.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({spec}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].output, content);
+}
+
+TEST(Lz77Decoder, ZeroSymbolBlockReadsTheNextCodesFirst) {
+    BitWriter bits;
+    // A block announcing 0 symbols still decodes the symbols behind its codes: the count only
+    // triggers new codes when it is 0 before a symbol.
+    PutBlock(bits, Literals(FromText("hello")), {}, 0);
+    MemberSpec spec = PackedMember(FromText("hello"), {});
+    spec.type = 1;
+    spec.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({spec}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].output, FromText("hello"));
+}
+
+TEST(Lz77Decoder, EmptyMemberKeepsTheStartRegister) {
+    MemberSpec spec = PackedMember({}, {T::Lit('a')});
+    spec.unpackedSize = 0;
+    spec.crc = ace::kCrcStart;
+    WalkResult r = WalkAll(ArchiveOf({spec, PackedMember({}, {})}, false));
+    ASSERT_EQ(r.members.size(), 2u);
+    for (const auto& m : r.members) {
+        EXPECT_TRUE(m.chunks.empty());
+        EXPECT_TRUE(m.outcome.crcOk);
+        EXPECT_EQ(m.info.crc, ace::kCrcStart);
+    }
+}
+
+TEST(Lz77Decoder, DictionaryLargerThanTheWindowIsRefused) {
+    struct Case {
+        std::uint16_t parameter;
+        int error;
+        std::string message;
+    };
+    for (const Case& c : {Case{10, ace::ErrNone, ""}, Case{0x1A, ace::ErrNone, ""},
+                          Case{11, ace::ErrNoMemory, ace::kMsgDictionaryTooLarge}}) {
+        MemberSpec spec = PackedMember(FromText("abc"), Literals(FromText("abc")));
+        spec.parameter = c.parameter;
+        WalkResult r = WalkAll(ArchiveOf({spec}, false));
+        ASSERT_EQ(r.members.size(), 1u);
+        EXPECT_EQ(r.members[0].outcome.error, c.error) << c.parameter;
+        EXPECT_EQ(r.members[0].outcome.message, c.message) << c.parameter;
+        EXPECT_EQ(r.members[0].output.empty(), c.error != ace::ErrNone) << c.parameter;
+    }
+}
+
+TEST(Lz77Decoder, UnknownMethodAndEncryptedMembersAreRefused) {
+    MemberSpec unknown = PackedMember(FromText("abc"), {});
+    unknown.type = 5;
+    MemberSpec locked = PackedMember(FromText("abc"), {}, 0x4001);
+    WalkResult r = WalkAll(ArchiveOf({unknown, locked, PackedMember(FromText("ok"), {})}, false));
+    ASSERT_EQ(r.members.size(), 3u);
+    EXPECT_EQ(r.members[0].outcome.error, ace::ErrUnsupported);
+    EXPECT_EQ(r.members[0].outcome.message,
+              std::string(ace::kMsgUnknownMethod) + ace::kMsgCrcError);
+    EXPECT_EQ(r.members[1].outcome.error, ace::ErrUnsupported);
+    EXPECT_EQ(r.members[1].outcome.message, ace::kMsgEncrypted);
+    EXPECT_TRUE(r.members[2].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, BrokenCodeDeliversTheTargetAndGoesOnWithTheNextBits) {
+    // A main length of 12 cannot be built into an 11-bit table: the first chunk counts as
+    // complete with 1789 window bytes, then the next chunk reads fresh codes.
+    BlockCodes broken;
+    broken.mainLengths.assign(283, 0);
+    broken.mainLengths[0] = 1;
+    broken.mainLengths[1] = 12;
+    BitWriter bits;
+    PutCodeLengths(bits, broken.mainLengths);
+    PutBlock(bits, Literals(FromText("after")));
+    MemberSpec spec = PackedMember(FromText("x"), {});
+    spec.type = 1;
+    spec.unpackedSize = 1789 + 5;
+    spec.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({spec}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    ASSERT_EQ(r.members[0].chunks, (std::vector<std::size_t>{1789, 5}));
+    EXPECT_FALSE(r.members[0].outcome.crcOk);
+    // The second chunk starts at the same window position as the first.
+    EXPECT_EQ(Bytes(r.members[0].output.begin() + 1789, r.members[0].output.end()),
+              FromText("after"));
+}
+
+} // namespace
