@@ -1,14 +1,84 @@
-// The installer builder arrives with the payload format; until then kvpack says so plainly.
+// kvpack build: runtime + product description -> self-extracting installer.
+// kvpack show: what an installer carries, read the way the installer itself reads it.
 #include "commands.h"
+#include "payload_builder.h"
+#include "payload_product.h"
+#include "payload_show.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-int RunBuildCommand(int, char**) {
-    std::fputs("kvpack: build is not available in this version\n", stderr);
-    return 1;
+namespace {
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
 }
 
-int RunShowCommand(int, char**) {
-    std::fputs("kvpack: show is not available in this version\n", stderr);
-    return 1;
+// Written beside the target and renamed, so a failed build never leaves half an installer.
+void WriteInstaller(const std::filesystem::path& out, const std::vector<std::uint8_t>& bytes,
+                    const std::filesystem::path& runtime) {
+    std::filesystem::path temporary = out;
+    temporary += ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) throw std::runtime_error("cannot write " + temporary.string());
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::permissions(temporary, std::filesystem::status(runtime).permissions());
+    std::filesystem::rename(temporary, out);
+}
+
+int BuildUsage() {
+    std::fputs("usage: kvpack build --runtime RUNTIME --product PRODUCT.toml -o INSTALLER\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int RunBuildCommand(int argc, char** argv) {
+    std::string runtime, product, out;
+    for (int i = 0; i < argc; ++i) {
+        std::string* target = nullptr;
+        if (!std::strcmp(argv[i], "--runtime"))
+            target = &runtime;
+        else if (!std::strcmp(argv[i], "--product"))
+            target = &product;
+        else if (!std::strcmp(argv[i], "-o"))
+            target = &out;
+        if (!target || i + 1 >= argc) return BuildUsage();
+        *target = argv[++i];
+    }
+    if (runtime.empty() || product.empty() || out.empty()) return BuildUsage();
+
+    const ProductDescription description = LoadProduct(product);
+    const BuiltInstaller built = BuildInstaller(ReadWholeFile(runtime), description);
+    WriteInstaller(out, built.bytes, runtime);
+    std::printf("%s: %zu bytes, header %zu bytes, %zu packages\n", out.c_str(), built.bytes.size(),
+                built.headerLength, built.packages.size());
+    for (std::size_t i = 0; i < built.packages.size(); ++i) {
+        const BuiltPackage& p = built.packages[i];
+        std::printf("  package %zu: %s at %lld, %zu members\n", i, p.marker.c_str(),
+                    static_cast<long long>(p.markerOffset), p.members);
+    }
+    return 0;
+}
+
+int RunShowCommand(int argc, char** argv) {
+    if (argc != 1) {
+        std::fputs("usage: kvpack show INSTALLER\n", stderr);
+        return 2;
+    }
+    return ShowInstaller(ReadWholeFile(argv[0]), stdout);
 }
