@@ -138,7 +138,7 @@ int Font::TextWidth(std::string_view cp850) const {
 
 const Font& GetFont(std::string_view presName) {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+    static std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;
     static bool warned = false;
 
     // "<points>.<face name>"; anything not understood is the default font.
@@ -163,12 +163,12 @@ const Font& GetFont(std::string_view presName) {
     const char* file = bold ? BoldFile : SansFile;
     int pixelSize = (points * Dpi + 36) / 72;
 
+    std::string name(known ? presName : "9.WarpSans");
+
     std::lock_guard lock(mutex);
-    auto& slot = fonts[{file, pixelSize}];
+    auto& slot = fonts[name];
     if (!slot) {
-        std::string path = FindFontFile(file);
-        slot = std::make_unique<Font>(std::string(known ? presName : "9.WarpSans"), path, pixelSize,
-                                      true);
+        slot = std::make_unique<Font>(name, FindFontFile(file), pixelSize, true);
         if (!slot->Loaded() && !warned) {
             warned = true;
             std::fprintf(stderr,

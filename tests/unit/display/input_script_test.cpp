@@ -1,8 +1,11 @@
 #include "display/backend.h"
 #include "display/input_script.h"
+#include "display/script_recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using display::ScriptAction;
@@ -119,6 +122,33 @@ TEST(InputScript, SkipsCommentsAndBlankLines) {
     EXPECT_EQ(actions[0].line, 3);
     EXPECT_EQ(actions[1].verb, ScriptAction::Click);
     EXPECT_EQ(actions[1].line, 5);
+}
+
+TEST(InputScript, RecordedFileReadsBack) {
+    auto path = std::filesystem::path(KV_BINARY_DIR) / "display_recorder_test.txt";
+    {
+        display::ScriptRecorder rec(path);
+        ASSERT_TRUE(rec.Ok());
+        rec.Comment("recorded\nby a person");
+        ScriptAction wait;
+        wait.verb = ScriptAction::Wait;
+        wait.id = 331;
+        rec.Record(wait);
+        ScriptAction type;
+        type.verb = ScriptAction::Type;
+        type.id = 367;
+        type.text = "C:\\ORV \"x\"";
+        rec.Record(type);
+    }
+    std::ifstream in(path);
+    std::string error;
+    auto actions = display::ParseScript(in, error);
+    std::filesystem::remove(path);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].line, 2);
+    EXPECT_EQ(actions[0].id, 331);
+    EXPECT_EQ(actions[1].text, "C:\\ORV \"x\"");
 }
 
 } // namespace
