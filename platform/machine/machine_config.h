@@ -33,8 +33,11 @@ struct MachineConfig {
     std::vector<std::string> modulesInstalled{"FTPAPI"}; // what DosLoadModule finds
     std::vector<std::string> modulesLoaded;              // what DosQueryModuleHandle finds
     bool pciHost = false;                                // read the host's PCI configuration space
-    std::vector<PciFunction> pciFunctions;               // the synthetic bus
-    std::map<std::string, std::string> networkHosts;     // name -> "address[:port]"
+    bool pciBios = true;                                 // false: OEMHLP$ reports no PCI BIOS
+    bool oemhlpDevice = true;                            // false: the machine has no OEMHLP$ device
+    bool dosDevice = true;                           // false: the machine has no \DEV\DOS$ device
+    std::vector<PciFunction> pciFunctions;           // the synthetic bus
+    std::map<std::string, std::string> networkHosts; // name -> "address[:port]"
     int displayWidth = 1024, displayHeight = 768;
 };
 

@@ -157,7 +157,8 @@ MachineConfig LoadMachine(const fs::path& folderIn) {
 
     MachineConfig config;
     config.folder = folder;
-    reader.OnlyKeys(document, "", {"boot_drive", "drive", "modules", "pci", "network", "display"});
+    reader.OnlyKeys(document, "",
+                    {"boot_drive", "drive", "modules", "pci", "devices", "network", "display"});
 
     if (const toml::node* drives = document.get("drive"))
         ReadDrives(reader, reader.Table(*drives, "drive"), folder, config);
@@ -179,6 +180,15 @@ MachineConfig LoadMachine(const fs::path& folderIn) {
 
     if (const toml::node* pci = document.get("pci"))
         ReadPci(reader, reader.Table(*pci, "pci"), config);
+
+    if (const toml::node* devices = document.get("devices")) {
+        const toml::table& table = reader.Table(*devices, "devices");
+        reader.OnlyKeys(table, "devices.", {"oemhlp", "dos"});
+        if (const toml::node* n = table.get("oemhlp"))
+            config.oemhlpDevice = reader.Boolean(*n, "devices.oemhlp");
+        if (const toml::node* n = table.get("dos"))
+            config.dosDevice = reader.Boolean(*n, "devices.dos");
+    }
 
     if (const toml::node* network = document.get("network")) {
         const toml::table& table = reader.Table(*network, "network");

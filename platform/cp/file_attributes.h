@@ -1,0 +1,17 @@
+// OS/2 file attributes on host files. Read-only is the host's write permission; hidden, system
+// and archived live in the user extended attribute "user.os2.attrib" (one byte). On a host file
+// system without user xattrs those three read as clear and setting them is ignored.
+#pragma once
+
+#include "os2_cp.h"
+
+#include <filesystem>
+
+namespace cp {
+
+ULONG QueryAttributes(const std::filesystem::path& host);
+// Applies FILE_READONLY, FILE_HIDDEN, FILE_SYSTEM, FILE_ARCHIVED; FILE_DIRECTORY is ignored.
+APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes);
+bool IsReadOnly(const std::filesystem::path& host);
+
+} // namespace cp

@@ -1,0 +1,110 @@
+// DosCopy of a file. The data goes into a temporary file beside the target, which then replaces
+// the target in one rename: a copy that fails part way leaves the old target as it was.
+#include "drive_paths.h"
+#include "file_attributes.h"
+#include "host_errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+private:
+    int fd_;
+};
+
+APIRET CopyData(int from, int to) {
+    std::vector<char> buffer(kCopyChunk);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return cp::ErrorFromErrno(errno);
+        if (got == 0) return NO_ERROR;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) return cp::ErrorFromErrno(errno);
+            done += put;
+        }
+    }
+}
+
+APIRET CopyFile(const fs::path& source, const fs::path& target) {
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return cp::ErrorFromErrno(errno);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) return cp::ErrorFromErrno(errno);
+
+    std::string temporary = (target.parent_path() / ".kvcopy-XXXXXX").string();
+    FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0) return cp::ErrorFromErrno(errno, true);
+    APIRET rc = CopyData(in.get(), out.get());
+    if (!rc && ::fchmod(out.get(), st.st_mode & 07777 & ~0022) != 0) rc = cp::ErrorFromErrno(errno);
+    // The copy keeps the source's dates and times, as OS/2 does.
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!rc && ::futimens(out.get(), times) != 0) rc = cp::ErrorFromErrno(errno);
+    if (!rc && ::fsync(out.get()) != 0) rc = cp::ErrorFromErrno(errno);
+    if (out.Release() != 0 && !rc) rc = cp::ErrorFromErrno(errno);
+    if (!rc) {
+        const ULONG attributes = cp::QueryAttributes(source);
+        // Attributes go on before the rename; a read-only bit last, once the data is in.
+        rc = cp::SetAttributes(temporary, attributes);
+    }
+    if (!rc && ::rename(temporary.c_str(), target.c_str()) != 0) rc = cp::ErrorFromErrno(errno);
+    if (rc) ::unlink(temporary.c_str());
+    return rc;
+}
+
+} // namespace
+
+APIRET DosCopy(PCSZ pszSrc, PCSZ pszDst, ULONG ulOptions) {
+    if (!pszSrc || !pszDst) return ERROR_INVALID_PARAMETER;
+    if (ulOptions & ~ULONG(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS))
+        return ERROR_INVALID_PARAMETER;
+    if (ulOptions & DCPY_APPEND) return ERROR_NOT_SUPPORTED;
+    cp::ResolvedPath source, target;
+    if (APIRET rc = cp::ResolvePath(pszSrc, source)) return rc;
+    if (APIRET rc = cp::ResolvePath(pszDst, target)) return rc;
+    if (target.selfExecutable) return ERROR_ACCESS_DENIED;
+    if (!source.exists) return ERROR_FILE_NOT_FOUND;
+    std::error_code error;
+    if (fs::is_directory(source.host, error)) return ERROR_NOT_SUPPORTED;
+    fs::path destination = target.host;
+    if (target.exists) {
+        if (fs::is_directory(target.host, error)) {
+            // Copying into a folder keeps the source's name there.
+            destination = target.host / source.host.filename();
+            if (fs::exists(destination, error) && !(ulOptions & DCPY_EXISTING))
+                return ERROR_ACCESS_DENIED;
+        } else if (!(ulOptions & DCPY_EXISTING)) {
+            return ERROR_ACCESS_DENIED;
+        }
+        if (fs::equivalent(source.host, destination, error)) return ERROR_ACCESS_DENIED;
+        if (fs::exists(destination, error) && cp::IsReadOnly(destination))
+            return ERROR_ACCESS_DENIED;
+    }
+    return CopyFile(source.host, destination);
+}

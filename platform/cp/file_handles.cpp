@@ -1,0 +1,304 @@
+#include "file_handles.h"
+
+#include "drive_paths.h"
+#include "file_attributes.h"
+#include "file_status.h"
+#include "host_errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cp {
+namespace {
+
+constexpr ULONG kAccessMask = 0x0007;
+constexpr ULONG kShareMask = 0x0070;
+constexpr HFILE kFirstHandle = 3; // 0, 1 and 2 are the standard handles
+
+struct HandleTable {
+    std::mutex mutex;
+    std::map<HFILE, std::shared_ptr<OpenFile>> files;
+    HFILE next = kFirstHandle;
+
+    HandleTable() {
+        for (HFILE h = 0; h < kFirstHandle; ++h) {
+            auto file = std::make_shared<OpenFile>();
+            file->fd = static_cast<int>(h);
+            file->closeFd = false;
+            file->access = h == 0 ? OPEN_ACCESS_READONLY : OPEN_ACCESS_WRITEONLY;
+            files[h] = file;
+        }
+    }
+};
+
+HandleTable& Table() {
+    static HandleTable table;
+    return table;
+}
+
+bool Reads(ULONG access) {
+    return access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
+}
+bool Writes(ULONG access) {
+    return access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE;
+}
+
+// Whether a share mode held by one open refuses the access another open wants.
+bool Refuses(ULONG share, ULONG access) {
+    switch (share) {
+    case OPEN_SHARE_DENYREADWRITE:
+        return true;
+    case OPEN_SHARE_DENYWRITE:
+        return Writes(access);
+    case OPEN_SHARE_DENYREAD:
+        return Reads(access);
+    default:
+        return false;
+    }
+}
+
+// Call with the table's mutex held.
+bool SharingConflict(const HandleTable& table, const OpenFile& candidate) {
+    for (const auto& [handle, file] : table.files) {
+        (void)handle;
+        if (file->device || !file->closeFd || file->hostDevice != candidate.hostDevice ||
+            file->hostInode != candidate.hostInode)
+            continue;
+        if (Refuses(file->share, candidate.access) || Refuses(candidate.share, file->access))
+            return true;
+    }
+    return false;
+}
+
+APIRET AddFile(std::shared_ptr<OpenFile> file, PHFILE handle) {
+    HandleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    if (!file->device && SharingConflict(table, *file)) return ERROR_SHARING_VIOLATION;
+    while (table.files.count(table.next) || table.next < kFirstHandle)
+        ++table.next;
+    *handle = table.next++;
+    table.files[*handle] = std::move(file);
+    return NO_ERROR;
+}
+
+APIRET OpenDeviceHandle(PCSZ name, PHFILE handle, PULONG action, bool& handled) {
+    std::unique_ptr<Device> device;
+    switch (OpenDevice(name, device)) {
+    case DeviceLookup::NotADevice:
+        handled = false;
+        return NO_ERROR;
+    case DeviceLookup::Absent:
+        handled = true;
+        return ERROR_FILE_NOT_FOUND;
+    case DeviceLookup::Opened:
+        break;
+    }
+    handled = true;
+    auto file = std::make_shared<OpenFile>();
+    file->device = std::move(device);
+    file->access = OPEN_ACCESS_READWRITE;
+    *action = FILE_EXISTED;
+    return AddFile(std::move(file), handle);
+}
+
+} // namespace
+
+OpenFile::~OpenFile() {
+    if (fd >= 0 && closeFd) ::close(fd);
+}
+
+std::shared_ptr<OpenFile> FindFile(HFILE handle) {
+    HandleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const auto it = table.files.find(handle);
+    return it == table.files.end() ? nullptr : it->second;
+}
+
+bool IsFileOpen(const std::filesystem::path& host) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return false;
+    HandleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    for (const auto& [handle, file] : table.files) {
+        (void)handle;
+        if (!file->device && file->closeFd && file->hostDevice == st.st_dev &&
+            file->hostInode == st.st_ino)
+            return true;
+    }
+    return false;
+}
+
+} // namespace cp
+
+APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+               ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2) {
+    if (!pszFileName || !phf || !pulAction) return ERROR_INVALID_PARAMETER;
+    const ULONG access = fsOpenMode & cp::kAccessMask;
+    const ULONG share = fsOpenMode & cp::kShareMask;
+    if (access > OPEN_ACCESS_READWRITE || share < OPEN_SHARE_DENYREADWRITE ||
+        share > OPEN_SHARE_DENYNONE)
+        return ERROR_INVALID_ACCESS;
+    if ((fsOpenFlags & 0x0F) > OPEN_ACTION_REPLACE_IF_EXISTS || (fsOpenFlags & ~0xFFu) ||
+        (fsOpenFlags & 0xF0) > OPEN_ACTION_CREATE_IF_NEW)
+        return ERROR_INVALID_PARAMETER;
+
+    bool handled = false;
+    if (APIRET rc = cp::OpenDeviceHandle(pszFileName, phf, pulAction, handled); handled) return rc;
+
+    cp::ResolvedPath path;
+    if (APIRET rc = cp::ResolvePath(pszFileName, path)) return rc;
+    const ULONG ifExists = fsOpenFlags & 0x0F;
+    const bool createIfNew = (fsOpenFlags & 0xF0) == OPEN_ACTION_CREATE_IF_NEW;
+    if (path.selfExecutable &&
+        (access != OPEN_ACCESS_READONLY || ifExists != OPEN_ACTION_OPEN_IF_EXISTS))
+        return ERROR_ACCESS_DENIED;
+
+    int flags = O_CLOEXEC | (access == OPEN_ACCESS_READONLY    ? O_RDONLY
+                             : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
+                                                               : O_RDWR);
+    ULONG action = FILE_EXISTED;
+    bool created = false;
+    if (path.exists) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path.host, error)) return ERROR_ACCESS_DENIED;
+        if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+        if ((cp::Writes(access) || ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) &&
+            cp::IsReadOnly(path.host))
+            return ERROR_ACCESS_DENIED;
+        if (ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) {
+            if (access == OPEN_ACCESS_READONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
+            action = FILE_TRUNCATED;
+        }
+    } else {
+        if (!createIfNew) return ERROR_OPEN_FAILED;
+        if (access == OPEN_ACCESS_READONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
+        flags |= O_CREAT | O_EXCL;
+        action = FILE_CREATED;
+        created = true;
+    }
+
+    auto file = std::make_shared<cp::OpenFile>();
+    file->fd = ::open(path.host.c_str(), flags, 0666);
+    if (file->fd < 0) return cp::ErrorFromErrno(errno);
+    struct stat st;
+    ::fstat(file->fd, &st);
+    file->hostDevice = st.st_dev;
+    file->hostInode = st.st_ino;
+    file->host = path.host;
+    file->access = access;
+    file->share = share;
+    APIRET rc = cp::AddFile(file, phf);
+    if (rc != NO_ERROR) {
+        if (created) ::unlink(path.host.c_str());
+        return rc;
+    }
+    // Truncate and size only once the open is known not to conflict with another.
+    if (action == FILE_TRUNCATED || created) {
+        if (::ftruncate(file->fd, static_cast<off_t>(cbFile)) != 0) rc = cp::ErrorFromErrno(errno);
+        if (!rc) rc = cp::SetAttributes(path.host, ulAttribute & ~FILE_DIRECTORY);
+        if (rc) {
+            DosClose(*phf);
+            if (created) ::unlink(path.host.c_str());
+            return rc;
+        }
+    }
+    *pulAction = action;
+    return NO_ERROR;
+}
+
+APIRET DosClose(HFILE hFile) {
+    cp::HandleTable& table = cp::Table();
+    std::lock_guard lock(table.mutex);
+    const auto it = table.files.find(hFile);
+    if (it == table.files.end()) return ERROR_INVALID_HANDLE;
+    table.files.erase(it);
+    return NO_ERROR;
+}
+
+APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
+    if (!pcbActual || (!pBuffer && cbRead)) return ERROR_INVALID_PARAMETER;
+    const auto file = cp::FindFile(hFile);
+    if (!file) return ERROR_INVALID_HANDLE;
+    *pcbActual = 0;
+    if (file->device) return ERROR_INVALID_FUNCTION;
+    if (!cp::Reads(file->access)) return ERROR_ACCESS_DENIED;
+    auto* out = static_cast<char*>(pBuffer);
+    while (*pcbActual < cbRead) {
+        const ssize_t got = ::read(file->fd, out + *pcbActual, cbRead - *pcbActual);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return cp::ErrorFromErrno(errno);
+        if (got == 0) break;
+        *pcbActual += static_cast<ULONG>(got);
+    }
+    return NO_ERROR;
+}
+
+APIRET DosWrite(HFILE hFile, const VOID* pBuffer, ULONG cbWrite, PULONG pcbActual) {
+    if (!pcbActual || (!pBuffer && cbWrite)) return ERROR_INVALID_PARAMETER;
+    const auto file = cp::FindFile(hFile);
+    if (!file) return ERROR_INVALID_HANDLE;
+    *pcbActual = 0;
+    if (file->device) return ERROR_INVALID_FUNCTION;
+    if (!cp::Writes(file->access)) return ERROR_ACCESS_DENIED;
+    const auto* in = static_cast<const char*>(pBuffer);
+    while (*pcbActual < cbWrite) {
+        const ssize_t put = ::write(file->fd, in + *pcbActual, cbWrite - *pcbActual);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return cp::ErrorFromErrno(errno);
+        *pcbActual += static_cast<ULONG>(put);
+    }
+    return NO_ERROR;
+}
+
+APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual) {
+    const auto file = cp::FindFile(hFile);
+    if (!file) return ERROR_INVALID_HANDLE;
+    if (file->device) return ERROR_INVALID_FUNCTION;
+    const int whence = method == FILE_BEGIN     ? SEEK_SET
+                       : method == FILE_CURRENT ? SEEK_CUR
+                       : method == FILE_END     ? SEEK_END
+                                                : -1;
+    if (whence < 0) return ERROR_INVALID_FUNCTION;
+    const off_t base = whence == SEEK_SET ? 0 : ::lseek(file->fd, 0, whence);
+    if (base < 0) return cp::ErrorFromErrno(errno);
+    const off_t target = base + ib;
+    if (target < 0) return ERROR_NEGATIVE_SEEK;
+    if (target > off_t(std::numeric_limits<ULONG>::max())) return ERROR_SEEK;
+    if (::lseek(file->fd, target, SEEK_SET) < 0) return cp::ErrorFromErrno(errno);
+    if (ibActual) *ibActual = static_cast<ULONG>(target);
+    return NO_ERROR;
+}
+
+APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) {
+    const auto file = cp::FindFile(hFile);
+    if (!file) return ERROR_INVALID_HANDLE;
+    if (file->device) return ERROR_INVALID_FUNCTION;
+    if (!cp::Writes(file->access)) return ERROR_ACCESS_DENIED;
+    if (::ftruncate(file->fd, static_cast<off_t>(cbSize)) != 0) return cp::ErrorFromErrno(errno);
+    return NO_ERROR;
+}
+
+APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf) {
+    const auto file = cp::FindFile(hf);
+    if (!file) return ERROR_INVALID_HANDLE;
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (!pInfo || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+    if (file->device) return ERROR_INVALID_FUNCTION;
+    APIRET rc = NO_ERROR;
+    if (!cp::QueryStatus(file->fd, file->host, *static_cast<PFILESTATUS3>(pInfo), rc)) return rc;
+    return NO_ERROR;
+}
+
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
+                   PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen) {
+    const auto file = cp::FindFile(hDevice);
+    if (!file) return ERROR_INVALID_HANDLE;
+    if (!file->device) return ERROR_INVALID_FUNCTION;
+    return file->device->IoCtl(category, function, pParams, cbParmLenMax, pcbParmLen, pData,
+                               cbDataLenMax, pcbDataLen);
+}

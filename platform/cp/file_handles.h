@@ -1,0 +1,35 @@
+// The process's file handles: host files and devices, with OS/2 sharing modes checked between
+// the opens of this process.
+#pragma once
+
+#include "devices.h"
+#include "os2_cp.h"
+
+#include <filesystem>
+#include <memory>
+#include <sys/types.h>
+
+namespace cp {
+
+struct OpenFile {
+    int fd = -1;
+    bool closeFd = true;            // false for the standard handles 0, 1 and 2
+    std::unique_ptr<Device> device; // set for a device, fd is then -1
+    std::filesystem::path host;
+    ULONG access = OPEN_ACCESS_READONLY;
+    ULONG share = OPEN_SHARE_DENYNONE;
+    dev_t hostDevice = 0;
+    ino_t hostInode = 0;
+
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+};
+
+std::shared_ptr<OpenFile> FindFile(HFILE handle);
+
+// True while some handle of this process has the host file open.
+bool IsFileOpen(const std::filesystem::path& host);
+
+} // namespace cp

@@ -1,0 +1,14 @@
+// The standard file status (FILESTATUS3 and the same fields of FILEFINDBUF3) from a host file.
+#pragma once
+
+#include "os2_cp.h"
+
+#include <filesystem>
+
+namespace cp {
+
+// False when the host file cannot be examined; `error` then holds the OS/2 code.
+bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET& error);
+bool QueryStatus(int fd, const std::filesystem::path& host, FILESTATUS3& status, APIRET& error);
+
+} // namespace cp

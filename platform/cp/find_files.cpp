@@ -1,0 +1,188 @@
+// DosFindFirst, DosFindNext, DosFindClose at the standard level. A search takes a snapshot of
+// the matching names at DosFindFirst and hands them out in HPFS order (ASCII case ignored).
+#include "drive_paths.h"
+#include "file_status.h"
+#include "wildcard.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr HDIR kFirstCreatedHandle = 2;
+constexpr ULONG kOptionalAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+
+struct FoundEntry {
+    std::string name;
+    FILESTATUS3 status;
+};
+
+struct FindTable {
+    std::mutex mutex;
+    std::map<HDIR, std::deque<FoundEntry>> searches;
+    HDIR next = kFirstCreatedHandle;
+};
+
+FindTable& Table() {
+    static FindTable table;
+    return table;
+}
+
+// Hidden, system and directory entries show only when the filter names them; the high byte
+// lists attributes an entry must have.
+bool PassesFilter(ULONG attributes, ULONG filter) {
+    const ULONG mayHave = filter & 0xFF;
+    const ULONG mustHave = (filter >> 8) & 0xFF;
+    return (attributes & kOptionalAttributes & ~mayHave) == 0 &&
+           (attributes & mustHave) == mustHave;
+}
+
+std::string UpperCopy(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+void AddEntry(std::deque<FoundEntry>& found, const std::string& name, const fs::path& host,
+              const std::string& pattern, ULONG filter) {
+    if (name.size() >= CCHMAXPATHCOMP || !cp::MatchesPattern(pattern, name)) return;
+    FoundEntry entry{name, {}};
+    APIRET rc;
+    if (!cp::QueryStatus(host, entry.status, rc)) return;
+    if (!PassesFilter(entry.status.attrFile, filter)) return;
+    found.push_back(entry);
+}
+
+// Fills as many entries as asked for and fit, each FILEFINDBUF3 trimmed to its name and
+// aligned to four bytes; returns how many.
+ULONG Deliver(std::deque<FoundEntry>& found, PVOID buffer, ULONG size, ULONG wanted) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    ULONG count = 0, used = 0;
+    FILEFINDBUF3* previous = nullptr;
+    while (!found.empty() && count < wanted) {
+        const FoundEntry& entry = found.front();
+        const ULONG length =
+            static_cast<ULONG>(offsetof(FILEFINDBUF3, achName) + entry.name.size() + 1);
+        if (used + length > size) break;
+        auto* record = reinterpret_cast<FILEFINDBUF3*>(out + used);
+        record->oNextEntryOffset = 0;
+        record->fdateCreation = entry.status.fdateCreation;
+        record->ftimeCreation = entry.status.ftimeCreation;
+        record->fdateLastAccess = entry.status.fdateLastAccess;
+        record->ftimeLastAccess = entry.status.ftimeLastAccess;
+        record->fdateLastWrite = entry.status.fdateLastWrite;
+        record->ftimeLastWrite = entry.status.ftimeLastWrite;
+        record->cbFile = entry.status.cbFile;
+        record->cbFileAlloc = entry.status.cbFileAlloc;
+        record->attrFile = entry.status.attrFile;
+        record->cchName = static_cast<UCHAR>(entry.name.size());
+        std::memcpy(record->achName, entry.name.c_str(), entry.name.size() + 1);
+        const ULONG aligned = (length + 3) & ~3u;
+        if (previous)
+            previous->oNextEntryOffset =
+                static_cast<ULONG>(reinterpret_cast<unsigned char*>(record) -
+                                   reinterpret_cast<unsigned char*>(previous));
+        previous = record;
+        used += aligned;
+        ++count;
+        found.pop_front();
+    }
+    return count;
+}
+
+} // namespace
+
+APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
+                    PULONG pcFileNames, ULONG ulInfoLevel) {
+    if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
+        return ERROR_INVALID_PARAMETER;
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (cbBuf < offsetof(FILEFINDBUF3, achName) + 1) return ERROR_BUFFER_OVERFLOW;
+
+    // The folder part resolves like any path; the last name is the pattern.
+    const std::string spec(pszFileSpec);
+    const std::size_t cut = spec.find_last_of("\\/");
+    std::string folderSpec, pattern;
+    if (cut != std::string::npos) {
+        folderSpec = spec.substr(0, cut + 1);
+        pattern = spec.substr(cut + 1);
+    } else if (spec.size() >= 2 && spec[1] == ':') {
+        folderSpec = spec.substr(0, 2);
+        pattern = spec.substr(2);
+    } else {
+        folderSpec = ".";
+        pattern = spec;
+    }
+    if (pattern.empty() || pattern.size() >= CCHMAXPATHCOMP ||
+        pattern.find_first_of("<>|\":") != std::string::npos)
+        return ERROR_FILE_NOT_FOUND;
+    cp::ResolvedPath path;
+    if (APIRET rc = cp::ResolvePath(folderSpec.c_str(), path)) return rc;
+    std::error_code error;
+    if (path.selfExecutable || !path.exists || !fs::is_directory(path.host, error))
+        return ERROR_PATH_NOT_FOUND;
+    const fs::path folder = path.host;
+
+    std::deque<FoundEntry> found;
+    if (!path.IsRoot()) { // a drive's root lists neither "." nor ".."
+        AddEntry(found, ".", folder, pattern, flAttribute);
+        AddEntry(found, "..", folder.parent_path(), pattern, flAttribute);
+    }
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = UpperCopy(a), ub = UpperCopy(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    for (const std::string& name : names)
+        AddEntry(found, name, folder / name, pattern, flAttribute);
+    if (found.empty()) return ERROR_NO_MORE_FILES;
+
+    const ULONG count = Deliver(found, pfindbuf, cbBuf, *pcFileNames);
+    if (count == 0) return ERROR_BUFFER_OVERFLOW;
+    *pcFileNames = count;
+
+    FindTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    HDIR handle = *phdir;
+    if (handle == HDIR_CREATE) {
+        while (table.searches.count(table.next) || table.next < kFirstCreatedHandle)
+            ++table.next;
+        handle = table.next++;
+    } else if (handle != HDIR_SYSTEM && !table.searches.count(handle)) {
+        return ERROR_INVALID_HANDLE;
+    }
+    table.searches[handle] = std::move(found);
+    *phdir = handle;
+    return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+    if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
+    FindTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const auto it = table.searches.find(hDir);
+    if (it == table.searches.end()) return ERROR_INVALID_HANDLE;
+    if (it->second.empty()) {
+        *pcFilenames = 0;
+        return ERROR_NO_MORE_FILES;
+    }
+    const ULONG count = Deliver(it->second, pfindbuf, cbfindbuf, *pcFilenames);
+    if (count == 0) return ERROR_BUFFER_OVERFLOW;
+    *pcFilenames = count;
+    return NO_ERROR;
+}
+
+APIRET DosFindClose(HDIR hDir) {
+    FindTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    if (!table.searches.erase(hDir)) return ERROR_INVALID_HANDLE;
+    return NO_ERROR;
+}

@@ -1,0 +1,59 @@
+// DosQueryPathInfo and DosSetPathInfo, standard level: dates, times, sizes and attributes.
+#include "dos_datetime.h"
+#include "drive_paths.h"
+#include "file_attributes.h"
+#include "file_status.h"
+#include "host_errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+APIRET ResolveExisting(PCSZ name, cp::ResolvedPath& path) {
+    if (APIRET rc = cp::ResolvePath(name, path)) return rc;
+    if (!path.exists) return ERROR_FILE_NOT_FOUND;
+    return NO_ERROR;
+}
+
+// One of the two host times; a zero date and time leaves it as it is.
+APIRET PickTime(FDATE date, FTIME time, timespec& out) {
+    if (cp::IsZero(date, time)) {
+        out.tv_sec = 0;
+        out.tv_nsec = UTIME_OMIT;
+        return NO_ERROR;
+    }
+    std::time_t when;
+    if (!cp::FromDosDateTime(date, time, when)) return ERROR_INVALID_PARAMETER;
+    out.tv_sec = when;
+    out.tv_nsec = 0;
+    return NO_ERROR;
+}
+
+} // namespace
+
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (!pInfoBuf || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+    cp::ResolvedPath path;
+    if (APIRET rc = ResolveExisting(pszPathName, path)) return rc;
+    APIRET rc = NO_ERROR;
+    if (!cp::QueryStatus(path.host, *static_cast<PFILESTATUS3>(pInfoBuf), rc)) return rc;
+    return NO_ERROR;
+}
+
+// The creation date and time cannot be kept on the host and are accepted without effect.
+APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf, ULONG) {
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (!pInfoBuf || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+    cp::ResolvedPath path;
+    if (APIRET rc = ResolveExisting(pszPathName, path)) return rc;
+    if (path.selfExecutable) return ERROR_ACCESS_DENIED;
+    const auto& status = *static_cast<const FILESTATUS3*>(pInfoBuf);
+    timespec times[2];
+    if (APIRET rc = PickTime(status.fdateLastAccess, status.ftimeLastAccess, times[0])) return rc;
+    if (APIRET rc = PickTime(status.fdateLastWrite, status.ftimeLastWrite, times[1])) return rc;
+    if (::utimensat(AT_FDCWD, path.host.c_str(), times, 0) != 0) return cp::ErrorFromErrno(errno);
+    return cp::SetAttributes(path.host, status.attrFile);
+}
