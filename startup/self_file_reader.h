@@ -1,6 +1,10 @@
-// The payload readers' view of the program's own executable stream.
+// The payload readers over the program's own executable stream, and the process-wide forms of
+// the header read and the package selection that start-up, the wizard and the installation
+// thread call.
 #pragma once
 
+#include "installer_header.h"
+#include "package_marker.h"
 #include "payload_reader.h"
 
 struct OS2FILE;
@@ -14,3 +18,10 @@ public:
 private:
     OS2FILE* file_;
 };
+
+// Fills installerHeader from SelfFile. The caller turns a failure into its notice and exit code
+// (DescribeFailure).
+HeaderResult ReadInstallerHeader();
+
+// Finds package index in SelfFile, sets selectedPackage and leaves SelfFile at the archive.
+SelectResult SelectPackage(int index);

@@ -1,4 +1,5 @@
 #include "installer_header.h"
+#include "payload_failures.h"
 #include "payload_image.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,36 @@ TEST(InstallerHeader, MissingMarkerIsReported) {
     image.Filler(2000).Text("KAVRIN-HEADE");
     InstallerHeader h;
     EXPECT_EQ(Read(image, h), HeaderMarkerMissing);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PayloadFailures, StartupTextsAndExitCodes) {
+    struct Case {
+        HeaderResult result;
+        const char* text;
+        int exitCode;
+    } cases[] = {
+        {HeaderComplete, nullptr, 0},
+        {HeaderMarkerMissing, "Could not find Selfinstaller header in executable.", 2},
+        {HeaderNoEndMark, "Could not load all required variables!", 3},
+        {HeaderTooManyPackages, "The installer header lists more than 20 packages!", 3},
+    };
+    for (const auto& c : cases) {
+        PayloadFailure f = DescribeFailure(c.result);
+        EXPECT_EQ(f.exitCode, c.exitCode) << c.result;
+        if (c.text) {
+            EXPECT_STREQ(f.text, c.text);
+        } else {
+            EXPECT_EQ(f.text, nullptr);
+        }
+    }
+    for (SelectResult r : {SelectMarkerMissing, SelectMarkerDamaged}) {
+        EXPECT_STREQ(DescribeFailure(r).text, "Could not find ACE header in executable.");
+        EXPECT_EQ(DescribeFailure(r).exitCode, 2);
+    }
 }
 
 } // namespace
