@@ -1,0 +1,222 @@
+// Frame windows: border, title bar with system menu and min/max buttons, the client window,
+// and the standard window built from them.
+#include "frame_window.h"
+#include "paint.h"
+#include "pm_internal.h"
+#include "resource_images.h"
+
+#include "display/colors.h"
+
+namespace pm {
+
+namespace c = display::colors;
+
+FrameLayout LayoutOfFrame(HWND frame) {
+    std::lock_guard lock(State().mutex);
+    FrameLayout l;
+    Window* w = FindLocked(frame);
+    if (!w) return l;
+    l.border = FrameBorderWidth(w->frameFlags);
+    l.titleHeight = TitleBarHeight(w->frameFlags);
+    l.title = {l.border, w->cy - l.border - l.titleHeight, w->cx - l.border, w->cy - l.border};
+    LONG button = l.titleHeight;
+    if (w->frameFlags & FCF_SYSMENU)
+        l.sysMenu = {l.title.xLeft, l.title.yBottom, l.title.xLeft + button, l.title.yTop};
+    LONG right = l.title.xRight;
+    if (w->frameFlags & FCF_MAXBUTTON) {
+        l.maxButton = {right - button, l.title.yBottom, right, l.title.yTop};
+        right -= button;
+    }
+    if (w->frameFlags & FCF_MINBUTTON) {
+        l.minButton = {right - button, l.title.yBottom, right, l.title.yTop};
+    }
+    l.client = {l.border, l.border, w->cx - l.border, w->cy - l.border - l.titleHeight};
+    return l;
+}
+
+namespace {
+
+bool Inside(const RECTL& r, LONG x, LONG y) {
+    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
+
+display::Rect ToRect(const RECTL& r) {
+    return {r.xLeft, r.yBottom, r.xRight, r.yTop};
+}
+
+void PaintFrame(HWND hwnd) {
+    RECTL all;
+    HPS hps = WinBeginPaint(hwnd, 0, &all);
+    display::Painter* p = PainterOf(hps);
+    if (!p) return;
+    PaintInfo info = QueryPaintInfo(hwnd);
+    FrameLayout l = LayoutOfFrame(hwnd);
+    display::Rect whole{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
+    p->FillRect(whole, c::DialogBackground);
+    if (l.border > 0) {
+        p->FrameRect(whole, c::WindowFrame);
+        if (l.border > 1) p->Bevel(whole.Inset(1), display::BevelStyle::Raised, l.border - 1);
+    }
+    if (l.titleHeight > 0) {
+        display::Rect t = ToRect(l.title);
+        p->FillRect(t, info.activeTop ? c::ActiveTitle : c::InactiveTitle);
+        const display::Font& f = display::GetFont("9.WarpSans Bold");
+        display::Rect textBox{t.xLeft + static_cast<int>(l.titleHeight) + 2, t.yBottom,
+                              t.xRight - 2 * static_cast<int>(l.titleHeight), t.yTop};
+        p->DrawTextBox(f, textBox, info.text,
+                       info.activeTop ? c::ActiveTitleText : c::InactiveTitleText,
+                       display::TextCentre | display::TextVCentre,
+                       info.activeTop ? c::ActiveTitle : c::InactiveTitle);
+        auto button = [&](const RECTL& r) {
+            if (r.xRight <= r.xLeft) return display::Rect{};
+            display::Rect b = ToRect(r).Inset(1);
+            p->FillRect(b, c::ButtonMiddle);
+            p->Bevel(b, display::BevelStyle::Raised);
+            return b;
+        };
+        display::Rect sys = button(l.sysMenu);
+        if (!sys.Empty()) {
+            HPOINTER icon =
+                static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
+            if (auto img = PointerImage(icon))
+                p->DrawImage(*img, sys.Inset(1));
+            else
+                p->FillRect({sys.xLeft + 3, sys.Centre().y - 1, sys.xRight - 3, sys.Centre().y + 2},
+                            c::Black);
+        }
+        display::Rect mn = button(l.minButton);
+        if (!mn.Empty())
+            p->FillRect(
+                {mn.Centre().x - 1, mn.Centre().y - 1, mn.Centre().x + 2, mn.Centre().y + 2},
+                c::Black);
+        display::Rect mx = button(l.maxButton);
+        if (!mx.Empty()) p->FrameRect(mx.Inset(3), c::Black);
+    }
+}
+
+} // namespace
+
+MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_PAINT:
+        PaintFrame(hwnd);
+        return nullptr;
+    case WM_SIZE: {
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        if (client) {
+            FrameLayout l = LayoutOfFrame(hwnd);
+            WinSetWindowPos(client, 0, l.client.xLeft, l.client.yBottom,
+                            l.client.xRight - l.client.xLeft, l.client.yTop - l.client.yBottom,
+                            SWP_MOVE | SWP_SIZE);
+        }
+        return nullptr;
+    }
+    case WM_SETICON: {
+        std::lock_guard lock(State().mutex);
+        if (Window* w = FindLocked(hwnd)) {
+            w->icon = LONGFROMMP(mp1);
+            InvalidateLocked(w);
+        }
+        return MRFROMLONG(TRUE);
+    }
+    case WM_QUERYICON: {
+        std::lock_guard lock(State().mutex);
+        Window* w = FindLocked(hwnd);
+        return MRFROMLONG(w ? w->icon : 0);
+    }
+    case WM_CLOSE: {
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        if (client) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+        WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+        return nullptr;
+    }
+    case WM_SYSCOMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case SC_CLOSE:
+            WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+            break;
+        case SC_MAXIMIZE:
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ZORDER);
+            break;
+        case SC_MINIMIZE:
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDE);
+            break;
+        case SC_RESTORE:
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+            break;
+        }
+        return nullptr;
+    case WM_BUTTON1DOWN: {
+        LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+        LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+        FrameLayout l = LayoutOfFrame(hwnd);
+        WinSetActiveWindow(HWND_DESKTOP, hwnd);
+        if (Inside(l.maxButton, x, y))
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
+        else if (Inside(l.minButton, x, y))
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1DBLCLK: {
+        FrameLayout l = LayoutOfFrame(hwnd);
+        if (Inside(l.sysMenu, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                   static_cast<SHORT>(SHORT2FROMMP(mp1))))
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+        return MRFROMLONG(TRUE);
+    }
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+void SetFrameFlags(HWND frame, ULONG flags) {
+    std::lock_guard lock(State().mutex);
+    if (Window* w = FindLocked(frame)) w->frameFlags = flags;
+}
+
+} // namespace pm
+
+using namespace pm;
+
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG styleClient, HMODULE_PM hmod, ULONG idResources,
+                        PHWND phwndClient) {
+    ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
+    LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    if (fcf & FCF_SHELLPOSITION) {
+        // The shell's choice: a cascade-like place in the middle of the screen.
+        cx = sw * 3 / 4;
+        cy = sh * 3 / 4;
+        x = sw / 8;
+        y = sh / 8;
+    }
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, x, y, cx,
+                                 cy, 0, HWND_TOP, idResources, nullptr, nullptr);
+    if (!frame) return 0;
+    SetFrameFlags(frame, fcf);
+    if (fcf & FCF_ICON) {
+        HPOINTER icon = WinLoadPointer(HWND_DESKTOP, hmod, idResources);
+        if (icon) WinSendMsg(frame, WM_SETICON, MPFROMLONG(icon), nullptr);
+    }
+    HWND client = 0;
+    if (pszClientClass &&
+        (reinterpret_cast<std::uintptr_t>(pszClientClass) >> 16 == 0xffff || *pszClientClass)) {
+        FrameLayout l = LayoutOfFrame(frame);
+        client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE,
+                                 l.client.xLeft, l.client.yBottom, l.client.xRight - l.client.xLeft,
+                                 l.client.yTop - l.client.yBottom, frame, HWND_BOTTOM, FID_CLIENT,
+                                 nullptr, nullptr);
+        if (!client) {
+            WinDestroyWindow(frame);
+            return 0;
+        }
+    }
+    if (phwndClient) *phwndClient = client;
+    ULONG fl = 0;
+    if (flStyle & WS_MAXIMIZED) fl |= SWP_MAXIMIZE;
+    if (flStyle & WS_VISIBLE) fl |= SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER;
+    if (fl) WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, fl);
+    return frame;
+}

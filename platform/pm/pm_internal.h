@@ -1,0 +1,160 @@
+// The Presentation Manager's shared state: windows, message queues, classes. One mutex guards
+// it all; window procedures always run with the mutex released, on the window's own thread.
+#pragma once
+
+#include "os2_pm.h"
+
+#include "display/framebuffer.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace pm {
+
+struct Queue;
+
+// A message sent across threads; lives on the sender's stack until answered.
+struct SentMessage {
+    HWND hwnd = 0;
+    ULONG msg = 0;
+    MPARAM mp1 = nullptr;
+    MPARAM mp2 = nullptr;
+    MRESULT result = nullptr;
+    bool done = false;
+    Queue* sender = nullptr;
+    std::condition_variable* wake = nullptr; // the sender's queue or its own
+};
+
+struct Queue {
+    HMQ hmq = 0;
+    HAB hab = 0;
+    std::thread::id thread;
+    std::deque<QMSG> posted;
+    std::deque<SentMessage*> sent;
+    std::condition_variable cv;
+    bool waiting = false;  // blocked in a receive loop
+    bool internal = false; // a PM-internal thread (script player); not counted for idleness
+    int inSend = 0;        // handling a message sent from another thread
+};
+
+// Control-specific state; owned by the window and used only on the window's thread.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+// The pixels of one top-level window, painted by its thread and read by the compositor.
+struct Surface {
+    std::mutex mutex;
+    display::Framebuffer fb{1, 1};
+    bool fresh = false; // painted since the compositor last looked
+};
+
+struct Window {
+    HWND hwnd = 0;
+    std::string className;
+    PFNWP proc = nullptr;
+    PFNWP classProc = nullptr; // the class's own procedure (dialogs: the frame's)
+    ULONG style = 0;
+    ULONG id = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    std::vector<HWND> children; // creation order: painting order, tab order
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    std::string text;
+    std::string font; // PP_FONTNAMESIZE, empty: inherited
+    Queue* queue = nullptr;
+    std::map<LONG, std::uintptr_t> words;
+    ULONG cbWindowData = 0;
+    std::unique_ptr<ControlState> control;
+    HPOINTER icon = 0;
+    // top-level windows
+    bool needsPaint = false;
+    std::shared_ptr<Surface> surface;
+    HWND lastFocus = 0;
+    // frames and dialogs
+    ULONG frameFlags = 0;
+    bool isDialog = false;
+    bool dismissed = false;
+    ULONG dlgResult = 0;
+    ULONG templateId = 0; // dialogs made from a template
+    bool isMessageBox = false;
+    bool systemModal = false;
+    bool destroying = false;
+    LONG hitHeight = 0; // nonzero: only the top hitHeight pixels take mouse input
+};
+
+struct ClassInfo {
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG cbWindowData = 0;
+};
+
+struct PmState {
+    std::mutex mutex;
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    std::map<std::string, ClassInfo> classes;
+    std::vector<Queue*> queues;
+    std::vector<HWND> topLevels; // z-order, bottom first
+    HWND focus = 0;
+    HWND active = 0;
+    ULONG nextHandle = 0x80000100;
+    std::condition_variable idleCv; // a queue became idle or the desktop changed
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    bool desktopDirty = true;
+    std::uint64_t activations = 0; // counts changes of the active window
+};
+
+PmState& State();
+
+// Lookups; the caller holds the mutex.
+Window* FindLocked(HWND hwnd);
+Window* TopLevelOfLocked(Window* w);
+bool IsTopLevelLocked(const Window* w);
+std::string FontOfLocked(const Window* w);
+// The window's rectangle relative to its top-level window (the top-level itself: 0,0).
+void OffsetInTopLevelLocked(const Window* w, LONG& x, LONG& y);
+void InvalidateLocked(Window* w);
+void SetActiveLocked(HWND top);
+bool HasPendingLocked(const Queue* q);
+
+// The calling thread's queue, or nullptr.
+Queue* CurrentQueue();
+void SetLastError(ULONG code);
+
+// Calls the window's procedure on this thread (the caller must be the owner, mutex not held).
+MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Handles messages sent to this thread until stop() is true; used by every receive loop.
+// Returns a posted message when wantPosted is set and one is there.
+bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove);
+
+// Internal messages, in the system's reserved range below WM_USER.
+constexpr ULONG WmDestroyOnOwner = 0x0FF0;
+constexpr ULONG WmEnterRowByText = 0x0FF1; // container: mp1 = the row's text
+
+// System class names of WC_* atoms ("#3" for WC_BUTTON).
+std::string ClassNameOf(PCSZ psz);
+void RegisterSystemClasses();
+
+// Paints every top-level window of the queue that needs it.
+void PaintPending(Queue* q);
+
+// Dialog font metrics for dialog units.
+void DialogUnitsToPixels(const std::string& font, LONG& x, LONG& y, LONG& cx, LONG& cy);
+
+// Wakes the compositor and the idle watchers.
+void NotifyDesktopChanged();
+
+// Frame geometry.
+LONG FrameBorderWidth(ULONG frameFlags);
+LONG TitleBarHeight(ULONG frameFlags);
+
+} // namespace pm
