@@ -1,0 +1,176 @@
+#include "cmd/cmd_session.h"
+#include "os2_cp.h"
+#include "test_machine.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CrLf(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\r\n";
+    return text;
+}
+
+class CmdSessionTest : public ::testing::Test {
+protected:
+    // Runs "CMD /C commandLine" with the session starting in C:\ and the script in C:\T.CMD.
+    int Run(const std::string& script, const std::string& commandLine,
+            long maxLines = cmd::kMaxExecutedLines) {
+        machine_.WriteFile(machine_.Drive('C') / "T.CMD", script);
+        console_.clear();
+        cmd::SessionPaths paths('C', {});
+        cmd::CmdSession session(
+            paths, {{"PATH", "C:\\OS2"}},
+            [this](const std::string& line) { console_.push_back(line); }, maxLines);
+        return session.RunCommand(commandLine);
+    }
+
+    TestMachine machine_;
+    std::vector<std::string> console_;
+};
+
+TEST_F(CmdSessionTest, ScriptsProduceTheirOutputAndResult) {
+    const struct {
+        const char* what;
+        std::string script;
+        const char* commandLine;
+        std::vector<std::string> console;
+        int result;
+    } cases[] = {
+        {"SET, IF and a GOTO loop",
+         CrLf({"@ECHO OFF", "SET COUNT=x", ":loop", "SET COUNT=%COUNT%x",
+               "IF \"%COUNT%\"==\"xxxx\" GOTO done", "GOTO LOOP", ":done", "ECHO count %COUNT%",
+               "IF NOT \"%1\"==\"orv\" ECHO wrong argument", "IF \"%1\"==\"ORV\" ECHO case ignored",
+               "IF /I \"%1\"==\"ORV\" ECHO /I ignores case", "EXIT 5", "ECHO not reached"}),
+         "C:\\T.CMD orv ",
+         {"count xxxx", "/I ignores case"},
+         5},
+        {"ERRORLEVEL after an unknown command",
+         CrLf({"@ECHO OFF", "frobnicate now", "IF ERRORLEVEL 2 ECHO too high",
+               "IF ERRORLEVEL 1 ECHO level one", "IF NOT ERRORLEVEL 1 ECHO not shown"}),
+         "c:\\t.cmd",
+         {"SYS1041: The name frobnicate is not recognized as an internal or external command, "
+          "operable program or batch file.",
+          "level one"},
+         1},
+        {"%0, missing arguments, %% and undefined variables",
+         CrLf({"@echo off", "echo [%0] [%2] [%3] 100%% [%UNDEFINED%] [%path%]", "exit /b 7"}),
+         "C:\\T a b",
+         {"[C:\\T] [b] [] 100% [] [C:\\OS2]"},
+         7},
+        {"echo on shows each line with the prompt",
+         CrLf({"ECHO hi", "@ECHO OFF", "ECHO", "ECHO.", "ECHO ON", "REM > not a redirection"}),
+         "C:\\T.CMD",
+         {"[C:\\]ECHO hi", "hi", "ECHO is off.", "", "[C:\\]REM > not a redirection"},
+         0},
+        {"a missing label ends the batch file",
+         CrLf({"@ECHO OFF", "GOTO nowhere", "ECHO not reached"}),
+         "C:\\T.CMD",
+         {"The label nowhere was not found in T.CMD."},
+         1},
+        {"pipes are refused, not run",
+         CrLf({"@ECHO OFF", "ECHO a | more"}),
+         "C:\\T.CMD",
+         {"'|' is not supported in this command processor."},
+         1},
+        {"host programs are never started",
+         CrLf({"@ECHO OFF", "/bin/true", "sh -c true"}),
+         "C:\\T.CMD",
+         {"SYS1041: The name /bin/true is not recognized as an internal or external command, "
+          "operable program or batch file.",
+          "SYS1041: The name sh is not recognized as an internal or external command, operable "
+          "program or batch file."},
+         1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.script, c.commandLine), c.result) << c.what;
+        EXPECT_EQ(console_, c.console) << c.what;
+    }
+}
+
+TEST_F(CmdSessionTest, QuotedArgumentsStayWholeAndQuotedRedirectionSignsAreText) {
+    std::string script = CrLf({"@ECHO OFF", "MD %1", "ECHO %2> %1\\out.txt",
+                               "ECHO \"a >> b\" second>>\"two words\\out.txt\"",
+                               "COPY %1\\out.txt \"C:\\two words\\copy of out.txt\" > NUL"});
+    ASSERT_EQ(Run(script, "C:\\T.CMD \"two words\" \"x > y\""), 0);
+    EXPECT_TRUE(console_.empty());
+    fs::path dir = machine_.Drive('C') / "two words";
+    EXPECT_EQ(TestMachine::ReadFile(dir / "out.txt"), "\"x > y\"\r\n\"a >> b\" second\r\n");
+    EXPECT_EQ(TestMachine::ReadFile(dir / "copy of out.txt"),
+              TestMachine::ReadFile(dir / "out.txt"));
+    // Nothing was created from the text inside the quotes.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(machine_.Drive('C')))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"T.CMD", "two words"}));
+}
+
+TEST_F(CmdSessionTest, FileCommandsWorkOnTheDrives) {
+    machine_.WriteFile(machine_.Drive('C') / "SRC" / "A.TXT", "alpha");
+    machine_.WriteFile(machine_.Drive('C') / "SRC" / "B.TXT", "beta");
+    machine_.WriteFile(machine_.Drive('C') / "SRC" / "C.DAT", "gamma");
+    std::string script =
+        CrLf({"@ECHO OFF", "MD D:\\DST", "COPY C:\\SRC\\*.TXT D:\\DST > NUL", "D:", "CD DST",
+              "COPY ..\\DST\\A.TXT A2.TXT > NUL", "DEL B.TXT", "IF EXIST B.TXT EXIT 9",
+              "IF NOT EXIST A2.TXT EXIT 8", "IF EXIST C:\\SRC\\*.DAT ECHO wildcard seen", "CD",
+              "CD C:", "COPY C:\\SRC\\NONE.TXT X.TXT", "EXIT"});
+    EXPECT_EQ(Run(script, "C:\\T.CMD"), 1); // EXIT without a number keeps the errorlevel
+    EXPECT_EQ(console_,
+              (std::vector<std::string>{"wildcard seen", "D:\\DST", "C:\\",
+                                        "SYS0002: The system cannot find the file specified.",
+                                        "        0 file(s) copied."}));
+    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('D') / "DST" / "A.TXT"), "alpha");
+    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('D') / "DST" / "A2.TXT"), "alpha");
+    EXPECT_FALSE(fs::exists(machine_.Drive('D') / "DST" / "B.TXT"));
+    EXPECT_FALSE(fs::exists(machine_.Drive('D') / "DST" / "C.DAT"));
+
+    // The session's drive and directory changes stay in the session.
+    ULONG disk = 0, map = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&disk, &map), NO_ERROR);
+    EXPECT_EQ(disk, 3u);
+    BYTE dir[CCHMAXPATH];
+    ULONG size = sizeof dir;
+    ASSERT_EQ(DosQueryCurrentDir(4, dir, &size), NO_ERROR);
+    EXPECT_STREQ(reinterpret_cast<char*>(dir), "");
+}
+
+TEST_F(CmdSessionTest, PathsNeverLeaveTheDrives) {
+    std::string script = CrLf({"@ECHO OFF", "CD ..\\..\\..", "COPY C:\\T.CMD C:\\..\\..\\esc.cmd",
+                               "MD \\..\\escdir", "Q:", "IF EXIST C:\\..\\machine.toml ECHO seen"});
+    EXPECT_EQ(Run(script, "C:\\T.CMD"), 1);
+    EXPECT_EQ(console_,
+              (std::vector<std::string>{"SYS0003: The system cannot find the path specified.",
+                                        "SYS0003: The system cannot find the path specified.",
+                                        "SYS0003: The system cannot find the path specified.",
+                                        "SYS0015: The system cannot find the drive specified."}));
+    EXPECT_FALSE(fs::exists(machine_.Folder() / "esc.cmd"));
+    EXPECT_FALSE(fs::exists(machine_.Folder() / "drives" / "escdir"));
+}
+
+TEST_F(CmdSessionTest, EndlessLoopIsStopped) {
+    EXPECT_EQ(Run(CrLf({"@ECHO OFF", ":again", "SET A=%A%", "GOTO again"}), "C:\\T.CMD", 1000), 1);
+    ASSERT_EQ(console_.size(), 1u);
+    EXPECT_NE(console_[0].find("stopped after 1000 lines"), std::string::npos);
+
+    // A variable that doubles every round hits the line limit, not the memory limit.
+    EXPECT_EQ(Run(CrLf({"@ECHO OFF", "SET A=xx", ":again", "SET A=%A%%A%", "GOTO again"}),
+                  "C:\\T.CMD", 200),
+              1);
+    EXPECT_EQ(console_.front(), "The command line is too long.");
+}
+
+TEST_F(CmdSessionTest, CallReturnsAndChainingDoesNot) {
+    machine_.WriteFile(machine_.Drive('C') / "SUB.CMD", CrLf({"@ECHO sub %1", "@EXIT /B 4"}));
+    EXPECT_EQ(Run(CrLf({"@ECHO OFF", "CALL SUB one", "ECHO back %ERRORLEVEL%", "SUB two",
+                        "ECHO not reached"}),
+                  "C:\\T.CMD"),
+              4);
+    EXPECT_EQ(console_, (std::vector<std::string>{"sub one", "back ", "sub two"}));
+}
+
+} // namespace
