@@ -1,5 +1,5 @@
 // A small program to stand in for the installer runtime, so the payload can be built and
-// inspected before the real runtime exists.
+// examined before the real runtime exists.
 int main() {
     return 0;
 }
