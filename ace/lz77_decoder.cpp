@@ -26,9 +26,8 @@ inline std::uint32_t LookAheadAt(const std::uint8_t* words, int index, int offse
 inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
-        if (gap >= length) {
-            std::memcpy(dst, src, length);
-        } else if (gap >= 8) {
+        if (gap >= 8) {
+            // Eight bytes a step never read a byte this copy has yet to write.
             for (; length >= 8; length -= 8, dst += 8, src += 8)
                 std::memcpy(dst, src, 8);
             while (length-- > 0)
@@ -152,6 +151,7 @@ void DecodeSymbols(ExtractorState& s) {
     std::uint32_t look = s.lookAhead;
     int index = s.wordIndex;
     int offset = s.bitOffset;
+    std::int16_t symbolsLeft = s.blockSymbolsLeft;
 
     auto skip = [&](int n) {
         offset += n;
@@ -176,10 +176,11 @@ void DecodeSymbols(ExtractorState& s) {
     };
 
     while (produced < target) {
-        if (s.blockSymbolsLeft == 0) {
+        if (symbolsLeft == 0) {
             store();
             const bool ok = ReadBlockTables(s);
             load();
+            symbolsLeft = s.blockSymbolsLeft;
             if (!ok) {
                 produced = target; // the chunk counts as complete; P stays
                 break;
@@ -187,7 +188,7 @@ void DecodeSymbols(ExtractorState& s) {
         }
         const std::uint16_t sym = s.mainTable[look >> (32 - kTableBits)];
         skip(s.mainLengths[sym]);
-        s.blockSymbolsLeft = static_cast<std::int16_t>(s.blockSymbolsLeft - 1);
+        symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
         if (sym < 256) {
             window[pos] = static_cast<std::uint8_t>(sym);
             pos = (pos + 1) & mask;
@@ -238,6 +239,7 @@ void DecodeSymbols(ExtractorState& s) {
     }
 
     store();
+    s.blockSymbolsLeft = symbolsLeft;
     s.position = pos;
     s.produced = produced;
 }

@@ -1,0 +1,29 @@
+// Opens an archive, lists it and decodes every member. The first byte chooses whether the rest
+// is a whole archive or the packed data of members wrapped in valid headers.
+#include "ace/archive_walker.h"
+
+#include "ace_wrap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    std::vector<std::uint8_t> bytes;
+    if (data[0] & 1)
+        bytes.assign(data + 1, data + size);
+    else
+        bytes = acefuzz::WrapAsMember(data, data + 3, size - 3);
+
+    ace::MemorySource source(bytes);
+    ace::ArchiveWalker walker(source, 0, bytes.size());
+    if (!walker.Open()) return 0;
+    ace::MemberInfo member;
+    std::size_t total = 0;
+    while (walker.NextMember(member)) {
+        walker.DecodeMember([&](const std::uint8_t*, std::size_t n) { total += n; });
+        if (total > (std::size_t{64} << 20)) break; // keep each run short
+    }
+    return 0;
+}
