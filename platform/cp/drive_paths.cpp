@@ -147,6 +147,11 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         names.push_back(name);
     }
 
+    std::size_t length = 3; // "X:\"
+    for (const std::string& name : names)
+        length += name.size() + 1;
+    if (length - (names.empty() ? 0 : 1) > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+
     // Host pass: match each name, follow links, and stay inside the drive.
     fs::path current = root;
     bool exists = true;

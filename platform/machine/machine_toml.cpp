@@ -126,7 +126,9 @@ PciFunction ReadPciFunction(const TomlReader& reader, const toml::table& table,
 }
 
 void ReadPci(const TomlReader& reader, const toml::table& pci, MachineConfig& config) {
-    reader.OnlyKeys(pci, "pci.", {"host", "function"});
+    reader.OnlyKeys(pci, "pci.", {"host", "bios", "function"});
+    if (const toml::node* bios = pci.get("bios"))
+        config.pciBios = reader.Boolean(*bios, "pci.bios");
     if (const toml::node* host = pci.get("host"))
         config.pciHost = reader.Boolean(*host, "pci.host");
     const toml::node* functions = pci.get("function");

@@ -1,0 +1,114 @@
+// Runs the built os2machine tool and reads back what `create` wrote, with a reader of its own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Level {
+    int version;
+    int fixpak;
+};
+
+// The installer's way: a 37-byte header, a record offset at 33, the version byte at record
+// offset 3, the FixPak number from the fifth character of the level text at record offset 7.
+std::optional<Level> ReadSyslevel(const fs::path& file) {
+    const auto b = Bytes(file);
+    if (b.size() < 37) return std::nullopt;
+    const std::uint32_t at = b[33] | b[34] << 8 | b[35] << 16 | std::uint32_t(b[36]) << 24;
+    if (at + 128 > b.size()) return std::nullopt;
+    char level[9] = {};
+    for (int i = 0; i < 8 && b[at + 7 + i]; ++i)
+        level[i] = static_cast<char>(b[at + 7 + i]);
+    return Level{b[at + 3], std::atoi(level + 4)};
+}
+
+int RunTool(const std::string& arguments) {
+    const std::string command =
+        std::string(KV_BINARY_DIR) + "/os2machine " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class CreateTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kv-create-test-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST_F(CreateTool, SyslevelFilesAndSystemFolders) {
+    struct CreateCase {
+        std::string options;
+        char boot;
+        int version, fixpak;
+        std::optional<int> fpk;
+    };
+    const std::vector<CreateCase> cases = {
+        {"", 'C', 0x40, 15, std::nullopt},
+        {"--warp 3 --fixpak 32", 'C', 0x30, 32, std::nullopt},
+        {"--warp 4 --fixpak 3 --fpk 9 --boot D", 'D', 0x40, 3, 9},
+        {"--boot e --fixpak 17", 'E', 0x40, 17, std::nullopt},
+    };
+    int n = 0;
+    for (const CreateCase& c : cases) {
+        SCOPED_TRACE(c.options);
+        const fs::path machine = folder_ / std::to_string(n++);
+        ASSERT_EQ(RunTool("create " + c.options + " " + machine.string()), 0);
+        const fs::path boot = machine / "drives" / std::string(1, c.boot);
+        const auto level = ReadSyslevel(boot / "OS2/INSTALL/SYSLEVEL.OS2");
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->version, c.version);
+        EXPECT_EQ(level->fixpak, c.fixpak);
+        const auto fpk = ReadSyslevel(boot / "OS2/INSTALL/SYSLEVEL.FPK");
+        EXPECT_EQ(fpk.has_value(), c.fpk.has_value());
+        if (fpk && c.fpk) {
+            EXPECT_EQ(fpk->fixpak, *c.fpk);
+        }
+        for (const char* folder : {"OS2/DLL", "OS2/DRIVERS", "OS2/INSTALL", "MPTN/ETC", "DESKTOP"})
+            EXPECT_TRUE(fs::is_directory(boot / folder)) << folder;
+        EXPECT_TRUE(fs::is_directory(machine / "drives/C"));
+
+        // CONFIG.SYS: every line ends in CR LF and names the boot drive.
+        const auto config = Bytes(boot / "CONFIG.SYS");
+        const std::string text(config.begin(), config.end());
+        ASSERT_FALSE(text.empty());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') {
+                ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+            }
+        EXPECT_NE(text.find(std::string("PROTSHELL=") + c.boot + ":\\OS2\\PMSHELL.EXE\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(RunTool("show " + machine.string()), 0);
+    }
+}
+
+TEST_F(CreateTool, RefusesBadOptionsAndExistingMachines) {
+    const std::string m = (folder_ / "m").string();
+    ASSERT_EQ(RunTool("create " + m), 0);
+    EXPECT_EQ(RunTool("create " + m), 1);
+    EXPECT_EQ(RunTool("create --warp 5 " + (folder_ / "a").string()), 1);
+    EXPECT_EQ(RunTool("create --warp 3 --fpk 9 " + (folder_ / "b").string()), 1);
+    EXPECT_EQ(RunTool("create --boot A " + (folder_ / "c").string()), 1);
+    EXPECT_EQ(RunTool("create --fixpak x " + (folder_ / "d").string()), 2);
+    EXPECT_EQ(RunTool("frobnicate"), 2);
+    EXPECT_FALSE(fs::exists(folder_ / "a"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// os2machine: make and inspect emulated OS/2 machines.
+//   os2machine create [--boot X] [--warp 3|4] [--fixpak N] [--fpk N] [DIR]
+//   os2machine show [DIR] | events [DIR] | desktop [DIR]
+// DIR defaults to the folder OS2_MACHINE names, else the default machine folder.
+#include "machine_config.h"
+#include "machine_create.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int Number(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty()) throw UsageError(option + ": not a number: " + text);
+    return value;
+}
+
+fs::path FolderArgument(const std::vector<std::string>& args, std::size_t from) {
+    if (args.size() > from + 1) throw UsageError("too many arguments");
+    return args.size() == from + 1 ? fs::absolute(args[from]) : machine::SelectedMachineFolder();
+}
+
+int Create(const std::vector<std::string>& args) {
+    machine::CreateOptions options;
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--boot") {
+            const std::string& v = value();
+            if (v.size() != 1 && !(v.size() == 2 && v[1] == ':'))
+                throw UsageError("--boot: expected a drive letter");
+            options.bootDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+        } else if (a == "--warp") {
+            options.warp = Number(a, value());
+        } else if (a == "--fixpak") {
+            options.fixpak = Number(a, value());
+        } else if (a == "--fpk") {
+            options.fpkFixpak = Number(a, value());
+        } else if (a.rfind("--", 0) == 0) {
+            throw UsageError("unknown option " + a);
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (rest.size() > 1) throw UsageError("too many arguments");
+    const fs::path folder = rest.empty() ? machine::SelectedMachineFolder() : fs::absolute(rest[0]);
+    machine::CreateMachine(folder, options);
+    std::cout << "created " << folder.string() << "\n";
+    return 0;
+}
+
+int Show(const fs::path& folder) {
+    const machine::MachineConfig m = machine::LoadMachine(folder);
+    std::printf("machine     %s\n", m.folder.c_str());
+    std::printf("boot drive  %c:\n", m.bootDrive);
+    for (const auto& [letter, drive] : m.drives) {
+        std::printf("drive %c:    %s", letter, drive.root.c_str());
+        if (drive.freeMb)
+            std::printf("  (reports %llu MB free)", static_cast<unsigned long long>(*drive.freeMb));
+        std::printf("\n");
+    }
+    auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const auto& n : names)
+            text += (text.empty() ? "" : ", ") + n;
+        return text.empty() ? std::string("(none)") : text;
+    };
+    std::printf("modules     installed: %s; loaded: %s\n", list(m.modulesInstalled).c_str(),
+                list(m.modulesLoaded).c_str());
+    std::printf("devices     OEMHLP$ %s, DOS$ %s\n", m.oemhlpDevice ? "present" : "absent",
+                m.dosDevice ? "present" : "absent");
+    if (m.pciHost)
+        std::printf("pci         the host's configuration space\n");
+    else if (!m.pciBios)
+        std::printf("pci         no PCI BIOS\n");
+    else if (m.pciFunctions.empty())
+        std::printf("pci         synthetic bus, empty\n");
+    for (const auto& f : m.pciFunctions)
+        std::printf("pci         %02x:%02x.%x  %04x:%04x  class %02x/%02x  command %04x%s\n", f.bus,
+                    f.slot, f.function, f.vendor, f.device, f.classCode, f.subclass, f.command,
+                    f.mirror ? "  mirror" : "");
+    for (const auto& [name, address] : m.networkHosts)
+        std::printf("host        %s -> %s\n", name.c_str(), address.c_str());
+    std::printf("display     %dx%d\n", m.displayWidth, m.displayHeight);
+    return 0;
+}
+
+int Events(const fs::path& folder) {
+    machine::LoadMachine(folder);
+    std::ifstream in(folder / "events.log", std::ios::binary);
+    if (!in) {
+        std::cout << "no events\n";
+        return 0;
+    }
+    std::cout << in.rdbuf();
+    return 0;
+}
+
+int Desktop(const fs::path& folder) {
+    machine::LoadMachine(folder);
+    std::cout << "no desktop objects\n";
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageError("missing command");
+    const std::string& command = args[0];
+    if (command == "create") return Create(args);
+    if (command == "show") return Show(FolderArgument(args, 1));
+    if (command == "events") return Events(FolderArgument(args, 1));
+    if (command == "desktop") return Desktop(FolderArgument(args, 1));
+    throw UsageError("unknown command " + command);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr,
+                     "os2machine: %s\nusage: os2machine create [--boot X] [--warp 3|4] "
+                     "[--fixpak N] [--fpk N] [DIR]\n       os2machine show|events|desktop [DIR]\n",
+                     e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "os2machine: %s\n", e.what());
+        return 1;
+    }
+}
