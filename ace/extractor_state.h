@@ -6,6 +6,7 @@
 #include "ace/package_stream.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,23 @@ enum ExtractError : int {
     ErrWrite = 7,
     ErrUnsupported = 10,
     ErrUserBreak = 255,
+};
+
+// The error word: set by the reader and decoder, and possibly by an interrupt handler or another
+// thread at any moment, so every access is one atomic load or store.
+class ErrorWord {
+public:
+    ErrorWord(int value = ErrNone) : value_(value) {}
+    ErrorWord(const ErrorWord& other) : value_(static_cast<int>(other)) {}
+    ErrorWord& operator=(const ErrorWord& other) { return *this = static_cast<int>(other); }
+    ErrorWord& operator=(int value) {
+        value_.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator int() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> value_;
 };
 
 // Block types and flags.
@@ -82,7 +100,7 @@ struct ExtractorState {
     std::function<void(const std::string& text)> reportError;
 
     PackageStream stream;
-    int extractError = ErrNone;
+    ErrorWord extractError;
 
     // Reader.
     HeaderRecord header;
