@@ -151,7 +151,10 @@ TEST(SdlBackend, OpensAWindowUnderXvfb) {
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string out = std::string(KV_BINARY_DIR) + "/display_sdl_child.log";
-    std::string cmd = "KV_DISPLAY_TEST_XVFB=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 "
+    // The window system libraries SDL loads (D-Bus, Mesa) keep allocations for the life of
+    // the process, so leak checking is off in the child; sanitizers otherwise stay on.
+    std::string cmd = "LSAN_OPTIONS=detect_leaks=0 KV_DISPLAY_TEST_XVFB=1 SDL_VIDEODRIVER=x11 "
+                      "xvfb-run -a -s '-screen 0 "
                       "800x600x24' '" +
                       self + "' --gtest_filter=SdlBackendInXvfb.* >'" + out + "' 2>&1";
     int status = std::system(cmd.c_str());
