@@ -79,8 +79,11 @@ void ExtractTarget::MakeDirectory(const std::vector<std::string>& components) {
 
 int ExtractTarget::CreateFile(const std::vector<std::string>& components) {
     const int parent = OpenParent(components, components.size() - 1);
+    // A new file rather than the old one truncated: an existing name may be a hard link to a
+    // file outside the folder.
+    ::unlinkat(parent, components.back().c_str(), 0);
     const int fd = ::openat(parent, components.back().c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     const int saved = errno;
     ::close(parent);
     errno = saved;

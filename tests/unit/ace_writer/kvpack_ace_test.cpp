@@ -148,7 +148,9 @@ TEST(KvpackAce, ExtractRefusesNamesThatLeaveTheFolder) {
     EXPECT_EQ(ReadFile(*dir / "out/ok.txt"), "x");
     EXPECT_TRUE(fs::is_empty(*dir / "elsewhere"));
     EXPECT_FALSE(fs::exists(*dir / "escaped.txt"));
-    EXPECT_TRUE(fs::is_symlink(*dir / "out/link")); // not replaced by a file either
+    // The member "link" replaces the link itself, never the file it points to.
+    EXPECT_FALSE(fs::is_symlink(*dir / "out/link"));
+    EXPECT_EQ(ReadFile(*dir / "out/link"), "x");
 }
 
 TEST(KvpackAce, ClearErrors) {

@@ -198,4 +198,32 @@ TEST(RoundTrip, SolidMembersCopyFromEarlierOnes) {
     EXPECT_EQ(separate.members[4].info.compressionType, 0);
 }
 
+// Small inputs built from copies of their own earlier bytes at random distances and lengths
+// over a small alphabet: matches that end at the member's end, overlap themselves or start at
+// its first bytes come up by the hundred.
+TEST(RoundTrip, ManySmallSelfSimilarInputs) {
+    std::mt19937 rng(2024);
+    std::vector<ace::WriterEntry> entries;
+    for (int i = 0; i < 150; ++i) {
+        const std::size_t size = rng() % 6000;
+        const int alphabet = 2 + rng() % 40;
+        Bytes b;
+        while (b.size() < size) {
+            if (!b.empty() && rng() % 3 != 0) {
+                const std::size_t distance = 1 + rng() % std::min<std::size_t>(b.size(), 700);
+                const std::size_t length = 1 + rng() % 300;
+                for (std::size_t k = 0; k < length && b.size() < size; ++k)
+                    b.push_back(b[b.size() - distance]);
+            } else {
+                b.push_back(static_cast<std::uint8_t>('a' + rng() % alphabet));
+            }
+        }
+        entries.push_back(File("f" + std::to_string(i), std::move(b)));
+    }
+    for (bool solid : {false, true}) {
+        const auto back = ReadArchive(ace::WriteArchive(entries, {solid, false, 5}));
+        ExpectSameMembers(entries, back, solid ? "solid" : "non-solid");
+    }
+}
+
 } // namespace
