@@ -4,6 +4,7 @@
 #include "ace/writer/block_writer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ace {
 namespace {
@@ -27,6 +28,8 @@ MatchEffort EffortForLevel(int level) {
 
 Lz77Encoder::Lz77Encoder(std::span<const std::uint8_t> stream, int level)
     : stream_(stream), effort_(EffortForLevel(level)), finder_(stream) {
+    // Chain positions are 32-bit.
+    if (stream.size() > 0x7FFFFFFF) throw std::runtime_error("too much data for one stream");
     // First guesses until a block has been coded: bytes cost about a byte, copies a little.
     for (int s = 0; s < kMainSymbolCount; ++s)
         mainCost_[s] = (s < 256 ? 8 : s < 260 ? 5 : 7) * kBit;
