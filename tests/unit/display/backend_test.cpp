@@ -89,10 +89,8 @@ TEST(Backend, HeadlessWakesFromAnotherThreadAndDeliversPostedEvents) {
     EXPECT_FALSE(backend->WaitEvent(ev, -1));
 }
 
-// Runs inside xvfb-run (started by the test below): a real window, real SDL events.
-TEST(SdlBackendInXvfb, PresentsAndTranslatesInput) {
-    if (!std::getenv("KV_DISPLAY_TEST_XVFB"))
-        GTEST_SKIP() << "runs only as the child of SdlBackend.OpensAWindowUnderXvfb";
+// Runs only inside xvfb-run, started by the test below: a real window, real SDL events.
+TEST(SdlBackendInXvfb, DISABLED_PresentsAndTranslatesInput) {
     std::string error;
     const int w = 320, h = 200;
     auto backend = CreateSdlBackend(w, h, error);
@@ -153,10 +151,12 @@ TEST(SdlBackend, OpensAWindowUnderXvfb) {
     std::string out = std::string(KV_BINARY_DIR) + "/display_sdl_child.log";
     // The window system libraries SDL loads (D-Bus, Mesa) keep allocations for the life of
     // the process, so leak checking is off in the child; sanitizers otherwise stay on.
-    std::string cmd = "LSAN_OPTIONS=detect_leaks=0 KV_DISPLAY_TEST_XVFB=1 SDL_VIDEODRIVER=x11 "
+    std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 "
                       "xvfb-run -a -s '-screen 0 "
                       "800x600x24' '" +
-                      self + "' --gtest_filter=SdlBackendInXvfb.* >'" + out + "' 2>&1";
+                      self +
+                      "' --gtest_also_run_disabled_tests --gtest_filter=SdlBackendInXvfb.* >'" +
+                      out + "' 2>&1";
     int status = std::system(cmd.c_str());
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::string log;
