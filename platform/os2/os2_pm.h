@@ -1006,10 +1006,13 @@ ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
 
-#define WinCheckButton(hwndDlg, id, usChkstate)                                                    \
-    ((ULONG)WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usChkstate), (MPARAM)0))
-#define WinQueryButtonCheckstate(hwndDlg, id)                                                      \
-    ((ULONG)SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, (MPARAM)0, (MPARAM)0)))
+inline ULONG WinCheckButton(HWND hwndDlg, ULONG id, USHORT usChkstate) {
+    return SHORT1FROMMR(
+        WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usChkstate), (MPARAM)0));
+}
+inline ULONG WinQueryButtonCheckstate(HWND hwndDlg, ULONG id) {
+    return SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, (MPARAM)0, (MPARAM)0));
+}
 #define WinEnableControl(hwndDlg, id, fEnable)                                                     \
     WinEnableWindow(WinWindowFromID(hwndDlg, id), fEnable)
 #define WinIsControlEnabled(hwndDlg, id) ((BOOL)WinIsWindowEnabled(WinWindowFromID(hwndDlg, id)))

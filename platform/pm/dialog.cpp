@@ -130,7 +130,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
             }
         }
         QMSG m;
-        ReceiveOne(q, &m, true, 0, 0, 0, true);
+        if (!ReceiveOne(q, &m, true, 0, 0, 0, true, hwndDlg)) continue;
         if (m.msg == WM_QUIT) {
             // The application is ending: leave the dialog and let the outer loop see the quit.
             WinPostQueueMsg(q->hmq, WM_QUIT, m.mp1, m.mp2);

@@ -76,10 +76,18 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
 }
 
-bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove) {
+bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove,
+                HWND modal) {
     auto& st = State();
     std::unique_lock lock(st.mutex);
     for (;;) {
+        if (modal) {
+            Window* w = FindLocked(modal);
+            if (!w || w->dismissed) {
+                out->msg = WM_NULL;
+                return false;
+            }
+        }
         if (!q->sent.empty()) {
             SentMessage* sm = q->sent.front();
             q->sent.pop_front();

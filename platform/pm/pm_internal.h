@@ -134,7 +134,10 @@ void SetLastError(ULONG code);
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Handles messages sent to this thread until stop() is true; used by every receive loop.
 // Returns a posted message when wantPosted is set and one is there.
-bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove);
+// A modal loop names its window: the call then also returns (false) once that window has been
+// dismissed or destroyed.
+bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove,
+                HWND modal = 0);
 
 // Internal messages, in the system's reserved range below WM_USER.
 constexpr ULONG WmDestroyOnOwner = 0x0FF0;

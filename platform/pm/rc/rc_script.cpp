@@ -432,7 +432,7 @@ private:
         }
         auto b = Builtins().find(t.text);
         if (b != Builtins().end()) return b->second;
-        Fail("unknown name " + t.text);
+        throw std::runtime_error(t.where + "unknown name " + t.text);
     }
 
     Value Term(int depth) {
