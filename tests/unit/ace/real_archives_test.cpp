@@ -111,6 +111,8 @@ TEST(RealArchives, ManyMembersAreAllListedPastABlockOfAnotherType) {
     while (ace::ReadBlockHeader(state, true))
         if (state.header.type > ace::kBlockMember) ++other;
     EXPECT_EQ(other, 1);
+    // Every header check passed: the walk stopped at the package's end, not at a damaged header.
+    EXPECT_EQ(state.stream.Position(), static_cast<std::int64_t>(archive.size()));
 }
 
 } // namespace
