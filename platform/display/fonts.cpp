@@ -1,10 +1,12 @@
 #include "fonts.h"
 
+#include "box_glyphs.h"
 #include "cp850.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -121,6 +123,15 @@ Font::Font(std::string name, std::string file, int pixelSize, bool monochrome)
             g.advance = pixelSize_ / 2;
     }
     lineHeight_ = ascent_ + descent_;
+    if (loaded_) {
+        // The faces have no line-drawing characters; they get drawn ones, one 'n' wide or more.
+        int cell = std::max(CharWidth('n'), 5);
+        for (int b = 0x80; b < 256; ++b) {
+            if (glyphs_[b].advance != 0) continue;
+            if (auto g = BoxGlyph(static_cast<std::uint8_t>(b), cell, ascent_, descent_))
+                glyphs_[b] = std::move(*g);
+        }
+    }
     // As the dialog manager has always averaged it: the alphabet in both cases.
     int letters = 0;
     for (char c = 'a'; c <= 'z'; ++c)

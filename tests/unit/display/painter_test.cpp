@@ -59,6 +59,28 @@ TEST_F(PainterTest, TextInksInsideItsBoxOnly) {
             ASSERT_TRUE(fb.Pixel(x, y) == Bg || fb.Pixel(x, y) == colors::Black);
 }
 
+TEST_F(PainterTest, LineDrawingCharactersJoinAcrossCells) {
+    const Font& font = GetFont("9.WarpSans");
+    if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
+    // Code page 850's horizontal and vertical lines (0xC4, 0xB3) are not in the face.
+    int adv = p.DrawText(font, {10, 50}, "\xC4\xC4\xC4", colors::Black);
+    ASSERT_GT(adv, 0);
+    int row = -1;
+    for (int y = 30; y < 70 && row < 0; ++y)
+        if (fb.Pixel(10, y) == colors::Black) row = y;
+    ASSERT_GE(row, 0);
+    for (int x = 10; x < 10 + adv; ++x)
+        EXPECT_EQ(fb.Pixel(x, row), colors::Black) << x;
+    p.DrawText(font, {100, 50}, "\xB3", colors::Black);
+    p.DrawText(font, {100, 50 - font.LineHeight()}, "\xB3", colors::Black);
+    int col = -1;
+    for (int x = 100; x < 120 && col < 0; ++x)
+        if (fb.Pixel(x, 50) == colors::Black) col = x;
+    ASSERT_GE(col, 0);
+    for (int y = 50 - font.LineHeight() - font.Descent(); y < 50 + font.Ascent(); ++y)
+        EXPECT_EQ(fb.Pixel(col, y), colors::Black) << y;
+}
+
 TEST_F(PainterTest, TextBoxAlignsAndReportsWhatItConsumed) {
     const Font& font = GetFont("9.WarpSans");
     if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
