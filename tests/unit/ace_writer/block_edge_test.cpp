@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace {
@@ -75,6 +77,26 @@ TEST(BlockEdges, HandMadeStreamsDecode) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeBlocks(c.blocks, c.expected.size(), c.expected), c.expected) << c.what;
+}
+
+TEST(BlockEdges, LiteralsThatWantCodesLongerThanTheTable) {
+    // Fibonacci counts for 21 literals: an unlimited Huffman code would be 20 bits deep.
+    std::vector<Token> block;
+    std::string expected;
+    std::uint32_t a = 1, b = 1;
+    for (char c = 'A'; c < 'A' + 21; ++c) {
+        for (std::uint32_t i = 0; i < a; ++i)
+            expected += c;
+        const std::uint32_t next = a + b;
+        a = b;
+        b = next;
+    }
+    std::mt19937 rng(5);
+    std::shuffle(expected.begin(), expected.end(), rng);
+    for (char c : expected)
+        block.push_back(Literal(c));
+    ASSERT_LE(block.size(), static_cast<std::size_t>(ace::kMaxBlockSymbols));
+    EXPECT_EQ(DecodeBlocks({block}, expected.size(), expected), expected);
 }
 
 } // namespace
