@@ -25,8 +25,8 @@ enum class FtpError {
 };
 
 struct FtpTimeouts {
-    long connectMs = 15000;
-    long totalMs = 120000;
+    long connectMs = 10000;
+    long totalMs = 60000;
 };
 
 struct FtpRequest {

@@ -14,13 +14,15 @@ namespace {
 
 // ---- Element memory: what DosAllocMem hands out, so that DosFreeMem can refuse strangers.
 
+// The registries below are never destroyed: a session thread may still end (and write its
+// element) while the process runs its exit handlers.
 std::mutex& MemoryMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::unordered_set<void*>& MemoryBlocks() {
-    static std::unordered_set<void*> blocks;
-    return blocks;
+    static auto* blocks = new std::unordered_set<void*>;
+    return *blocks;
 }
 
 // ---- Queues
@@ -66,8 +68,8 @@ struct QueueRegistry {
 };
 
 QueueRegistry& Registry() {
-    static QueueRegistry registry;
-    return registry;
+    static auto* registry = new QueueRegistry;
+    return *registry;
 }
 
 PID OwnPid() {

@@ -49,10 +49,9 @@ struct SessionTable {
 };
 
 SessionTable& Sessions() {
-    // The machine and the queues are set up first, so that they outlive the session threads
-    // that this table joins when the process ends.
+    // The machine is loaded first, so that it outlives the session threads that this table
+    // joins when the process ends.
     machine::CurrentMachine();
-    QueueExists("");
     static SessionTable table;
     return table;
 }

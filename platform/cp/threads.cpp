@@ -1,6 +1,7 @@
 #include "threads.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -37,9 +38,10 @@ struct ThreadTable {
     TID nextTid = 2;
 };
 
+// Never destroyed: a detached thread may still be leaving while the process ends.
 ThreadTable& Table() {
-    static ThreadTable table;
-    return table;
+    static ThreadTable* table = new ThreadTable;
+    return *table;
 }
 
 thread_local TID ownTid = 1;
@@ -60,10 +62,9 @@ void* ThreadMain(void* arg) {
         entry(param);
     } catch (const ThreadExit&) {
     }
-    {
-        std::lock_guard lock(table.mutex);
-        table.threads[tid].ended = true;
-    }
+    // Notified under the lock: a waiter may return and the process end right after.
+    std::lock_guard lock(table.mutex);
+    table.threads[tid].ended = true;
     table.changed.notify_all();
     return nullptr;
 }
@@ -109,12 +110,10 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
 
 APIRET DosResumeThread(TID tid) {
     auto& table = cp::Table();
-    {
-        std::lock_guard lock(table.mutex);
-        auto it = table.threads.find(tid);
-        if (it == table.threads.end()) return ERROR_INVALID_THREADID;
-        it->second.started = true;
-    }
+    std::lock_guard lock(table.mutex);
+    auto it = table.threads.find(tid);
+    if (it == table.threads.end()) return ERROR_INVALID_THREADID;
+    it->second.started = true;
     table.changed.notify_all();
     return NO_ERROR;
 }
@@ -164,8 +163,12 @@ APIRET DosSleep(ULONG msec) {
 }
 
 void DosExit(ULONG action, ULONG result) {
-    if (action == EXIT_THREAD && cp::CurrentTid() != 1) throw cp::ThreadExit{};
-    // Thread 1 leaving, or an explicit process exit, ends the process.
+    if (action == EXIT_THREAD) {
+        if (cp::CurrentTid() != 1) throw cp::ThreadExit{};
+        // A thread the platform started by other means ends alone; the first thread leaving
+        // ends the process, as on OS/2.
+        if (gettid() != getpid()) pthread_exit(nullptr);
+    }
     std::fflush(nullptr);
     std::exit(int(result));
 }

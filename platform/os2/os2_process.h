@@ -158,4 +158,4 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
 APIRET DosResumeThread(TID tid);
 APIRET DosWaitThread(PTID ptid, ULONG option);
 APIRET DosSleep(ULONG msec);
-void DosExit(ULONG action, ULONG result);
+[[noreturn]] void DosExit(ULONG action, ULONG result);

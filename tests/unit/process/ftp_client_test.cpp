@@ -1,5 +1,6 @@
 // ftpget against a real FTP server on loopback (Debian's pyftpdlib), started here.
 #include "ftp_client.h"
+#include "os2_cp.h"
 #include "os2_process.h"
 #include "test_machine.h"
 
@@ -136,10 +137,13 @@ TEST_F(FtpGet, FetchesBinaryFileIntoTheOs2Path) {
     EXPECT_EQ(TestMachine::ReadFile(machine_->Drive('C') / "zader2.ini"), BinaryPayload());
     EXPECT_EQ(Names(machine_->Drive('C')), std::vector<std::string>{"zader2.ini"});
 
-    // A second fetch replaces the file whole.
-    machine_->WriteFile(machine_->Drive('C') / "zader2.ini", std::string(200000, 'o'));
-    ASSERT_EQ(Get("FTP.Kelvane.Example", "C:\\ZADER2.INI", "/update/zader2.ini"), 0);
-    EXPECT_EQ(TestMachine::ReadFile(machine_->Drive('C') / "zader2.ini"), BinaryPayload());
+    // A second fetch replaces the file whole; a bare name lands in the current directory.
+    machine_->WriteFile(machine_->Drive('D') / "ORV" / "zader2.ini", std::string(200000, 'o'));
+    ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+    ASSERT_EQ(DosSetCurrentDir("\\ORV"), NO_ERROR);
+    ASSERT_EQ(Get("FTP.Kelvane.Example", "zader2.ini", "/update/zader2.ini"), 0);
+    EXPECT_EQ(TestMachine::ReadFile(machine_->Drive('D') / "ORV" / "zader2.ini"), BinaryPayload());
+    EXPECT_EQ(Names(machine_->Drive('D') / "ORV"), std::vector<std::string>{"zader2.ini"});
 }
 
 TEST_F(FtpGet, FailuresLeaveTheTargetAsItWas) {
