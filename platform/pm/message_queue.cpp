@@ -1,4 +1,5 @@
 // Anchor blocks, message queues and the flow of messages between threads.
+#include "desktop.h"
 #include "pm_internal.h"
 
 #include <algorithm>
@@ -153,10 +154,13 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
     auto* q = new Queue;
     q->hab = hab;
     q->thread = std::this_thread::get_id();
-    std::lock_guard lock(st.mutex);
-    q->hmq = st.nextHandle++;
-    st.queues.push_back(q);
-    tlsQueue = q;
+    {
+        std::lock_guard lock(st.mutex);
+        q->hmq = st.nextHandle++;
+        st.queues.push_back(q);
+        tlsQueue = q;
+    }
+    StartDesktopOnce();
     return q->hmq;
 }
 

@@ -56,13 +56,6 @@ void SetActiveLocked(HWND top) {
     st.idleCv.notify_all();
 }
 
-void NotifyDesktopChanged() {
-    auto& st = State();
-    std::lock_guard lock(st.mutex);
-    st.desktopDirty = true;
-    st.idleCv.notify_all();
-}
-
 } // namespace pm
 
 using namespace pm;

@@ -1,4 +1,5 @@
 // Controls: drop-down list, slider arithmetic, multi-line edit import, entry field typing.
+#include "no_display.h"
 #include "os2_pm.h"
 #include "test_ids.h"
 

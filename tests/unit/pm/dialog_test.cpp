@@ -1,5 +1,6 @@
 // Dialogs from compiled templates: creation, missing templates, control access, radio groups,
 // hidden controls, positions and the keyboard.
+#include "no_display.h"
 #include "os2_pm.h"
 #include "test_ids.h"
 
@@ -58,9 +59,12 @@ TEST_F(Dialog, AutoRadioButtonsTickOnePerGroup) {
         ULONG a, b, c, otherA, otherB;
     };
     const Step steps[] = {
-        {ID_RADIO_B, 0, 1, 0, 0, 0}, {ID_OTHER_A, 0, 1, 0, 1, 0}, // another group keeps its own
-                                                                  // tick
-        {ID_RADIO_C, 0, 0, 1, 1, 0}, {ID_RADIO_A, 1, 0, 0, 1, 0}, {ID_OTHER_B, 1, 0, 0, 0, 1},
+        {ID_RADIO_B, 0, 1, 0, 0, 0},
+        {ID_OTHER_A, 0, 1, 0, 1, 0}, // another group keeps its own
+                                     // tick
+        {ID_RADIO_C, 0, 0, 1, 1, 0},
+        {ID_RADIO_A, 1, 0, 0, 1, 0},
+        {ID_OTHER_B, 1, 0, 0, 0, 1},
     };
     for (const Step& s : steps) {
         WinSendDlgItemMsg(dlg, s.click, BM_CLICK, nullptr, nullptr);

@@ -1,5 +1,6 @@
 // Messages across threads: sends served on the receiver's thread, no deadlock between two
 // senders, sends into a modal dialog, sent-before-posted order, and a queue that goes away.
+#include "no_display.h"
 #include "os2_pm.h"
 #include "pm/pm_internal.h"
 #include "test_ids.h"

@@ -1,0 +1,30 @@
+// The PM desktop: its size, the display thread that shows it, and input from the host or from
+// a script. Start-up code sets the size from the machine's configuration before the first
+// message queue is created.
+#pragma once
+
+#include "display/backend.h"
+#include "display/framebuffer.h"
+
+namespace pm {
+
+// Desktop size in pixels; takes effect when set before the first message queue (1024x768).
+void SetDesktopSize(int width, int height);
+
+// Draws every visible top-level window into fb (the desktop's size), bottom first.
+void ComposeDesktop(display::Framebuffer& fb);
+
+// Delivers a mouse or keyboard event (PM screen coordinates) as PM messages. Any thread.
+void RouteInput(const display::InputEvent& ev);
+
+// Starts the display and the script player once, for the first application queue.
+void StartDesktopOnce();
+
+// True when every application thread with a queue waits in a receive loop with nothing to do.
+// The caller holds State().mutex.
+bool AllIdleLocked();
+
+// Saves a screenshot into OS2_SCREENSHOTS when a new dialog or message box became active.
+void ScreenshotOnNewActiveWindow();
+
+} // namespace pm

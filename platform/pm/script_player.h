@@ -1,0 +1,21 @@
+// OS2_INPUT: plays a script of user actions against the PM, one action whenever every
+// application thread is idle.
+#pragma once
+
+#include "display/input_script.h"
+
+#include <string>
+#include <vector>
+
+namespace pm {
+
+// Exit codes of a scripted run.
+constexpr int ExitScriptFailed = 70; // a wait or expect did not hold
+constexpr int ExitNoInput = 71;      // the program waits for input the script does not give
+
+void StartScriptPlayer(const std::string& path);
+
+// Runs one action; false with why set when it failed. Runs on a thread with a queue.
+bool RunScriptAction(const display::ScriptAction& action, std::string& why);
+
+} // namespace pm
