@@ -6,6 +6,7 @@
 #include "queues.h"
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -108,7 +109,13 @@ void RunSession(SessionRun run) {
     auto console = [id](const std::string& line) {
         AppendSessionLog("[" + std::to_string(id) + "] " + line);
     };
-    AppendSessionLog("[" + std::to_string(id) + "] started: " + run.command);
+    // Session numbers start again with every run of a program; the time tells runs apart.
+    char when[32] = "";
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) != nullptr)
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    AppendSessionLog("[" + std::to_string(id) + "] started " + when + ": " + run.command);
     cmd::CmdSession session(*run.paths, run.env, console);
     std::string command = CommandOf(run.inputs);
     int result = command.empty() ? 0 : session.RunCommand(command);

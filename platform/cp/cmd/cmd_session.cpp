@@ -244,22 +244,8 @@ CmdSession::Flow CmdSession::ExecuteBuiltin(const std::string& name, std::string
         errorLevel = 1;
         return Flow::Next;
     }
-    OS2FILE* target = nullptr;
-    if (command.output) {
-        if (EqualsNoCase(command.output->target, "NUL") ||
-            EqualsNoCase(command.output->target, "\\DEV\\NUL")) {
-            discardOutput_ = true;
-        } else {
-            auto path = paths_.Absolute(command.output->target);
-            target = path ? Os2Fopen(path->c_str(), command.output->append ? "ab" : "wb") : nullptr;
-            if (target == nullptr) {
-                Error(ErrorText(path ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND));
-                errorLevel = 1;
-                return Flow::Next;
-            }
-            redirect_ = target;
-        }
-    }
+    OutputState saved;
+    if (!BeginOutput(command, saved)) return Flow::Next;
 
     std::string_view args = command.text;
     if (file != nullptr) {
@@ -297,10 +283,36 @@ CmdSession::Flow CmdSession::ExecuteBuiltin(const std::string& name, std::string
             }
         }
     }
-    redirect_ = nullptr;
-    discardOutput_ = false;
-    if (target != nullptr) Os2Fclose(target);
+    EndOutput(saved);
     return Flow::Next;
+}
+
+bool CmdSession::BeginOutput(const CommandText& command, OutputState& saved) {
+    saved = OutputState{redirect_, discardOutput_, nullptr};
+    if (!command.output) return true;
+    if (EqualsNoCase(command.output->target, "NUL") ||
+        EqualsNoCase(command.output->target, "\\DEV\\NUL")) {
+        discardOutput_ = true;
+        return true;
+    }
+    auto path = paths_.Absolute(command.output->target);
+    OS2FILE* target =
+        path ? Os2Fopen(path->c_str(), command.output->append ? "ab" : "wb") : nullptr;
+    if (target == nullptr) {
+        Error(ErrorText(path ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND));
+        errorLevel = 1;
+        return false;
+    }
+    saved.opened = target;
+    redirect_ = target;
+    discardOutput_ = false;
+    return true;
+}
+
+void CmdSession::EndOutput(const OutputState& saved) {
+    if (saved.opened != nullptr) Os2Fclose(saved.opened);
+    redirect_ = saved.redirect;
+    discardOutput_ = saved.discard;
 }
 
 CmdSession::Flow CmdSession::If(std::string_view rest, Batch* batch) {
@@ -471,12 +483,22 @@ CmdSession::Flow CmdSession::RunProgram(const std::string& word, std::string_vie
         errorLevel = 1;
         return Flow::EndBatch;
     }
+    // A redirection on the line takes the whole batch file's output.
+    CommandText command = SplitRedirection(rest);
+    if (!command.error.empty()) {
+        Error(command.error);
+        errorLevel = 1;
+        return Flow::Next;
+    }
     std::vector<std::string> args{word};
-    for (auto& a : SplitWords(rest))
+    for (auto& a : SplitWords(command.text))
         args.push_back(a);
+    OutputState saved;
+    if (!BeginOutput(command, saved)) return Flow::Next;
     ++callDepth_;
     Flow flow = RunBatch(*path, std::move(args));
     --callDepth_;
+    EndOutput(saved);
     if (flow == Flow::ExitSession) return flow;
     // Without CALL the new batch file takes the place of the running one.
     return call ? Flow::Next : Flow::EndBatch;

@@ -56,6 +56,15 @@ private:
     Flow Exit(std::string_view rest);
     Flow Call(std::string_view rest);
     Flow RunProgram(const std::string& word, std::string_view rest, bool call);
+    // A command's output redirection, undone by EndOutput (they nest: CALL x > a.log, and
+    // inside x, ECHO y > b.txt).
+    struct OutputState {
+        OS2FILE* redirect = nullptr;
+        bool discard = false;
+        OS2FILE* opened = nullptr;
+    };
+    bool BeginOutput(const CommandText& command, OutputState& saved);
+    void EndOutput(const OutputState& saved);
     std::optional<std::string> FindBatchFile(const std::string& name) const;
     bool ReadBatchFile(const std::string& path, std::vector<std::string>& lines);
 

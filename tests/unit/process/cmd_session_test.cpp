@@ -165,12 +165,16 @@ TEST_F(CmdSessionTest, EndlessLoopIsStopped) {
 }
 
 TEST_F(CmdSessionTest, CallReturnsAndChainingDoesNot) {
-    machine_.WriteFile(machine_.Drive('C') / "SUB.CMD", CrLf({"@ECHO sub %1", "@EXIT /B 4"}));
-    EXPECT_EQ(Run(CrLf({"@ECHO OFF", "CALL SUB one", "ECHO back %ERRORLEVEL%", "SUB two",
-                        "ECHO not reached"}),
+    machine_.WriteFile(machine_.Drive('C') / "SUB.CMD",
+                       CrLf({"@ECHO sub %1", "@ECHO inner> C:\\INNER.TXT", "@EXIT /B 4"}));
+    EXPECT_EQ(Run(CrLf({"@ECHO OFF", "CALL SUB one > C:\\SUB.LOG", "ECHO back %ERRORLEVEL%",
+                        "SUB two", "ECHO not reached"}),
                   "C:\\T.CMD"),
               4);
-    EXPECT_EQ(console_, (std::vector<std::string>{"sub one", "back ", "sub two"}));
+    EXPECT_EQ(console_, (std::vector<std::string>{"back ", "sub two"}));
+    // The called file's output went to the CALL's file, its own redirection to its own.
+    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('C') / "SUB.LOG"), "sub one\r\n");
+    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('C') / "INNER.TXT"), "inner\r\n");
 }
 
 } // namespace
