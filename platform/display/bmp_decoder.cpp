@@ -1,6 +1,7 @@
 // BMP files as Windows and OS/2 write them: Windows BITMAPINFOHEADER (and its later, longer
-// forms), OS/2 1.x BITMAPCOREHEADER, OS/2 2.x BITMAPINFOHEADER2, and OS/2 bitmap arrays ("BA")
-// of which the first bitmap is taken. Uncompressed 1, 4, 8, 16, 24 and 32 bits per pixel.
+// forms), OS/2 1.x BITMAPCOREHEADER, OS/2 2.x BITMAPINFOHEADER2, OS/2 pointer and icon files,
+// and OS/2 bitmap arrays ("BA") of which the first member is taken. Uncompressed 1, 4, 8, 16,
+// 24 and 32 bits per pixel.
 #include "image_decoders.h"
 
 #include <cstring>
@@ -41,15 +42,11 @@ std::uint32_t Channel(std::uint32_t v, std::uint32_t mask) {
     return (((v & mask) >> shift) * 255 + max / 2) / max;
 }
 
-} // namespace
-
-std::optional<Image> DecodeBmp(std::span<const std::uint8_t> data) {
-    Bytes b(data);
-    std::size_t file = 0; // offset of the BITMAPFILEHEADER in use
-    if (!b.Has(0, 14)) return std::nullopt;
-    if (b.At(0) == 'B' && b.At(1) == 'A')
-        file = 14; // an array: its first member's file header follows the array header
-    if (!b.Has(file, 14) || b.At(file) != 'B' || b.At(file + 1) != 'M') return std::nullopt;
+// One bitmap whose file header is at `file`. With indices, paletted pixels come out as their
+// palette index rather than a colour (for pointer masks). *next is where a following header
+// would start (colour pointers put the colour bitmap's header right after the mask's palette).
+std::optional<Image> DecodeOne(const Bytes& b, std::size_t file, bool indices, std::size_t* next) {
+    if (!b.Has(file, 14)) return std::nullopt;
     std::size_t bitsOff = b.U32(file + 10); // from the start of the file, even inside arrays
     std::size_t info = file + 14;
     if (!b.Has(info, 4)) return std::nullopt;
@@ -103,15 +100,21 @@ std::optional<Image> DecodeBmp(std::span<const std::uint8_t> data) {
     }
 
     std::vector<std::uint32_t> palette;
+    if (next) *next = info + infoSize;
     if (bitCount <= 8) {
         std::size_t count = colorsUsed ? colorsUsed : (1u << bitCount);
         count = std::min<std::size_t>(count, 1u << bitCount);
         std::size_t at = info + infoSize;
         if (!b.Has(at, count * paletteEntry)) return std::nullopt;
+        if (next) *next = at + count * paletteEntry;
         palette.resize(1u << bitCount, 0xFF000000);
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t e = at + i * paletteEntry;
             palette[i] = 0xFF000000 | (b.At(e + 2) << 16) | (b.At(e + 1) << 8) | b.At(e);
+        }
+        if (indices) {
+            for (std::size_t i = 0; i < palette.size(); ++i)
+                palette[i] = static_cast<std::uint32_t>(i);
         }
     }
 
@@ -155,6 +158,58 @@ std::optional<Image> DecodeBmp(std::span<const std::uint8_t> data) {
         }
     }
     return img;
+}
+
+// Pointers and icons ("PT", "IC" monochrome; "CP", "CI" colour) hold a 1-bit mask twice the
+// image height: the XOR mask in the lower half, the AND mask in the upper half. Where AND is 0
+// the pixel is the colour (or, monochrome, the XOR bit); AND 1 with XOR 0 is transparent, and
+// AND 1 with XOR 1 (screen inversion) is shown black.
+std::optional<Image> DecodePointer(const Bytes& b, std::size_t file, bool colour) {
+    std::size_t next = 0;
+    auto mask = DecodeOne(b, file, true, &next);
+    if (!mask || mask->height % 2) return std::nullopt;
+    int h = mask->height / 2;
+    std::optional<Image> col;
+    if (colour) {
+        if (!b.Has(next, 2) || b.At(next) != b.At(file) || b.At(next + 1) != b.At(file + 1))
+            return std::nullopt;
+        col = DecodeOne(b, next, false, nullptr);
+        if (!col || col->width != mask->width || col->height != h) return std::nullopt;
+    }
+    Image img;
+    img.width = mask->width;
+    img.height = h;
+    img.hotspotX = static_cast<std::int16_t>(b.U16(file + 6));
+    img.hotspotY = static_cast<std::int16_t>(b.U16(file + 8));
+    img.pixels.resize(static_cast<std::size_t>(img.width) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            bool xorBit = mask->At(x, y) != 0;
+            bool andBit = mask->At(x, y + h) != 0;
+            std::uint32_t px;
+            if (!andBit)
+                px = colour ? col->At(x, y) : (xorBit ? 0xFFFFFFFF : 0xFF000000);
+            else
+                px = xorBit ? 0xFF000000 : 0x00000000;
+            img.pixels[static_cast<std::size_t>(y) * img.width + x] = px;
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+std::optional<Image> DecodeBmp(std::span<const std::uint8_t> data) {
+    Bytes b(data);
+    if (!b.Has(0, 14)) return std::nullopt;
+    // An array: its first member's file header follows the array header.
+    std::size_t file = b.At(0) == 'B' && b.At(1) == 'A' ? 14 : 0;
+    if (!b.Has(file, 14)) return std::nullopt;
+    char t0 = static_cast<char>(b.At(file)), t1 = static_cast<char>(b.At(file + 1));
+    if (t0 == 'B' && t1 == 'M') return DecodeOne(b, file, false, nullptr);
+    if ((t0 == 'P' && t1 == 'T') || (t0 == 'I' && t1 == 'C')) return DecodePointer(b, file, false);
+    if ((t0 == 'C' && t1 == 'P') || (t0 == 'C' && t1 == 'I')) return DecodePointer(b, file, true);
+    return std::nullopt;
 }
 
 } // namespace display

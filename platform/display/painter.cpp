@@ -197,7 +197,9 @@ void Painter::DrawImage(const Image& img, Point p) {
 }
 
 void Painter::DrawImage(const Image& img, const Rect& dest) {
-    if (dest.Empty() || img.width <= 0 || img.height <= 0) return;
+    if (dest.Empty() || img.width <= 0 || img.height <= 0 ||
+        img.pixels.size() < static_cast<std::size_t>(img.width) * img.height)
+        return;
     Rect s = Intersect(ToScreen(dest), clip_);
     for (int sy = s.yBottom; sy < s.yTop; ++sy) {
         int iy = static_cast<int>(static_cast<long long>(sy - origin_.y - dest.yBottom) *

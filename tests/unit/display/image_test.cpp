@@ -65,6 +65,23 @@ std::vector<std::uint8_t> Os2ArrayFourBit() {
     return w.b;
 }
 
+// A 2x1 colour pointer: a red pixel, then a transparent one; hot spot (1,0).
+std::vector<std::uint8_t> Os2ColourPointer() {
+    Writer w;
+    auto header = [&](std::uint32_t bits) {
+        w.U8('C'), w.U8('I'), w.U32(0), w.U16(1), w.U16(0), w.U32(bits);
+    };
+    header(58);
+    w.U32(12), w.U16(2), w.U16(2), w.U16(1), w.U16(1); // the mask, twice the height
+    w.U8(0), w.U8(0), w.U8(0), w.U8(0xFF), w.U8(0xFF), w.U8(0xFF);
+    header(66);
+    w.U32(12), w.U16(2), w.U16(1), w.U16(1), w.U16(24);
+    w.U32(0x00000000);                                                    // lower half, XOR: 00
+    w.U32(0x00000040);                                                    // upper half, AND: 01
+    w.U8(0), w.U8(0), w.U8(0xFF), w.U8(0), w.U8(0xFF), w.U8(0), w.U16(0); // red, green
+    return w.b;
+}
+
 TEST(Image, DecodesBitmapsOfEachHeaderKind) {
     auto one = DecodeImage(Os2OneBit());
     ASSERT_TRUE(one);
@@ -83,6 +100,13 @@ TEST(Image, DecodesBitmapsOfEachHeaderKind) {
         EXPECT_EQ(rgb->At(0, 0), bottomLeft);
         EXPECT_EQ(rgb->At(1, 1), topRight);
     }
+    auto pointer = DecodeImage(Os2ColourPointer());
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->width, 2);
+    EXPECT_EQ(pointer->height, 1);
+    EXPECT_EQ(pointer->At(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pointer->At(1, 0) >> 24, 0u);
+    EXPECT_EQ(pointer->hotspotX, 1);
     auto grey = DecodeImage(Os2ArrayFourBit());
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->At(0, 0), 0xFF303030u);
