@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -174,6 +175,7 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
     int fd = mkstemp(pattern.data());
     if (fd < 0) return FtpError::LocalFile;
     std::filesystem::path tempPath = pattern;
+    fchmod(fd, 0644); // mkstemp's 0600 would make the fetched file private to us
     std::unique_ptr<std::FILE, FileCloser> temp(fdopen(fd, "wb"));
     if (!temp) {
         close(fd);

@@ -87,7 +87,8 @@ protected:
 
         silentFd_ = BoundSocket(silentPort_);
         listen(silentFd_, 4); // accepts connections in the kernel, never answers
-        refusedPort_ = FreePort();
+        // Bound but not listening: connections are refused and nobody else can take the port.
+        refusedFd_ = BoundSocket(refusedPort_);
     }
 
     static void TearDownTestSuite() {
@@ -96,6 +97,7 @@ protected:
             waitpid(serverPid_, nullptr, 0);
         }
         close(silentFd_);
+        close(refusedFd_);
         std::error_code ec;
         fs::remove_all(serverDir_, ec);
     }
@@ -127,7 +129,8 @@ protected:
 
     static inline fs::path serverDir_;
     static inline pid_t serverPid_ = -1;
-    static inline int serverPort_ = 0, silentPort_ = 0, refusedPort_ = 0, silentFd_ = -1;
+    static inline int serverPort_ = 0, silentPort_ = 0, refusedPort_ = 0, silentFd_ = -1,
+                      refusedFd_ = -1;
     std::unique_ptr<TestMachine> machine_;
 };
 
