@@ -4,6 +4,7 @@
 #include "host_file_source.h"
 
 #include "ace/archive_walker.h"
+#include "ace/extract_messages.h"
 #include "ace/writer/archive_writer.h"
 
 #include <cerrno>
@@ -143,7 +144,11 @@ int List(const std::string& path) {
 // The reason a decoded member failed, or empty when it passed.
 std::string Failure(const ace::DecodeOutcome& outcome) {
     if (outcome.error == 0 && outcome.crcOk) return {};
-    std::string why = OneLine(outcome.message);
+    std::string message = outcome.message;
+    // A member that could not be decoded also fails its CRC; the first reason is the one to say.
+    const auto crcNote = message.find(ace::kMsgCrcError);
+    if (outcome.error != 0 && crcNote != std::string::npos && crcNote > 0) message.erase(crcNote);
+    const std::string why = OneLine(message);
     return why.empty() ? "CRC check error" : why;
 }
 
