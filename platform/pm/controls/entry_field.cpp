@@ -100,9 +100,10 @@ void PaintEntry(HWND hwnd) {
     auto& s = StateOf<EntryState>(hwnd);
     const display::Font& font = FontOf(hwnd);
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
-    p->FillRect(r, c::EntryBackground);
-    p->Bevel(r, display::BevelStyle::Sunken, 1);
-    display::Rect inner = r.Inset(Margin);
+    bool margin = info.style & ES_MARGIN;
+    p->FillRect(r, margin ? c::EntryBackground : c::DialogBackground);
+    if (margin) p->Bevel(r, display::BevelStyle::Sunken, 1);
+    display::Rect inner = margin ? r.Inset(Margin) : r;
     std::string_view text = info.text;
     int len = static_cast<int>(text.size());
     s.cursor = std::clamp(s.cursor, 0, len);
@@ -136,7 +137,7 @@ int CharAt(HWND hwnd, LONG x) {
     auto& s = StateOf<EntryState>(hwnd);
     const display::Font& font = FontOf(hwnd);
     std::string t = TextOf(hwnd);
-    int pos = Margin;
+    int pos = (WinQueryWindowULong(hwnd, QWL_STYLE) & ES_MARGIN) ? Margin : 0;
     for (int i = s.first; i < static_cast<int>(t.size()); ++i) {
         int w = font.CharWidth(static_cast<std::uint8_t>(t[i]));
         if (x < pos + w / 2) return i;
@@ -149,9 +150,15 @@ int CharAt(HWND hwnd, LONG x) {
 
 MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_CREATE:
+    case WM_CREATE: {
         StateOf<EntryState>(hwnd);
+        // With a margin the border goes round the given rectangle, which stays the text's.
+        auto* cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));
+        if (cs && (cs->flStyle & ES_MARGIN))
+            WinSetWindowPos(hwnd, 0, cs->x - Margin, cs->y - Margin, cs->cx + 2 * Margin,
+                            cs->cy + 2 * Margin, SWP_MOVE | SWP_SIZE);
         return nullptr;
+    }
     case WM_PAINT:
         PaintEntry(hwnd);
         return nullptr;

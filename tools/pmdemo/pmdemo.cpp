@@ -1,0 +1,172 @@
+// pmdemo: one dialog with every control the installer uses, to look at and to try, in a
+// window (OS2_DISPLAY=sdl) or headless with a script (OS2_INPUT). Prints what was chosen and
+// exits with the dialog's result.
+#include "os2_pm.h"
+#include "pm/desktop.h"
+#include "pmdemo_ids.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const Notes =
+    "This multi-line edit is read-only. Its text was imported in pieces of 64 bytes through "
+    "a transfer buffer, as the installer imports its licence text.\r\n\r\n"
+    "Lines end with CR LF; long lines wrap at word boundaries. Use the scroll bar or the "
+    "arrow keys to read on.\r\n\r\n1. Express installs into C:\\ORV.\r\n2. Custom asks for a "
+    "directory.\r\n3. Reboot now restarts the machine when the installation is over.";
+
+void SetStatus(HWND dlg, const std::string& text) {
+    WinSetDlgItemText(dlg, ID_STATUS, text.c_str());
+}
+
+void FillDrives(HWND dlg) {
+    const char* rows[] = {"Drive C: 500 megabytes free.", "Drive D: 1200 megabytes free.",
+                          "Drive E: 35 megabytes free."};
+    for (const char* r : rows)
+        WinSendDlgItemMsg(dlg, ID_DRIVES, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r));
+    WinSendDlgItemMsg(dlg, ID_DRIVES, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+}
+
+void FillDirectories(HWND dlg) {
+    HWND cnr = WinWindowFromID(dlg, ID_DIRS);
+    auto* fi = static_cast<PFIELDINFO>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(2), nullptr)));
+    if (!fi) return;
+    fi->flData = CFA_BITMAPORICON | CFA_CENTER | CFA_SEPARATOR | CFA_HORZSEPARATOR;
+    fi->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
+    fi->pTitleData = const_cast<char*>("Icon");
+    fi->offStruct = offsetof(RECORDCORE, hptrIcon);
+    PFIELDINFO name = fi->pNextFieldInfo;
+    name->flData = CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR;
+    name->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
+    name->pTitleData = const_cast<char*>("Name");
+    name->offStruct = offsetof(RECORDCORE, pszName);
+    FIELDINFOINSERT fii{sizeof fii, reinterpret_cast<PFIELDINFO>(CMA_FIRST), TRUE, 2};
+    WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, fi, &fii);
+    CNRINFO ci{};
+    ci.cb = sizeof ci;
+    ci.flWindowAttr = CV_DETAIL | CV_MINI | CA_DETAILSVIEWTITLES;
+    ci.slBitmapOrIcon = {15, 15};
+    WinSendMsg(cnr, CM_SETCNRINFO, &ci, MPFROMLONG(CMA_FLWINDOWATTR | CMA_SLBITMAPORICON));
+    static char names[][8] = {"..", "OS2", "APPS", "MPTN", "TCPIP", "DESKTOP"};
+    constexpr USHORT count = sizeof names / sizeof names[0];
+    auto* recs = static_cast<PRECORDCORE>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMSHORT(count))));
+    HPOINTER folder = WinLoadPointer(HWND_DESKTOP, 0, PTR_FOLDER);
+    PRECORDCORE r = recs;
+    for (auto& n : names) {
+        r->pszIcon = r->pszName = r->pszText = n;
+        r->hptrIcon = folder;
+        r = r->preccNextRecord;
+    }
+    RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP,
+                    count};
+    WinSendMsg(cnr, CM_INSERTRECORD, recs, &ri);
+}
+
+void FillNotes(HWND dlg) {
+    HWND mle = WinWindowFromID(dlg, ID_NOTES);
+    char buffer[64];
+    WinSendMsg(mle, MLM_SETIMPORTEXPORT, MPFROMP(buffer), MPFROMLONG(sizeof buffer));
+    IPT ipt = -1;
+    std::string text = Notes;
+    for (std::size_t at = 0; at < text.size(); at += sizeof buffer) {
+        std::size_t n = text.copy(buffer, sizeof buffer, at);
+        WinSendMsg(mle, MLM_IMPORT, MPFROMP(&ipt), MPFROMLONG(n));
+    }
+}
+
+void SetProgress(HWND dlg, int done, int total) {
+    HWND slider = WinWindowFromID(dlg, ID_PROGRESS);
+    int length = SHORT2FROMMR(WinSendMsg(
+        slider, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), nullptr));
+    int pos = total ? static_cast<int>(length * (static_cast<double>(done) / total)) : 0;
+    WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+               MPFROMSHORT(pos - 1));
+}
+
+std::string DriveText(HWND dlg) {
+    char buf[128] = "";
+    WinQueryDlgItemText(dlg, ID_DRIVES, sizeof buf, buf);
+    return buf;
+}
+
+MRESULT EXPENTRY DemoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG: {
+        WinCheckButton(hwnd, ID_FAST, 1);
+        WinSendDlgItemMsg(hwnd, ID_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(400), nullptr);
+        FillDrives(hwnd);
+        FillDirectories(hwnd);
+        FillNotes(hwnd);
+        SetProgress(hwnd, 1, 3);
+        WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(WinLoadPointer(HWND_DESKTOP, 0, PTR_FOLDER)),
+                   nullptr);
+        SWP swp;
+        WinQueryWindowPos(hwnd, &swp);
+        WinSetWindowPos(hwnd, HWND_TOP, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2,
+                        (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2, 0, 0,
+                        SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+        SetStatus(hwnd, "Ready.");
+        return MRFROMLONG(FALSE);
+    }
+    case WM_CONTROL:
+        switch (SHORT1FROMMP(mp1)) {
+        case ID_DRIVES:
+            if (SHORT2FROMMP(mp1) == CBN_EFCHANGE) SetStatus(hwnd, "Drive: " + DriveText(hwnd));
+            break;
+        case ID_DIRS:
+            if (SHORT2FROMMP(mp1) == CN_ENTER) {
+                auto* nre = static_cast<PNOTIFYRECORDENTER>(PVOIDFROMMP(mp2));
+                if (nre && nre->pRecord)
+                    SetStatus(hwnd, std::string("Entered ") + nre->pRecord->pszName);
+            }
+            break;
+        case ID_FAST:
+        case ID_CAREFUL:
+            SetProgress(hwnd, SHORT1FROMMP(mp1) == ID_FAST ? 1 : 3, 3);
+            break;
+        }
+        return nullptr;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == ID_ASK) {
+            ULONG answer = WinMessageBox(
+                HWND_DESKTOP, HWND_DESKTOP,
+                "Do you wish to delete the files that were already copied?", "PM controls", 0,
+                MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE);
+            SetStatus(hwnd, answer == MBID_YES ? "Answer: Yes" : "Answer: No");
+            return nullptr;
+        }
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    default:
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+} // namespace
+
+int main() {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DemoProc, 0, DLG_DEMO, nullptr);
+    if (!dlg) {
+        std::fprintf(stderr, "pmdemo: the dialog could not be created\n");
+        return 3;
+    }
+    ULONG result = WinProcessDlg(dlg);
+    char name[401] = "";
+    WinQueryDlgItemText(dlg, ID_NAME, sizeof name, name);
+    std::printf("result %lu\nname %s\nmode %s\nreboot %lu\ndrive %s\n",
+                static_cast<unsigned long>(result), name,
+                WinQueryButtonCheckstate(dlg, ID_FAST) ? "express" : "custom",
+                static_cast<unsigned long>(WinQueryButtonCheckstate(dlg, ID_REBOOT)),
+                DriveText(dlg).c_str());
+    std::fflush(stdout);
+    WinDestroyWindow(dlg);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return static_cast<int>(result);
+}

@@ -1,0 +1,19 @@
+// Ids of the demo dialog.
+#define DLG_DEMO 900
+#define ID_PICTURE 901
+#define ID_TITLE 902
+#define ID_BODY 903
+#define ID_NAME 904
+#define ID_GROUP 905
+#define ID_FAST 906
+#define ID_CAREFUL 907
+#define ID_REBOOT 908
+#define ID_DRIVES 909
+#define ID_DIRS 910
+#define ID_PROGRESS 911
+#define ID_NOTES 912
+#define ID_ASK 913
+#define ID_STATUS 914
+#define ID_SEPARATOR 915
+#define PTR_FOLDER 381
+#define BMP_SIDE 316
