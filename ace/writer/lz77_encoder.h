@@ -40,7 +40,7 @@ private:
 
     Choice BestAt(std::size_t pos, std::size_t end);
     void Take(const Choice& choice);
-    void UpdateCosts(const struct BlockCodeLengths& lengths);
+    void UpdateCosts(const BlockCodeLengths& lengths);
 
     std::span<const std::uint8_t> stream_;
     MatchEffort effort_;
