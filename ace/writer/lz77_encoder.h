@@ -3,6 +3,7 @@
 // every position, and costs taken from the codes of the block before.
 #pragma once
 
+#include "ace/writer/block_writer.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
 
