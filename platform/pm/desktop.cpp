@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 namespace pm {
 
@@ -249,7 +250,7 @@ void ScreenshotOnNewActiveWindow() {
     static const char* dir = std::getenv("OS2_SCREENSHOTS");
     if (!dir || !*dir) return;
     static std::mutex mutex;
-    static HWND lastShot = 0;
+    static std::set<HWND> shot; // a dialog active again after a message box is not new
     static int counter = 0;
     std::lock_guard guard(mutex);
     std::string name;
@@ -258,8 +259,8 @@ void ScreenshotOnNewActiveWindow() {
         auto& st = State();
         std::lock_guard lock(st.mutex);
         Window* a = FindLocked(st.active);
-        if (!a || a->hwnd == lastShot || !(a->isDialog) || !AllIdleLocked()) return;
-        lastShot = a->hwnd;
+        if (!a || shot.count(a->hwnd) || !a->isDialog || !AllIdleLocked()) return;
+        shot.insert(a->hwnd);
         name = a->isMessageBox ? "msgbox" : "dialog" + std::to_string(a->templateId);
         w = st.screenWidth;
         h = st.screenHeight;

@@ -1,0 +1,143 @@
+// The demo program run as a child process: a dialog from a resource template driven by a
+// script, the script's exit codes, screenshots, the headless run without a script, and a real
+// window under a virtual X server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Demo = fs::path(KV_BINARY_DIR) / "tools/pmdemo/pmdemo";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DemoRun : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("kv_pmdemo_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the demo with the environment given (a script text becomes OS2_INPUT).
+    Outcome Start(const std::string& env, const std::string* script = nullptr,
+                  const std::string& prefix = "") {
+        std::string vars = env;
+        if (script) {
+            std::ofstream(dir / "input.txt") << *script;
+            vars += " OS2_INPUT='" + (dir / "input.txt").string() + "'";
+        }
+        std::string cmd = prefix + "env -u DISPLAY -u WAYLAND_DISPLAY -u OS2_INPUT " + vars +
+                          " timeout 60 '" + Demo.string() + "' >'" + (dir / "out").string() +
+                          "' 2>'" + (dir / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        Outcome r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Slurp(dir / "out");
+        r.err = Slurp(dir / "err");
+        return r;
+    }
+};
+
+TEST_F(DemoRun, ScriptDrivesTheDialogThroughEveryKindOfAction) {
+    std::string script = R"(wait 900
+expect text 914 "Ready."
+click 907
+expect checked 907
+expect unchecked 906
+type 904 "E:\APPS\"
+select 909 "Drive D: 1200 megabytes free."
+expect text 914 "Drive: Drive D: 1200 megabytes free."
+enter 910 "OS2"
+expect text 914 "Entered OS2"
+key Tab
+key Space
+click 913
+wait msgbox
+expect msgbox "Do you wish to delete the files that were already copied?"
+answer Yes
+expect text 914 "Answer: Yes"
+click 1
+)";
+    Outcome r = Start("OS2_DISPLAY=headless", &script);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("name E:\\APPS\\\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("mode custom\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("drive Drive D: 1200 megabytes free.\n"), std::string::npos) << r.out;
+}
+
+TEST_F(DemoRun, ScriptOutcomesGiveTheirExitCodes) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 900\nexpect checked 907\nclick 2\n", 70, "line 2"},
+        {"wait 900\nexpect text 914 \"Nothing\"\n", 70, "the text is \"Ready.\""},
+        {"wait 900\nclick 4711\n", 70, "no control 4711"},
+        {"wait 900\nclick 907\n", 71, "waits for input"},
+        {"wait 900\nkey Escape\n", 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::string s = c.script;
+        Outcome r = Start("OS2_DISPLAY=headless", &s);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.exitCode >= 70) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
+
+TEST_F(DemoRun, HeadlessWithoutScriptIsAClearError) {
+    Outcome r = Start("OS2_DISPLAY=headless");
+    EXPECT_EQ(r.exitCode, 71);
+    EXPECT_NE(r.err.find("OS2_INPUT"), std::string::npos) << r.err;
+}
+
+TEST_F(DemoRun, ScreenshotsAreTakenForEachNewDialogAndMessageBox) {
+    std::string script = "wait 900\nclick 913\nwait msgbox\nanswer No\nclick 2\n";
+    Outcome r =
+        Start("OS2_DISPLAY=headless OS2_SCREENSHOTS='" + (dir / "shots").string() + "'", &script);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir / "shots"))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"001-dialog900.png", "002-msgbox.png"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(DemoRun, ShowsARealWindowUnderAVirtualXServer) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed; the SDL window cannot be tried";
+    std::string script = "wait 900\nscreenshot " + (dir / "sdl.png").string() + "\nclick 2\n";
+    Outcome r = Start("OS2_DISPLAY=sdl", &script, "xvfb-run -a -s '-screen 0 1024x768x24' ");
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "sdl.png"));
+}
+
+} // namespace
