@@ -20,7 +20,7 @@ Token LiteralToken(std::uint8_t byte) {
 
 MatchEffort EffortForLevel(int level) {
     static constexpr MatchEffort kEfforts[] = {
-        {4, 16, false},  {8, 32, false},   {12, 48, true},   {24, 64, true},   {48, 128, true},
+        {4, 16, false},  {8, 32, false},   {12, 48, true},   {24, 64, true},   {32, 96, true},
         {96, 192, true}, {128, 259, true}, {256, 259, true}, {512, 259, true},
     };
     return kEfforts[std::clamp(level, 1, 9) - 1];
