@@ -124,6 +124,10 @@ TEST(Image, RejectsMalformedInput) {
     const std::vector<std::uint8_t> cases[] = {{}, {'B', 'M'}, truncated, badDepth, huge, pngHead};
     for (const auto& bytes : cases)
         EXPECT_FALSE(DecodeImage(bytes)) << bytes.size();
+    // Every sample ends with its last pixel row, so each shorter prefix is incomplete.
+    for (const auto& sample : {Os2OneBit(), Windows24(true), Os2ArrayFourBit(), Os2ColourPointer()})
+        for (std::size_t n = 0; n < sample.size(); ++n)
+            EXPECT_FALSE(DecodeImage(std::span(sample).first(n))) << n;
 }
 
 TEST(Image, DecodesPngTopRowFirstInTheFile) {
