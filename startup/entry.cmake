@@ -1,0 +1,22 @@
+# The program entry's start-up checks and probes, and the kvinst executable.
+# Installer code: it includes platform/os2 headers and the standard library only.
+add_library(kv_entry STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/boot_drive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/boot_space.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/driver_probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/free_space.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ftp_probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/os_level.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previous_install.cpp
+)
+target_include_directories(kv_entry PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kv_entry PUBLIC kv_startup kv_os2_headers)
+
+if(TARGET kv_os2_main AND TARGET kv_pm AND EXISTS ${CMAKE_SOURCE_DIR}/wizard/CMakeLists.txt)
+  add_executable(kvinst ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp)
+  set_target_properties(kvinst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_libraries(kvinst PRIVATE kv_os2_main kv_entry kv_wizard kv_install_state kv_startup
+                                       kv_cp kv_pm kv_display kv_machine)
+  kv_add_resources(kvinst ${CMAKE_SOURCE_DIR}/resources/installer.rc
+                   INCLUDES ${CMAKE_SOURCE_DIR}/resources)
+endif()

@@ -1,0 +1,61 @@
+// The installer's entry: set up PM, refuse what the product cannot run on, read the payload's
+// header, move the default paths onto the boot drive, check its room, look for the FTP client,
+// then hand the main thread to the wizard. Every failure before the wizard ends the process
+// after a notice, with an exit code that tells the cause.
+#include "boot_drive.h"
+#include "boot_space.h"
+#include "ftp_probe.h"
+#include "installer_variables.h"
+#include "message_boxes.h"
+#include "os2_pm.h"
+#include "os2_process.h"
+#include "os2_stdio.h"
+#include "os_level.h"
+#include "payload_failures.h"
+#include "self_file_reader.h"
+#include "startup_state.h"
+#include "wizard_loop.h"
+#include "wizard_state.h"
+
+namespace {
+
+constexpr ULONG kExitRefused = 1;
+constexpr ULONG kExitNoSpace = 4;
+constexpr const char* kSelfFileText = "Could not open SFX archive for reading!";
+
+[[noreturn]] void Refuse(const char* text, ULONG exitCode) {
+    NoticeBox("%s", text);
+    DosExit(EXIT_PROCESS, exitCode);
+}
+
+} // namespace
+
+int OS2Main(int argc, char* argv[]) {
+    HAB anchor = WinInitialize(0);
+    HMQ queue = WinCreateMsgQueue(anchor, 0);
+
+    if (const char* refusal = OsLevelRefusal(QueryOsLevel())) Refuse(refusal, kExitRefused);
+
+    SelfFile = argc > 0 && argv[0] ? Os2Fopen(argv[0], "rb") : nullptr;
+    if (!SelfFile) Refuse(kSelfFileText, kExitRefused);
+
+    PayloadFailure failure = DescribeFailure(ReadInstallerHeader());
+    if (failure.text) Refuse(failure.text, static_cast<ULONG>(failure.exitCode));
+
+    Variables().Set("%INSTALLPATH%", installerHeader.InstallPath);
+    PatchBootDrive();
+
+    if (ULONG needed = MissingBootDriveSpace()) {
+        NoticeBox(kBootSpaceText, static_cast<int>(needed));
+        DosExit(EXIT_PROCESS, kExitNoSpace);
+    }
+
+    ProbeFtpClient();
+
+    CurrentPage = 0;
+    RunWizard();
+
+    WinDestroyMsgQueue(queue);
+    WinTerminate(anchor);
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "message_boxes.h"
+
+#include "install_state.h"
+#include "installer_ids.h"
+#include "startup_state.h"
+#include "wizard_state.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// The question box sits this many pixels right of and above the wizard's lower left corner,
+// so the page it is about stays in view.
+constexpr LONG kQuestionOffset = 30;
+
+constexpr ULONG kErrorStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
+constexpr ULONG kNoticeStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+
+// Formats into buffer, cutting what does not fit; returns the length kept.
+template <std::size_t N>
+std::size_t FormatInto(std::array<char, N>& buffer, const char* format, std::va_list args) {
+    int needed = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    if (needed < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return std::min<std::size_t>(static_cast<std::size_t>(needed), N - 1);
+}
+
+void EnableExitButton(BOOL enable) {
+    HWND wizard = WizardWindow.load();
+    if (wizard != NULLHANDLE)
+        WinEnableWindow(WinWindowFromID(wizard, ID_EXIT_INSTALLATION), enable);
+}
+
+void PlaceQuestionBox(HWND box) {
+    SWP wizard{};
+    HWND wizardWindow = WizardWindow.load();
+    if (wizardWindow == NULLHANDLE || !WinQueryWindowPos(wizardWindow, &wizard)) {
+        wizard.x = 0;
+        wizard.y = 0;
+    }
+    WinSetWindowPos(box, HWND_TOP, wizard.x + kQuestionOffset, wizard.y + kQuestionOffset, 0, 0,
+                    SWP_MOVE | SWP_ZORDER);
+}
+
+MRESULT EXPENTRY QuestionBoxProc(HWND box, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG: {
+        const char* caption = BoxCaption();
+        WinSetWindowText(box, caption ? caption : "");
+        EnableExitButton(FALSE);
+        WinSetDlgItemText(box, ID_QUESTION_TEXT, static_cast<const char*>(PVOIDFROMMP(mp2)));
+        PlaceQuestionBox(box);
+        return MRFROMLONG(FALSE);
+    }
+    case WM_COMMAND: {
+        ULONG answer;
+        switch (SHORT1FROMMP(mp1)) {
+        case ID_QUESTION_YES:
+            answer = AnswerYes;
+            break;
+        case ID_QUESTION_ALL:
+            answer = AnswerAll;
+            break;
+        case ID_QUESTION_NO:
+            answer = AnswerNo;
+            break;
+        case ID_QUESTION_CANCEL:
+            answer = AnswerCancel;
+            break;
+        default:
+            return MRFROMLONG(0); // only the four answers end the question
+        }
+        EnableExitButton(TRUE);
+        if (answer == AnswerCancel) {
+            AbortReason = AbortReasonValue::Cancel;
+            InstallState = InstallStateValue::Aborted;
+        }
+        WinDismissDlg(box, answer);
+        return MRFROMLONG(0);
+    }
+    }
+    return WinDefDlgProc(box, msg, mp1, mp2);
+}
+
+} // namespace
+
+const char* BoxCaption() {
+    return installerHeader.Title.empty() ? nullptr : installerHeader.Title.c_str();
+}
+
+QuestionAnswer QuestionBox(const char* format, ...) {
+    // Each question formats into its own buffer and hands it to the box, so two threads asking
+    // at once cannot overwrite each other's text.
+    std::array<char, kQuestionTextLimit + 1> text;
+    std::va_list args;
+    va_start(args, format);
+    FormatInto(text, format, args);
+    va_end(args);
+    ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, QuestionBoxProc, NULLHANDLE, DLG_QUESTION,
+                             text.data());
+    // A box that could not be shown overwrites nothing: No keeps the file that is there.
+    if (result > AnswerCancel) return AnswerNo;
+    return static_cast<QuestionAnswer>(result);
+}
+
+ULONG ErrorBox(const char* format, ...) {
+    std::array<char, kErrorTextLimit + 1> text;
+    std::va_list args;
+    va_start(args, format);
+    FormatInto(text, format, args);
+    va_end(args);
+    AbortReason = AbortReasonValue::Error;
+    InstallState = InstallStateValue::Aborted;
+    return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.data(), BoxCaption(), 0, kErrorStyle);
+}
+
+int NoticeBox(const char* format, ...) {
+    std::array<char, kNoticeTextLimit + 1> text;
+    std::va_list args;
+    va_start(args, format);
+    std::size_t length = FormatInto(text, format, args);
+    va_end(args);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.data(), BoxCaption(), 0, kNoticeStyle);
+    return static_cast<int>(length);
+}

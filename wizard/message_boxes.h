@@ -1,0 +1,35 @@
+// The three boxes through which the installer talks to the user: a question about overwriting,
+// an error that ends the installation, and a notice that needs only OK. Each formats its text
+// printf-style and may be called from any thread that has a message queue.
+#pragma once
+
+#include "os2_pm.h"
+
+#include <cstddef>
+
+enum QuestionAnswer : ULONG {
+    AnswerYes = 0,
+    AnswerAll = 1,
+    AnswerNo = 2,
+    AnswerCancel = 3,
+};
+
+// Longest texts the boxes show, terminator excluded; longer ones are cut.
+inline constexpr std::size_t kQuestionTextLimit = 1023;
+inline constexpr std::size_t kErrorTextLimit = 1023;
+inline constexpr std::size_t kNoticeTextLimit = 4095;
+
+// Asks with Yes, No, All and Cancel from the question box template. Cancel also marks the
+// installation aborted by the user. While the question is open the wizard's "Exit Installation"
+// button is disabled, so the installation cannot be ended behind it.
+QuestionAnswer QuestionBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Marks the installation aborted by an error first, so a thread polling the state stops even
+// while the box is still shown, then shows the text system-modal with OK and the error icon.
+ULONG ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows the text with OK and the information icon; returns the length of the text shown.
+int NoticeBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The caption every box and page carries: the header's title, none before it was read.
+const char* BoxCaption();

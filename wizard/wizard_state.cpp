@@ -1,0 +1,4 @@
+#include "wizard_state.h"
+
+std::atomic<HWND> WizardWindow{NULLHANDLE};
+std::atomic<int> CurrentPage{0};

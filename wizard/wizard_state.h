@@ -1,0 +1,13 @@
+// The wizard's window state that worker threads and the boxes address.
+#pragma once
+
+#include "os2_pm.h"
+
+#include <atomic>
+
+// The page dialog shown at the moment, or NULLHANDLE between pages; worker threads send their
+// messages to it and the question box disables its "Exit Installation" button.
+extern std::atomic<HWND> WizardWindow;
+
+// The page to show next, as its template id minus the first page's id.
+extern std::atomic<int> CurrentPage;
