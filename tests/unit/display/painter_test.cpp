@@ -45,6 +45,30 @@ TEST_F(PainterTest, RaisedAndSunkenBevelsLightTheOppositeEdges) {
     }
 }
 
+TEST_F(PainterTest, IndicatorsShowTheirMarkOnlyWhenChecked) {
+    auto blackInside = [&](const Rect& r) {
+        int n = 0;
+        for (int y = r.yBottom; y < r.yTop; ++y)
+            for (int x = r.xLeft; x < r.xRight; ++x)
+                n += fb.Pixel(x, y) == colors::Black;
+        return n;
+    };
+    for (bool radio : {false, true}) {
+        for (bool checked : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "radio " << radio << " checked " << checked);
+            p.FillRect(fb.Bounds(), Bg);
+            Rect box{20, 20, 33, 33};
+            if (radio)
+                p.DrawRadioButton(box, checked, true);
+            else
+                p.DrawCheckBox(box, checked, true);
+            EXPECT_EQ(blackInside(box.Inset(2)) > 0, checked);
+            EXPECT_NE(fb.Pixel(box.xLeft + 3, box.yTop - 4), Bg); // drawn, not blank
+            EXPECT_EQ(Ink({0, 0, 200, 100}), Ink(box));           // nothing outside
+        }
+    }
+}
+
 TEST_F(PainterTest, TextInksInsideItsBoxOnly) {
     const Font& font = GetFont("9.WarpSans");
     if (!font.Loaded()) GTEST_SKIP() << "fonts-wine is not installed";
