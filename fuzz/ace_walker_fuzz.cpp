@@ -1,5 +1,6 @@
 // Opens an archive, lists it and decodes every member. The first byte chooses whether the rest
-// is a whole archive or the packed data of members wrapped in valid headers.
+// is a whole archive (bit 0; bit 3: with its header checks made to pass) or the packed data of
+// members wrapped in valid headers.
 #include "ace/archive_walker.h"
 
 #include "ace_wrap.h"
@@ -11,9 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     std::vector<std::uint8_t> bytes;
-    if (data[0] & 1)
+    if (data[0] & 1) {
         bytes.assign(data + 1, data + size);
-    else
+        if (data[0] & 8) acefuzz::RepairChecks(bytes);
+    } else
         bytes = acefuzz::WrapAsMember(data, data + 3, size - 3);
 
     ace::MemorySource source(bytes);

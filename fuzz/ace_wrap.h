@@ -58,4 +58,22 @@ inline std::vector<std::uint8_t> WrapAsMember(const std::uint8_t* control, const
     return out;
 }
 
+// Rewrites the check of every block header found walking from the start, so that mutated
+// header fields get past the check.
+inline void RepairChecks(std::vector<std::uint8_t>& b) {
+    std::size_t at = 0;
+    while (at + 4 <= b.size()) {
+        const std::size_t size = b[at + 2] | (b[at + 3] << 8);
+        if (at + 4 + size > b.size()) break;
+        const std::uint32_t reg = ace::Crc32Update(ace::kCrcStart, b.data() + at + 4, size);
+        b[at] = static_cast<std::uint8_t>(reg);
+        b[at + 1] = static_cast<std::uint8_t>(reg >> 8);
+        std::size_t data = 0;
+        if (size >= 7 && (b[at + 5] & 1))
+            data = b[at + 7] | (b[at + 8] << 8) | (b[at + 9] << 16) |
+                   (static_cast<std::size_t>(b[at + 10]) << 24);
+        at += 4 + size + data;
+    }
+}
+
 } // namespace acefuzz

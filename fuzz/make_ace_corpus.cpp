@@ -14,6 +14,8 @@ void Write(const std::string& dir, const std::string& name, std::uint8_t mode, c
     out.put(static_cast<char>(mode));
     out.write(reinterpret_cast<const char*>(body.data()),
               static_cast<std::streamsize>(body.size()));
+    // Whole archives also go in with their checks repaired after each mutation.
+    if (mode == 1) Write(dir, name + "-repair", 9, body);
 }
 
 } // namespace
