@@ -81,7 +81,11 @@ void InitCurlOnce() {
 // can add a query, a fragment or another host to the URL.
 std::optional<std::string> BuildUrl(CURL* curl, const std::string& hostPort,
                                     const std::string& remotePath) {
+    // A leading "/" names the server's root, not the login directory: "%2F" makes curl start
+    // with "CWD /".
     std::string url = "ftp://" + hostPort;
+    bool absolute = !remotePath.empty() && remotePath[0] == '/';
+    if (absolute) url += "/%2F";
     std::size_t start = 0;
     bool any = false;
     while (start <= remotePath.size()) {
@@ -93,7 +97,7 @@ std::optional<std::string> BuildUrl(CURL* curl, const std::string& hostPort,
             if (segment.empty()) return std::nullopt; // a directory is not a file to fetch
             char* escaped = curl_easy_escape(curl, segment.c_str(), int(segment.size()));
             if (escaped == nullptr) return std::nullopt;
-            url += "/";
+            if (any || !absolute) url += "/";
             url += escaped;
             curl_free(escaped);
             any = true;
