@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -111,10 +112,14 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::uint8_t> archive;
-    double writeSeconds = 1e9;
+    // CPU time beside wall time: the machine may be shared with other work.
+    double writeSeconds = 1e9, writeCpuSeconds = 1e9;
     for (int i = 0; i < 2; ++i) {
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         archive = ace::WriteArchive(entries, {true, false, level});
+        writeCpuSeconds = std::min(writeCpuSeconds,
+                                   static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         writeSeconds = std::min(writeSeconds, Seconds(Clock::now() - start));
     }
 
@@ -146,7 +151,8 @@ int main(int argc, char** argv) {
     std::printf("size:   ours %zu (level %d, solid)  gzip -9 %ju  ratio %.3f\n", archive.size(),
                 level, static_cast<std::uintmax_t>(gzSize),
                 static_cast<double>(archive.size()) / gzSize);
-    std::printf("write:  ours %.1f MB/s  gzip -9 %.1f MB/s\n", mb / writeSeconds, mb / gzipSeconds);
+    std::printf("write:  ours %.1f MB/s (%.1f MB/s of CPU time)  gzip -9 %.1f MB/s\n",
+                mb / writeSeconds, mb / writeCpuSeconds, mb / gzipSeconds);
     std::printf("decode: ours %.1f MB/s (CRC on, %s)  gzip -dc %.1f MB/s\n",
                 decoded / 1e6 / decodeSeconds,
                 allOk && decoded == total ? "all members OK" : "MISMATCH", mb / gunzipSeconds);
