@@ -39,14 +39,12 @@ Lz77Encoder::Lz77Encoder(std::span<const std::uint8_t> stream, int level)
 }
 
 void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths) {
-    std::uint8_t longest = 1;
-    for (auto l : lengths.main)
-        longest = std::max(longest, l);
     for (int s = 0; s < kMainSymbolCount; ++s)
         mainCost_[s] = (lengths.main[s] ? lengths.main[s] : kUnusedSymbolBits) * kBit;
     for (int g = 0; g < kLengthSymbolCount; ++g)
         lengthCost_[g] = (lengths.length[g] ? lengths.length[g] : kUnusedSymbolBits) * kBit;
-    // The average literal, weighted by how the block's own literal codes came out.
+    // The expected cost of a literal: each code length weighted by the share 2^-length it stands
+    // for.
     long sum = 0, count = 0;
     for (int s = 0; s < 256; ++s) {
         if (!lengths.main[s]) continue;
