@@ -108,17 +108,11 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     // The folder part resolves like any path; the last name is the pattern.
     const std::string spec(pszFileSpec);
     const std::size_t cut = spec.find_last_of("\\/");
-    std::string folderSpec, pattern;
-    if (cut != std::string::npos) {
-        folderSpec = spec.substr(0, cut + 1);
-        pattern = spec.substr(cut + 1);
-    } else if (spec.size() >= 2 && spec[1] == ':') {
-        folderSpec = spec.substr(0, 2);
-        pattern = spec.substr(2);
-    } else {
-        folderSpec = ".";
-        pattern = spec;
-    }
+    const std::size_t split = cut != std::string::npos               ? cut + 1
+                              : (spec.size() >= 2 && spec[1] == ':') ? 2
+                                                                     : 0;
+    const std::string folderSpec = split ? std::string(spec.begin(), spec.begin() + split) : ".";
+    const std::string pattern(spec.begin() + static_cast<std::ptrdiff_t>(split), spec.end());
     if (pattern.empty() || pattern.size() >= CCHMAXPATHCOMP ||
         pattern.find_first_of("<>|\":") != std::string::npos)
         return ERROR_FILE_NOT_FOUND;

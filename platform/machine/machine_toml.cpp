@@ -148,6 +148,9 @@ MachineConfig LoadMachine(const fs::path& folderIn) {
     const fs::path folder = fs::absolute(folderIn, error);
     const fs::path file = folder / "machine.toml";
     TomlReader reader(file);
+    if (!fs::exists(file, error))
+        throw MachineError(file.string() + ": missing (make one with: os2machine create " +
+                           folder.string() + ")");
     toml::table document;
     try {
         document = toml::parse_file(file.string());
