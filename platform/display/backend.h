@@ -55,6 +55,10 @@ inline constexpr unsigned ModShift = 0x0008;
 inline constexpr unsigned ModCtrl = 0x0010;
 inline constexpr unsigned ModAlt = 0x0020;
 
+// Keys: KeyDown/KeyUp carry keys that have a virtual key (the main Enter key is VkNewline, the
+// pad's VkEnter; Tab with Shift is VkBacktab); characters arrive as Char events in code page 850,
+// so Space gives both a KeyDown and a Char. Alt or Ctrl with a letter gives only a Char with
+// those modifiers (dialog mnemonics).
 struct InputEvent {
     enum Kind { MouseMove, MouseDown, MouseUp, MouseDoubleClick, KeyDown, KeyUp, Char, Quit };
     Kind kind = MouseMove;
