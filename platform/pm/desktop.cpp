@@ -97,10 +97,31 @@ std::unique_ptr<display::ScriptRecorder>& Recorder() {
     return r;
 }
 
+// Keys typed into an entry field are recorded as one "type" with the text it ended with.
+HWND gTypedInto = 0;
+
+void FlushTypingLocked() {
+    auto& rec = Recorder();
+    Window* w = FindLocked(gTypedInto);
+    gTypedInto = 0;
+    if (!rec || !w) return;
+    display::ScriptAction a;
+    a.verb = display::ScriptAction::Type;
+    a.id = static_cast<int>(w->id);
+    a.text = w->text;
+    rec->Record(a);
+}
+
+bool IsEntryField(HWND h) {
+    Window* w = FindLocked(h);
+    return w && w->className == "#6";
+}
+
 // OS2_RECORD: a click on a control of the active window, as a script would say it.
 void RecordClickLocked(HWND hwnd) {
     auto& rec = Recorder();
     if (!rec) return;
+    if (gTypedInto && gTypedInto != hwnd) FlushTypingLocked();
     Window* w = FindLocked(hwnd);
     Window* top = w ? TopLevelOfLocked(w) : nullptr;
     if (!w || !top || w == top) return;
@@ -135,16 +156,19 @@ void DisplayThread(int width, int height) {
         if (dirty) {
             ComposeDesktop(fb);
             backend->Present(fb, {});
-            ScreenshotOnNewActiveWindow();
+            NoteNewActiveWindow();
         }
         display::InputEvent ev;
-        if (!backend->WaitEvent(ev, -1)) continue;
+        if (!backend->WaitEvent(ev, -1)) {
+            NoteNewActiveWindow();
+            continue;
+        }
         if (ev.kind == display::InputEvent::Quit) {
             // The person closed the desktop: the machine is switched off.
             std::fflush(nullptr);
             std::_Exit(0);
         }
-        if (interactive) RouteInput(ev);
+        if (interactive) RouteInput(ev, true);
     }
 }
 
@@ -166,6 +190,10 @@ void NotifyDesktopChanged() {
         st.desktopDirty = true;
         st.idleCv.notify_all();
     }
+    if (auto* b = gBackend.load()) b->Wake();
+}
+
+void WakeDisplay() {
     if (auto* b = gBackend.load()) b->Wake();
 }
 
@@ -191,7 +219,7 @@ void ComposeDesktop(display::Framebuffer& fb) {
     fb.AddDamage(fb.Bounds());
 }
 
-void RouteInput(const display::InputEvent& ev) {
+void RouteInput(const display::InputEvent& ev, bool fromPerson) {
     using K = display::InputEvent;
     auto& st = State();
     std::lock_guard lock(st.mutex);
@@ -205,7 +233,7 @@ void RouteInput(const display::InputEvent& ev) {
         if (!h) return;
         if (ev.kind == K::MouseDown) {
             if (Window* top = TopLevelOfLocked(FindLocked(h))) SetActiveLocked(top->hwnd);
-            RecordClickLocked(h);
+            if (fromPerson) RecordClickLocked(h);
         }
         ULONG msg = ev.kind == K::MouseDown ? WM_BUTTON1DOWN
                     : ev.kind == K::MouseUp ? WM_BUTTON1UP
@@ -215,18 +243,27 @@ void RouteInput(const display::InputEvent& ev) {
     }
     case K::KeyDown:
         if (!st.focus || !ev.key) return;
-        if (auto& rec = Recorder()) {
-            display::ScriptAction a;
-            a.verb = display::ScriptAction::Key;
-            a.key = ev.key;
-            a.text = std::string(display::KeyName(ev.key));
-            if (!a.text.empty()) rec->Record(a);
+        if (auto& rec = Recorder(); rec && fromPerson) {
+            bool editing = ev.key == display::VkBackspace || ev.key == display::VkDelete ||
+                           ev.key == display::VkLeft || ev.key == display::VkRight ||
+                           ev.key == display::VkHome || ev.key == display::VkEnd;
+            if (editing && IsEntryField(st.focus)) {
+                gTypedInto = st.focus;
+            } else {
+                if (gTypedInto) FlushTypingLocked();
+                display::ScriptAction a;
+                a.verb = display::ScriptAction::Key;
+                a.key = ev.key;
+                a.text = std::string(display::KeyName(ev.key));
+                if (!a.text.empty()) rec->Record(a);
+            }
         }
         PostLocked(st.focus, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | ev.modifiers, 1, 0),
                    MPFROM2SHORT(0, ev.key));
         return;
     case K::Char:
         if (!st.focus || ev.ch < 0x20) return;
+        if (fromPerson && IsEntryField(st.focus)) gTypedInto = st.focus;
         PostLocked(st.focus, WM_CHAR, MPFROMSH2CH(KC_CHAR | ev.modifiers, 1, 0),
                    MPFROM2SHORT(ev.ch, 0));
         return;
@@ -246,9 +283,14 @@ bool AllIdleLocked() {
     return any;
 }
 
-void ScreenshotOnNewActiveWindow() {
+void NoteNewActiveWindow() {
     static const char* dir = std::getenv("OS2_SCREENSHOTS");
-    if (!dir || !*dir) return;
+    bool shoot = dir && *dir;
+    if (!shoot && !Recorder()) {
+        std::lock_guard lock(State().mutex);
+        State().activeNotePending = false;
+        return;
+    }
     static std::mutex mutex;
     static std::set<HWND> shot; // a dialog active again after a message box is not new
     static int counter = 0;
@@ -259,12 +301,23 @@ void ScreenshotOnNewActiveWindow() {
         auto& st = State();
         std::lock_guard lock(st.mutex);
         Window* a = FindLocked(st.active);
-        if (!a || shot.count(a->hwnd) || !a->isDialog || !AllIdleLocked()) return;
+        if (!AllIdleLocked()) return;
+        st.activeNotePending = false;
+        if (!a || shot.count(a->hwnd) || !a->isDialog) return;
         shot.insert(a->hwnd);
         name = a->isMessageBox ? "msgbox" : "dialog" + std::to_string(a->templateId);
+        if (auto& rec = Recorder(); rec && (a->isMessageBox || a->templateId)) {
+            if (gTypedInto) FlushTypingLocked();
+            display::ScriptAction wait;
+            wait.verb =
+                a->isMessageBox ? display::ScriptAction::WaitMsgBox : display::ScriptAction::Wait;
+            wait.id = static_cast<int>(a->templateId);
+            rec->Record(wait);
+        }
         w = st.screenWidth;
         h = st.screenHeight;
     }
+    if (!shoot) return;
     display::Framebuffer fb(w, h);
     ComposeDesktop(fb);
     char prefix[16];

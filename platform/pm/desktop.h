@@ -15,7 +15,8 @@ void SetDesktopSize(int width, int height);
 void ComposeDesktop(display::Framebuffer& fb);
 
 // Delivers a mouse or keyboard event (PM screen coordinates) as PM messages. Any thread.
-void RouteInput(const display::InputEvent& ev);
+// Events of a person are also written to OS2_RECORD.
+void RouteInput(const display::InputEvent& ev, bool fromPerson = false);
 
 // Starts the display and the script player once, for the first application queue.
 void StartDesktopOnce();
@@ -24,7 +25,8 @@ void StartDesktopOnce();
 // The caller holds State().mutex.
 bool AllIdleLocked();
 
-// Saves a screenshot into OS2_SCREENSHOTS when a new dialog or message box became active.
-void ScreenshotOnNewActiveWindow();
+// When a new dialog or message box became active and all is idle: saves a screenshot into
+// OS2_SCREENSHOTS and records the wait for it into OS2_RECORD.
+void NoteNewActiveWindow();
 
 } // namespace pm

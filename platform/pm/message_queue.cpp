@@ -116,6 +116,7 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
         if (!wait) return false;
         q->waiting = true;
         st.idleCv.notify_all();
+        if (st.activeNotePending) WakeDisplay(); // a new window may now be ready to note
         q->cv.wait(lock);
         q->waiting = false;
     }

@@ -110,7 +110,8 @@ struct PmState {
     int screenWidth = 1024;
     int screenHeight = 768;
     bool desktopDirty = true;
-    std::uint64_t activations = 0; // counts changes of the active window
+    std::uint64_t activations = 0;  // counts changes of the active window
+    bool activeNotePending = false; // the display should look at a newly active window
 };
 
 PmState& State();
@@ -155,6 +156,8 @@ void DialogUnitsToPixels(const std::string& font, LONG& x, LONG& y, LONG& cx, LO
 
 // Wakes the compositor and the idle watchers.
 void NotifyDesktopChanged();
+// Wakes the display thread only.
+void WakeDisplay();
 
 // Frame geometry.
 LONG FrameBorderWidth(ULONG frameFlags);

@@ -98,7 +98,7 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
     }
     for (const display::ScriptAction& a : actions) {
         WaitIdle();
-        ScreenshotOnNewActiveWindow();
+        NoteNewActiveWindow();
         std::string why;
         if (!RunScriptAction(a, why)) {
             std::fprintf(stderr, "OS2_INPUT line %d: %s: %s\n", a.line,
@@ -108,7 +108,7 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
         }
     }
     WaitIdle();
-    ScreenshotOnNewActiveWindow();
+    NoteNewActiveWindow();
     std::fprintf(stderr, "OS2_INPUT: the script ended while the program waits for input (%s)\n",
                  ActiveDescription().c_str());
     std::fflush(nullptr);

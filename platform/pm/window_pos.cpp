@@ -52,6 +52,7 @@ void SetActiveLocked(HWND top) {
         st.focus = 0;
     }
     ++st.activations;
+    st.activeNotePending = true;
     st.desktopDirty = true;
     st.idleCv.notify_all();
 }

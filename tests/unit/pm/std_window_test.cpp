@@ -1,0 +1,68 @@
+// Standard windows: frame and client, maximising, the size message, and closing into WM_QUIT.
+#include "no_display.h"
+#include "os2_pm.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<LONG, LONG>> sizes;
+
+MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_SIZE) {
+        sizes.push_back({SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
+        HWND mle = WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), 999);
+        if (mle)
+            WinSetWindowPos(mle, HWND_TOP, 4, 4, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2),
+                            SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(StdWindow, MaximisedFrameSizesItsClientAndClosingEndsTheLoop) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "VIEW", ClientProc, CS_SIZEREDRAW, 32));
+    ULONG fcf =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST | FCF_SHELLPOSITION;
+    HWND client = 0;
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "VIEW", "readme.txt", 0, 0, 0, &client);
+    ASSERT_NE(frame, 0u);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    EXPECT_TRUE(WinSetWindowULong(client, 28, 5)); // the last word of 32 bytes
+    EXPECT_FALSE(WinSetWindowULong(client, 32, 5));
+    HWND mle = WinCreateWindow(frame, WC_MLE, "", MLS_READONLY | MLS_WORDWRAP | MLS_VSCROLL, 0, 0,
+                               100, 100, frame, HWND_TOP, 999, nullptr, nullptr);
+    ASSERT_NE(mle, 0u);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0,
+                    SWP_MAXIMIZE | SWP_ACTIVATE | SWP_ZORDER | SWP_SHOW);
+    LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), (std::pair<LONG, LONG>{cx, cy - title}));
+    SWP swp;
+    WinQueryWindowPos(mle, &swp);
+    EXPECT_EQ(swp.cx, cx);
+    EXPECT_EQ(swp.x, border);
+    // The title bar's close: system command, then WM_CLOSE to the client, then WM_QUIT.
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+    QMSG q;
+    int dispatched = 0;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) {
+        WinDispatchMsg(hab, &q);
+        ASSERT_LT(++dispatched, 10);
+    }
+    EXPECT_EQ(q.msg, static_cast<ULONG>(WM_QUIT));
+    WinDestroyWindow(frame);
+    EXPECT_FALSE(WinIsWindow(hab, mle));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+} // namespace
