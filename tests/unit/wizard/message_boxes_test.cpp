@@ -4,11 +4,13 @@
 #include "installer_ids.h"
 #include "message_boxes.h"
 #include "os2_pm.h"
+#include "os2_process.h"
 #include "wizard_loop.h"
 #include "wizard_state.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,11 @@ answer OK
 wait msgbox
 answer OK
 # the first page
+wait 330
+click 258
+# a question from a worker thread while the first page is shown
+wait 269
+click 266
 wait 330
 click 258
 )";
@@ -171,6 +178,34 @@ TEST(WizardLoop, EndsWhenThePageLeavesOrCannotBeCreated) {
     CurrentPage = 99; // no such page
     EXPECT_EQ(RunWizard(), static_cast<ULONG>(DID_ERROR));
     CurrentPage = 0;
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// The installation thread asks while the main thread serves the wizard's page.
+std::atomic<ULONG> workerAnswer{99};
+
+void AskingThread(ULONG) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    while (WizardWindow.load() == NULLHANDLE)
+        DosSleep(1);
+    workerAnswer = QuestionBox("Replace %s?", "C:\\ORV\\readme.txt");
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+TEST(WizardLoop, QuestionFromAnotherThreadLeavesThePageUsable) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, AskingThread, 0, CREATE_READY, 32768), 0u);
+    CurrentPage = 0;
+    // The script clicks "Exit Installation" after the answer: a button left disabled would
+    // not end the page, and the script would run out.
+    EXPECT_EQ(RunWizard(), 1u);
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), 0u);
+    EXPECT_EQ(workerAnswer.load(), static_cast<ULONG>(AnswerNo));
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
