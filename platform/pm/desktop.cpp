@@ -242,6 +242,7 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         return;
     }
     case K::KeyDown:
+        if (!st.focus) st.focus = st.active; // keys still reach the active window
         if (!st.focus || !ev.key) return;
         if (auto& rec = Recorder(); rec && fromPerson) {
             bool editing = ev.key == display::VkBackspace || ev.key == display::VkDelete ||

@@ -11,6 +11,15 @@ namespace pm {
 namespace {
 
 thread_local Queue* tlsQueue = nullptr;
+
+// A thread that ends without destroying its queue would look busy forever and stall every
+// waiting sender and the script player; its queue goes with it.
+struct QueueReaper {
+    ~QueueReaper() {
+        if (tlsQueue) WinDestroyMsgQueue(tlsQueue->hmq);
+    }
+};
+thread_local QueueReaper tlsReaper;
 thread_local HAB tlsHab = 0;
 thread_local ULONG tlsLastError = 0;
 std::atomic<ULONG> nextHab{1};
@@ -161,6 +170,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
         st.queues.push_back(q);
         tlsQueue = q;
     }
+    (void)&tlsReaper; // constructs the reaper for this thread
     StartDesktopOnce();
     return q->hmq;
 }

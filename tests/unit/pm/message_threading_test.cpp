@@ -239,6 +239,21 @@ TEST_F(MessageThreading, DestroyedQueueAnswersItsWaitingSender) {
     EXPECT_TRUE(s.log.empty());
 }
 
+TEST_F(MessageThreading, AThreadEndingWithItsQueueTakesItsWindowsAlong) {
+    HWND orphan = 0;
+    std::thread worker([&] {
+        HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "TEST", TestProc, 0, 0);
+        orphan = WinCreateWindow(HWND_OBJECT, "TEST", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr,
+                                 nullptr);
+    }); // ends without WinDestroyMsgQueue
+    worker.join();
+    ASSERT_NE(orphan, 0u);
+    EXPECT_FALSE(WinIsWindow(main->hab, orphan));
+    EXPECT_EQ(WinSendMsg(orphan, WM_USER, nullptr, nullptr), nullptr);
+}
+
 TEST_F(MessageThreading, MessageBoxFromAWorkerRunsOnTheWorkersQueue) {
     ULONG answer = 0;
     std::thread worker([&] {
