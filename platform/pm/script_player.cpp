@@ -122,13 +122,17 @@ bool RunScriptAction(const display::ScriptAction& a, std::string& why) {
     switch (a.verb) {
     case V::Wait:
         if (!WaitForActive(
-                [](const Window* w, ULONG id) { return w->isDialog && w->templateId == id; },
+                [](const Window* w, ULONG id) {
+                    return w->isDialog && w->templateId == id && (w->style & WS_VISIBLE);
+                },
                 static_cast<ULONG>(a.id)))
             return Fail(why, "dialog " + std::to_string(a.id) + " did not become active (" +
                                  ActiveDescription() + ")");
         return true;
     case V::WaitMsgBox:
-        if (!WaitForActive([](const Window* w, ULONG) { return w->isMessageBox; }, 0))
+        if (!WaitForActive(
+                [](const Window* w, ULONG) { return w->isMessageBox && (w->style & WS_VISIBLE); },
+                0))
             return Fail(why, "no message box became active (" + ActiveDescription() + ")");
         return true;
     case V::ExpectMsgBox: {

@@ -40,11 +40,44 @@ bool ShowsTitles(const ContainerState& s) {
     return (s.info.flWindowAttr & CA_DETAILSVIEWTITLES) != 0;
 }
 
-display::Rect RowsArea(const PaintInfo& info, const ContainerState& s, const display::Font& font) {
-    display::Rect r =
-        display::Rect{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)}.Inset(2);
+constexpr int ScrollWidth = 16;
+
+display::Rect Inner(const PaintInfo& info) {
+    return display::Rect{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)}.Inset(2);
+}
+
+// A vertical scroll bar appears when the rows do not all fit.
+bool NeedsScrollBar(const PaintInfo& info, const ContainerState& s, const display::Font& font) {
+    display::Rect r = Inner(info);
     if (ShowsTitles(s)) r.yTop -= font.LineHeight() + 4;
+    return static_cast<int>(s.records.size()) > std::max(r.Height() / RowHeightOf(s, font), 1);
+}
+
+display::Rect RowsArea(const PaintInfo& info, const ContainerState& s, const display::Font& font) {
+    display::Rect r = Inner(info);
+    if (ShowsTitles(s)) r.yTop -= font.LineHeight() + 4;
+    if (NeedsScrollBar(info, s, font)) r.xRight -= ScrollWidth;
     return r;
+}
+
+void PaintScrollBar(display::Painter& p, const display::Rect& bar, int top, int visible,
+                    int total) {
+    p.FillRect(bar, c::ScrollBar);
+    display::Rect up{bar.xLeft, bar.yTop - ScrollWidth, bar.xRight, bar.yTop};
+    display::Rect down{bar.xLeft, bar.yBottom, bar.xRight, bar.yBottom + ScrollWidth};
+    for (auto [b, dir] : {std::pair{up, display::ArrowDirection::Up},
+                          std::pair{down, display::ArrowDirection::Down}}) {
+        p.FillRect(b, c::ButtonMiddle);
+        p.Bevel(b, display::BevelStyle::Raised);
+        p.DrawArrow(b.Inset(4), dir, c::WindowText);
+    }
+    int track = up.yBottom - down.yTop;
+    int thumbH = std::clamp(track * visible / std::max(total, 1), 8, std::max(track, 8));
+    int maxTop = std::max(total - visible, 1);
+    int y = up.yBottom - thumbH - (track - thumbH) * std::min(top, maxTop) / maxTop;
+    display::Rect thumb{bar.xLeft, y, bar.xRight, y + thumbH};
+    p.FillRect(thumb, c::ButtonMiddle);
+    p.Bevel(thumb, display::BevelStyle::Raised);
 }
 
 template <typename T> T FieldValue(PRECORDCORE r, const FIELDINFO* f) {
@@ -139,6 +172,11 @@ void PaintContainer(HWND hwnd) {
             x += widths[j];
         }
         if ((rec->flRecordAttr & CRA_CURSORED) && info.focused) cp.DrawFocusRect(row);
+    }
+    if (NeedsScrollBar(info, s, font)) {
+        display::Rect in = Inner(info);
+        PaintScrollBar(*p, {in.xRight - ScrollWidth, in.yBottom, in.xRight, in.yTop}, s.top,
+                       visible, static_cast<int>(s.records.size()));
     }
 }
 
@@ -378,6 +416,17 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: {
         if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
+        PaintInfo info = QueryPaintInfo(hwnd);
+        const display::Font& font = FontOf(hwnd);
+        if (NeedsScrollBar(info, s, font) && MouseX(mp1) >= Inner(info).xRight - ScrollWidth) {
+            // The scroll bar pages up or down from where it was clicked.
+            int visible = std::max(RowsArea(info, s, font).Height() / RowHeightOf(s, font), 1);
+            int maxTop = std::max(static_cast<int>(s.records.size()) - visible, 0);
+            int step = MouseY(mp1) > info.cy / 2 ? -visible : visible;
+            s.top = std::clamp(s.top + step, 0, maxTop);
+            Invalidate(hwnd);
+            return MRFROMLONG(TRUE);
+        }
         int i = RowAt(hwnd, s, MouseY(mp1));
         if (i >= 0) {
             Select(hwnd, s, i);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +142,34 @@ TEST_F(Dialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
         EXPECT_EQ(WinProcessDlg(d), c.result);
         WinDestroyWindow(d);
     }
+}
+
+// The outer dialog opens an inner one from its own handler; each loop ends with its own result.
+std::vector<std::string>* nesting = nullptr;
+
+MRESULT EXPENTRY InnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY OuterProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) WinPostMsg(hwnd, WM_USER, nullptr, nullptr);
+    if (msg == WM_USER) {
+        ULONG inner = WinDlgBox(HWND_DESKTOP, hwnd, InnerProc, 0, DLG_FORM, nullptr);
+        nesting->push_back("inner " + std::to_string(inner));
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), nullptr);
+        return nullptr;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialog, NestedModalLoopsEachEndWithTheirOwnResult) {
+    std::vector<std::string> seen;
+    nesting = &seen;
+    ULONG outer = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, OuterProc, 0, DLG_FORM, nullptr);
+    seen.push_back("outer " + std::to_string(outer));
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner 2", "outer 1"}));
+    nesting = nullptr;
 }
 
 TEST_F(Dialog, TabMovesBetweenTabStopsSkippingOthers) {
