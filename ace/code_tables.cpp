@@ -5,13 +5,12 @@
 namespace ace {
 namespace {
 
-void Exchange(ExtractorState& s, int i, int j) {
-    std::swap(s.sortLengths[i], s.sortLengths[j]);
-    std::swap(s.sortSymbols[i], s.sortSymbols[j]);
+void Exchange(std::uint8_t* len, std::uint16_t* sym, int i, int j) {
+    std::swap(len[i], len[j]);
+    std::swap(sym[i], sym[j]);
 }
 
-void SortRange(ExtractorState& s, int left, int right) {
-    auto& len = s.sortLengths;
+void SortRange(std::uint8_t* len, std::uint16_t* sym, int left, int right) {
     const std::uint8_t pivot = len[right];
     int a = left;
     int b = right;
@@ -21,29 +20,33 @@ void SortRange(ExtractorState& s, int left, int right) {
         while (len[b] < pivot)
             --b;
         if (a <= b) {
-            Exchange(s, a, b);
+            Exchange(len, sym, a, b);
             ++a;
             --b;
         }
     } while (a < b);
     if (left < b) {
         if (left < b - 1)
-            SortRange(s, left, b);
+            SortRange(len, sym, left, b);
         else if (len[left] < len[b])
-            Exchange(s, left, b);
+            Exchange(len, sym, left, b);
     }
     if (a < right) {
         if (a < right - 1)
-            SortRange(s, a, right);
+            SortRange(len, sym, a, right);
         else if (len[a] < len[right])
-            Exchange(s, a, right);
+            Exchange(len, sym, a, right);
     }
 }
 
 } // namespace
 
+void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
+    if (n > 0) SortRange(lengths, symbols, 0, n);
+}
+
 void SortLengths(ExtractorState& state, int n) {
-    if (n > 0) SortRange(state, 0, n);
+    SortLengthPairs(state.sortLengths.data(), state.sortSymbols.data(), n);
 }
 
 bool BuildDecodeTable(ExtractorState& state, int bits, int n, std::uint8_t* lengths,

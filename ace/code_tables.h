@@ -7,6 +7,10 @@
 
 namespace ace {
 
+// Sorts positions 0..n of parallel (length, symbol) arrays into descending order of length. The
+// encoder assigns its codes through this same sort, so both sides agree on every tie.
+void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n);
+
 // Sorts positions 0..n of the sorting space into descending order of length. The tie order of
 // this partition-exchange sort decides which codes the symbols get, so it must stay as it is.
 void SortLengths(ExtractorState& state, int n);

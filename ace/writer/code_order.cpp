@@ -1,42 +1,19 @@
 #include "ace/writer/code_order.h"
 
-#include <utility>
+#include "ace/code_tables.h"
 
 namespace ace {
-namespace {
-
-void SortRange(LengthPair* s, int left, int right) {
-    const int pivot = s[right].length;
-    int a = left, b = right;
-    do {
-        while (s[a].length > pivot)
-            ++a;
-        while (s[b].length < pivot)
-            --b;
-        if (a <= b) {
-            std::swap(s[a], s[b]);
-            ++a;
-            --b;
-        }
-    } while (a < b);
-    if (left < b) {
-        if (left < b - 1)
-            SortRange(s, left, b);
-        else if (s[left].length < s[b].length)
-            std::swap(s[left], s[b]);
-    }
-    if (a < right) {
-        if (a < right - 1)
-            SortRange(s, a, right);
-        else if (s[a].length < s[right].length)
-            std::swap(s[a], s[right]);
-    }
-}
-
-} // namespace
-
 void SortLengths(LengthPair* pairs, int n) {
-    if (n > 0) SortRange(pairs, 0, n);
+    if (n <= 0) return;
+    std::vector<std::uint8_t> lengths(n + 1);
+    std::vector<std::uint16_t> symbols(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        lengths[i] = pairs[i].length;
+        symbols[i] = pairs[i].symbol;
+    }
+    SortLengthPairs(lengths.data(), symbols.data(), n);
+    for (int i = 0; i <= n; ++i)
+        pairs[i] = {lengths[i], symbols[i]};
 }
 
 bool AssignCodes(int tableBits, const std::vector<std::uint8_t>& lengths,

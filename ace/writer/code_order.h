@@ -13,7 +13,7 @@ struct LengthPair {
     std::uint16_t symbol;
 };
 
-// Sorts pairs[0..n] into descending order of length exactly as the decoder does.
+// Sorts pairs[0..n] into descending order of length with the decoder's own sort.
 void SortLengths(LengthPair* pairs, int n);
 
 struct BitCode {
