@@ -22,7 +22,17 @@ namespace pm {
 
 namespace {
 
-std::atomic<display::DisplayBackend*> gBackend{nullptr};
+// Wake may come from any thread; the mutex keeps the backend alive while it is called.
+std::mutex gBackendMutex;
+display::DisplayBackend* gBackend = nullptr;
+std::condition_variable gDisplayReadyCv;
+bool gDisplayReady = false; // the backend is up (or there is none to wait for)
+
+void SetDisplayReady() {
+    std::lock_guard lock(gBackendMutex);
+    gDisplayReady = true;
+    gDisplayReadyCv.notify_all();
+}
 std::once_flag gStartOnce;
 
 struct Placed {
@@ -136,6 +146,44 @@ void RecordClickLocked(HWND hwnd) {
     rec->Record(a);
 }
 
+std::atomic<bool> gStopDisplay{false};
+
+void DisplayThread(int width, int height);
+
+std::atomic<bool> gAtExit{false};
+
+// The display thread ends when the application's last queue goes, or at the latest when the
+// program's statics go at exit.
+struct DisplayRunner {
+    std::mutex mutex;
+    std::thread thread;
+    void Stop() {
+        std::lock_guard lock(mutex);
+        gStopDisplay = true;
+        WakeDisplay();
+        if (thread.joinable()) thread.join();
+    }
+    ~DisplayRunner() {
+        gAtExit = true;
+        Stop();
+    }
+};
+
+DisplayRunner& Runner() {
+    static DisplayRunner runner;
+    return runner;
+}
+
+// Leaves the thread; at exit a window system's backend is left to the process's end, since the
+// graphics driver behind it may already have torn itself down.
+void EndDisplayThread(std::unique_ptr<display::DisplayBackend>& backend) {
+    {
+        std::lock_guard lock(gBackendMutex);
+        gBackend = nullptr;
+    }
+    if (gAtExit && backend->Interactive()) (void)backend.release();
+}
+
 void DisplayThread(int width, int height) {
     std::string error;
     auto backend = display::CreateBackend(width, height, error);
@@ -144,10 +192,19 @@ void DisplayThread(int width, int height) {
         std::fflush(stderr);
         std::_Exit(1);
     }
-    gBackend = backend.get();
+    {
+        std::lock_guard lock(gBackendMutex);
+        gBackend = backend.get();
+        gDisplayReady = true;
+        gDisplayReadyCv.notify_all();
+    }
     display::Framebuffer fb(width, height, display::colors::Desktop);
     bool interactive = backend->Interactive();
     for (;;) {
+        if (gStopDisplay) { // also when the stop came before the backend was there to wake
+            EndDisplayThread(backend);
+            return;
+        }
         bool dirty;
         {
             std::lock_guard lock(State().mutex);
@@ -159,7 +216,12 @@ void DisplayThread(int width, int height) {
             NoteNewActiveWindow();
         }
         display::InputEvent ev;
-        if (!backend->WaitEvent(ev, -1)) {
+        bool got = backend->WaitEvent(ev, -1);
+        if (gStopDisplay) {
+            EndDisplayThread(backend);
+            return;
+        }
+        if (!got) {
             NoteNewActiveWindow();
             continue;
         }
@@ -190,11 +252,21 @@ void NotifyDesktopChanged() {
         st.desktopDirty = true;
         st.idleCv.notify_all();
     }
-    if (auto* b = gBackend.load()) b->Wake();
+    WakeDisplay();
+}
+
+void StopDisplay() {
+    Runner().Stop();
+}
+
+void WaitForDisplay() {
+    std::unique_lock lock(gBackendMutex);
+    gDisplayReadyCv.wait(lock, [] { return gDisplayReady; });
 }
 
 void WakeDisplay() {
-    if (auto* b = gBackend.load()) b->Wake();
+    std::lock_guard lock(gBackendMutex);
+    if (gBackend) gBackend->Wake();
 }
 
 void ComposeDesktop(display::Framebuffer& fb) {
@@ -340,6 +412,7 @@ void StartDesktopOnce() {
         bool none = disp && std::strcmp(disp, "none") == 0;
         if (const char* rec = std::getenv("OS2_RECORD"); rec && *rec)
             Recorder() = std::make_unique<display::ScriptRecorder>(rec);
+        if (none) SetDisplayReady();
         if (!none) {
             std::string error;
             display::BackendKind kind = display::ChooseBackendKind(error);
@@ -355,7 +428,7 @@ void StartDesktopOnce() {
                 std::fflush(stderr);
                 std::_Exit(ExitNoInput);
             }
-            std::thread(DisplayThread, w, h).detach();
+            Runner().thread = std::thread(DisplayThread, w, h);
         }
         if (input && *input) StartScriptPlayer(input);
     });

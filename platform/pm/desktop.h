@@ -18,6 +18,13 @@ void ComposeDesktop(display::Framebuffer& fb);
 // Events of a person are also written to OS2_RECORD.
 void RouteInput(const display::InputEvent& ev, bool fromPerson = false);
 
+// Ends the display thread (the desktop disappears); called when the last application queue
+// is destroyed, and available to a process exit that skips it.
+void StopDisplay();
+
+// Blocks until the display shows the desktop (at once when there is no display).
+void WaitForDisplay();
+
 // Starts the display and the script player once, for the first application queue.
 void StartDesktopOnce();
 

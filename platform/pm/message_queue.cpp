@@ -195,7 +195,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     for (HWND h : own)
         WinDestroyWindow(h);
     auto& st = State();
-    std::lock_guard lock(st.mutex);
+    std::unique_lock lock(st.mutex);
     for (SentMessage* sm : q->sent) {
         sm->done = true;
         sm->result = nullptr;
@@ -206,6 +206,12 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     tlsQueue = nullptr;
     delete q;
     st.idleCv.notify_all();
+    bool last = std::none_of(st.queues.begin(), st.queues.end(),
+                             [](const Queue* other) { return !other->internal; });
+    if (last) {
+        lock.unlock();
+        StopDisplay(); // the application has left the PM: the desktop goes while all is alive
+    }
     return TRUE;
 }
 

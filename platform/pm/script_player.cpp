@@ -96,6 +96,7 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
         std::lock_guard lock(State().mutex);
         if (Queue* q = CurrentQueue()) q->internal = true;
     }
+    WaitForDisplay(); // nobody clicks before the desktop is on the screen
     for (const display::ScriptAction& a : actions) {
         WaitIdle();
         NoteNewActiveWindow();
