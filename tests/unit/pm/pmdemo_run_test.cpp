@@ -135,7 +135,10 @@ TEST_F(DemoRun, ShowsARealWindowUnderAVirtualXServer) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed; the SDL window cannot be tried";
     std::string script = "wait 900\nscreenshot " + (dir / "sdl.png").string() + "\nclick 2\n";
-    Outcome r = Start("OS2_DISPLAY=sdl", &script, "xvfb-run -a -s '-screen 0 1024x768x24' ");
+    // SDL and the X and GL libraries under it keep allocations to the end of the process; in a
+    // sanitizer build those are theirs to answer for, not ours.
+    Outcome r = Start("OS2_DISPLAY=sdl ASAN_OPTIONS=detect_leaks=0", &script,
+                      "xvfb-run -a -s '-screen 0 1024x768x24' ");
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_TRUE(fs::exists(dir / "sdl.png"));
 }
