@@ -95,6 +95,26 @@ HWND HitTestLocked(LONG x, LONG y, LONG& wx, LONG& wy) {
     return at->hwnd;
 }
 
+// A frame dragged by its title bar follows the mouse until the button is released.
+struct Drag {
+    HWND frame = 0;
+    LONG fromX = 0, fromY = 0;
+    LONG frameX = 0, frameY = 0;
+};
+Drag gDrag;
+
+// The title bar's text area (not its buttons) of a frame that is not maximised.
+bool OnTitleBarLocked(const Window* w, LONG x, LONG y) {
+    if (!w || w->parent != HWND_DESKTOP || (w->style & WS_MAXIMIZED)) return false;
+    LONG b = FrameBorderWidth(w->frameFlags);
+    LONG t = TitleBarHeight(w->frameFlags);
+    if (t == 0 || y < w->cy - b - t || y >= w->cy - b) return false;
+    LONG buttons =
+        ((w->frameFlags & FCF_MINBUTTON) ? t : 0) + ((w->frameFlags & FCF_MAXBUTTON) ? t : 0);
+    LONG left = b + ((w->frameFlags & FCF_SYSMENU) ? t : 0);
+    return x >= left && x < w->cx - b - buttons;
+}
+
 void PostLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = FindLocked(hwnd);
     if (!w || !w->queue) return;
@@ -296,16 +316,33 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
     auto& st = State();
     std::lock_guard lock(st.mutex);
     switch (ev.kind) {
+    case K::MouseMove:
+        if (Window* w = FindLocked(gDrag.frame)) {
+            w->x = gDrag.frameX + ev.pos.x - gDrag.fromX;
+            w->y = gDrag.frameY + ev.pos.y - gDrag.fromY;
+            st.desktopDirty = true;
+            WakeDisplay();
+        }
+        return;
     case K::MouseDown:
     case K::MouseUp:
     case K::MouseDoubleClick: {
         if (ev.button != 1) return;
+        if (ev.kind == K::MouseUp && gDrag.frame) {
+            gDrag = Drag{};
+            return;
+        }
         LONG wx = 0, wy = 0;
         HWND h = HitTestLocked(ev.pos.x, ev.pos.y, wx, wy);
         if (!h) return;
         if (ev.kind == K::MouseDown) {
             if (Window* top = TopLevelOfLocked(FindLocked(h))) SetActiveLocked(top->hwnd);
             if (fromPerson) RecordClickLocked(h);
+            if (OnTitleBarLocked(FindLocked(h), wx, wy)) {
+                Window* w = FindLocked(h);
+                gDrag = Drag{h, ev.pos.x, ev.pos.y, w->x, w->y};
+                return;
+            }
         }
         ULONG msg = ev.kind == K::MouseDown ? WM_BUTTON1DOWN
                     : ev.kind == K::MouseUp ? WM_BUTTON1UP
