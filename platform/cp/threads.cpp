@@ -1,5 +1,6 @@
 #include "threads.h"
 
+#include <atomic>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -162,6 +163,12 @@ APIRET DosSleep(ULONG msec) {
     return NO_ERROR;
 }
 
+namespace {
+std::atomic<void (*)()> gBeforeProcessExit{nullptr};
+} // namespace
+
+void cp::SetBeforeProcessExit(void (*hook)()) { gBeforeProcessExit = hook; }
+
 void DosExit(ULONG action, ULONG result) {
     if (action == EXIT_THREAD) {
         if (cp::CurrentTid() != 1) throw cp::ThreadExit{};
@@ -169,6 +176,7 @@ void DosExit(ULONG action, ULONG result) {
         // ends the process, as on OS/2.
         if (gettid() != getpid()) pthread_exit(nullptr);
     }
+    if (auto hook = gBeforeProcessExit.exchange(nullptr)) hook();
     std::fflush(nullptr);
     std::exit(int(result));
 }

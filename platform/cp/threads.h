@@ -13,4 +13,8 @@ std::size_t EffectiveStackSize(ULONG cbStack);
 // The TID of the calling thread (1 for a thread not started by DosCreateThread).
 TID CurrentTid();
 
+// Runs once before DosExit ends the process (the process entry stops the display with it, so
+// that no window system library is torn down under a running display thread).
+void SetBeforeProcessExit(void (*hook)());
+
 } // namespace cp

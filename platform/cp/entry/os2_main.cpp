@@ -6,6 +6,8 @@
 // only the file calls know and which they open read-only; nothing else under it is reachable.
 #include "drive_paths.h"
 #include "machine_config.h"
+#include "pm/desktop.h"
+#include "threads.h"
 
 #include <filesystem>
 #include <string>
@@ -14,7 +16,10 @@
 int OS2Main(int argc, char* argv[]);
 
 int main(int argc, char* argv[]) {
-    machine::CurrentMachine(); // a bad machine ends the process here, with one clear line
+    // A bad machine ends the process here, with one clear line.
+    const machine::MachineConfig& config = machine::CurrentMachine();
+    pm::SetDesktopSize(config.displayWidth, config.displayHeight);
+    cp::SetBeforeProcessExit(pm::StopDisplay);
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error && argc > 0) self = std::filesystem::absolute(argv[0], error);
@@ -24,5 +29,7 @@ int main(int argc, char* argv[]) {
     if (args.empty()) args.push_back(nullptr);
     args[0] = programName.data();
     args.push_back(nullptr);
-    return OS2Main(argc > 0 ? argc : 1, args.data());
+    int result = OS2Main(argc > 0 ? argc : 1, args.data());
+    pm::StopDisplay();
+    return result;
 }
