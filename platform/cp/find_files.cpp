@@ -106,13 +106,13 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     if (cbBuf < offsetof(FILEFINDBUF3, achName) + 1) return ERROR_BUFFER_OVERFLOW;
 
     // The folder part resolves like any path; the last name is the pattern.
-    const std::string spec(pszFileSpec);
-    const std::size_t cut = spec.find_last_of("\\/");
+    const std::string mask(pszFileSpec);
+    const std::size_t cut = mask.find_last_of("\\/");
     const std::size_t split = cut != std::string::npos               ? cut + 1
-                              : (spec.size() >= 2 && spec[1] == ':') ? 2
+                              : (mask.size() >= 2 && mask[1] == ':') ? 2
                                                                      : 0;
-    const std::string folderSpec = split ? std::string(spec.begin(), spec.begin() + split) : ".";
-    const std::string pattern(spec.begin() + static_cast<std::ptrdiff_t>(split), spec.end());
+    const std::string folderSpec = split ? std::string(mask.begin(), mask.begin() + split) : ".";
+    const std::string pattern(mask.begin() + static_cast<std::ptrdiff_t>(split), mask.end());
     if (pattern.empty() || pattern.size() >= CCHMAXPATHCOMP ||
         pattern.find_first_of("<>|\":") != std::string::npos)
         return ERROR_FILE_NOT_FOUND;

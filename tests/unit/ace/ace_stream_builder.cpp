@@ -153,33 +153,33 @@ Bytes ArchiveHeader(std::uint16_t flags, std::uint8_t volume) {
     return Block(0, flags, rest);
 }
 
-Bytes Member(const MemberSpec& spec) {
+Bytes Member(const MemberSpec& member) {
     Bytes rest;
-    Put32(rest, static_cast<std::uint32_t>(spec.data.size()));
-    Put32(rest, spec.unpackedSize);
+    Put32(rest, static_cast<std::uint32_t>(member.data.size()));
+    Put32(rest, member.unpackedSize);
     Put32(rest, 0x5A8C6000);
-    Put32(rest, spec.attributes);
-    Put32(rest, spec.crc);
-    rest.push_back(spec.type);
+    Put32(rest, member.attributes);
+    Put32(rest, member.crc);
+    rest.push_back(member.type);
     rest.push_back(3);
-    Put16(rest, spec.parameter);
+    Put16(rest, member.parameter);
     Put16(rest, 0);
-    Put16(rest, static_cast<std::uint32_t>(spec.name.size()));
-    rest.insert(rest.end(), spec.name.begin(), spec.name.end());
-    Bytes out = Block(1, spec.flags, rest);
-    out.insert(out.end(), spec.data.begin(), spec.data.end());
+    Put16(rest, static_cast<std::uint32_t>(member.name.size()));
+    rest.insert(rest.end(), member.name.begin(), member.name.end());
+    Bytes out = Block(1, member.flags, rest);
+    out.insert(out.end(), member.data.begin(), member.data.end());
     return out;
 }
 
 MemberSpec PackedMember(const Bytes& content, const std::vector<Token>& tokens,
                         std::uint16_t flags) {
-    MemberSpec spec;
-    spec.flags = flags;
-    spec.unpackedSize = static_cast<std::uint32_t>(content.size());
-    spec.crc = CrcOf(content);
-    spec.type = tokens.empty() ? 0 : 1;
-    spec.data = tokens.empty() ? content : PackTokens(tokens);
-    return spec;
+    MemberSpec member;
+    member.flags = flags;
+    member.unpackedSize = static_cast<std::uint32_t>(content.size());
+    member.crc = CrcOf(content);
+    member.type = tokens.empty() ? 0 : 1;
+    member.data = tokens.empty() ? content : PackTokens(tokens);
+    return member;
 }
 
 std::uint32_t CrcOf(const Bytes& bytes) {
