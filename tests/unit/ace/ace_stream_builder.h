@@ -72,7 +72,7 @@ struct MemberSpec {
     Bytes data;
 };
 // A member header block followed by its data area.
-Bytes Member(const MemberSpec& spec);
+Bytes Member(const MemberSpec& member);
 // A member holding `content`, packed from `tokens` (or stored when `tokens` is empty).
 MemberSpec PackedMember(const Bytes& content, const std::vector<Token>& tokens,
                         std::uint16_t flags = 0x0001);

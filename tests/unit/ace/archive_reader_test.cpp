@@ -139,10 +139,10 @@ TEST(ArchiveReader, OtherBlocksAreSkippedWithTheirDataArea) {
 }
 
 TEST(ArchiveReader, LongHeaderKeepsItsFirstBytesAndChecksAll) {
-    MemberSpec spec = PackedMember(kOk, {});
-    spec.name = std::string(3000 - 31, 'n');
-    spec.name[2007] = 'L'; // last kept name byte
-    Bytes member = Member(spec);
+    MemberSpec memberFields = PackedMember(kOk, {});
+    memberFields.name = std::string(3000 - 31, 'n');
+    memberFields.name[2007] = 'L'; // last kept name byte
+    Bytes member = Member(memberFields);
     ASSERT_EQ(member[2] | (member[3] << 8), 3000);
     {
         WalkResult r = WalkAll(Concat({ArchiveHeader(), member}));

@@ -73,9 +73,9 @@ TEST(ArchiveWalker, SmallerWindowRefusesLargerDictionaries) {
         int error;
     };
     for (const Case c : {Case{6, ace::ErrNone}, Case{7, ace::ErrNoMemory}}) {
-        MemberSpec spec = PackedMember(FromText("ab"), {Token::Lit('a'), Token::Lit('b')});
-        spec.parameter = c.parameter;
-        const Bytes archive = ArchiveOf({spec}, false);
+        MemberSpec member = PackedMember(FromText("ab"), {Token::Lit('a'), Token::Lit('b')});
+        member.parameter = c.parameter;
+        const Bytes archive = ArchiveOf({member}, false);
         ace::MemorySource source(archive);
         ace::ExtractorState state;
         std::string reported;
@@ -91,7 +91,7 @@ TEST(ArchiveWalker, SmallerWindowRefusesLargerDictionaries) {
         if (c.error == ace::ErrNone) {
             std::uint8_t chunk[ace::kChunkSize];
             EXPECT_EQ(ace::ReadMemberChunk(state, chunk, sizeof chunk), 2u);
-            EXPECT_EQ(state.memberCrc, spec.crc);
+            EXPECT_EQ(state.memberCrc, member.crc);
         }
     }
 }

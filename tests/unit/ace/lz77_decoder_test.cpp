@@ -162,10 +162,10 @@ TEST(Lz77Decoder, LoneSymbolCodesSpendOneBitPerSymbol) {
     PutBlock(bits, std::vector<Token>(40, T::Lit('Q')), lone);
     PutBlock(bits, {T::Lit(1), T::Lit(2)}, small);
     const Bytes content = FromText(std::string(40, 'Q') + "\x01\x02");
-    MemberSpec spec = PackedMember(content, {});
-    spec.type = 1;
-    spec.data = bits.Finish();
-    WalkResult r = WalkAll(ArchiveOf({spec}, false));
+    MemberSpec member = PackedMember(content, {});
+    member.type = 1;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
     ASSERT_EQ(r.members.size(), 1u);
     EXPECT_EQ(r.members[0].output, content);
 }
@@ -175,19 +175,19 @@ TEST(Lz77Decoder, ZeroSymbolBlockReadsTheNextCodesFirst) {
     // A block announcing 0 symbols still decodes the symbols behind its codes: the count only
     // triggers new codes when it is 0 before a symbol.
     PutBlock(bits, Literals(FromText("hello")), {}, 0);
-    MemberSpec spec = PackedMember(FromText("hello"), {});
-    spec.type = 1;
-    spec.data = bits.Finish();
-    WalkResult r = WalkAll(ArchiveOf({spec}, false));
+    MemberSpec member = PackedMember(FromText("hello"), {});
+    member.type = 1;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
     ASSERT_EQ(r.members.size(), 1u);
     EXPECT_EQ(r.members[0].output, FromText("hello"));
 }
 
 TEST(Lz77Decoder, EmptyMemberKeepsTheStartRegister) {
-    MemberSpec spec = PackedMember({}, {T::Lit('a')});
-    spec.unpackedSize = 0;
-    spec.crc = ace::kCrcStart;
-    WalkResult r = WalkAll(ArchiveOf({spec, PackedMember({}, {})}, false));
+    MemberSpec member = PackedMember({}, {T::Lit('a')});
+    member.unpackedSize = 0;
+    member.crc = ace::kCrcStart;
+    WalkResult r = WalkAll(ArchiveOf({member, PackedMember({}, {})}, false));
     ASSERT_EQ(r.members.size(), 2u);
     for (const auto& m : r.members) {
         EXPECT_TRUE(m.chunks.empty());
@@ -204,9 +204,9 @@ TEST(Lz77Decoder, DictionaryLargerThanTheWindowIsRefused) {
     };
     for (const Case& c : {Case{10, ace::ErrNone, ""}, Case{0x1A, ace::ErrNone, ""},
                           Case{11, ace::ErrNoMemory, ace::kMsgDictionaryTooLarge}}) {
-        MemberSpec spec = PackedMember(FromText("abc"), Literals(FromText("abc")));
-        spec.parameter = c.parameter;
-        WalkResult r = WalkAll(ArchiveOf({spec}, false));
+        MemberSpec member = PackedMember(FromText("abc"), Literals(FromText("abc")));
+        member.parameter = c.parameter;
+        WalkResult r = WalkAll(ArchiveOf({member}, false));
         ASSERT_EQ(r.members.size(), 1u);
         EXPECT_EQ(r.members[0].outcome.error, c.error) << c.parameter;
         EXPECT_EQ(r.members[0].outcome.message, c.message) << c.parameter;
@@ -238,11 +238,11 @@ TEST(Lz77Decoder, BrokenCodeDeliversTheTargetAndGoesOnWithTheNextBits) {
     BitWriter bits;
     PutCodeLengths(bits, broken.mainLengths);
     PutBlock(bits, Literals(FromText("after")));
-    MemberSpec spec = PackedMember(FromText("x"), {});
-    spec.type = 1;
-    spec.unpackedSize = 1789 + 5;
-    spec.data = bits.Finish();
-    WalkResult r = WalkAll(ArchiveOf({spec}, false));
+    MemberSpec member = PackedMember(FromText("x"), {});
+    member.type = 1;
+    member.unpackedSize = 1789 + 5;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
     ASSERT_EQ(r.members.size(), 1u);
     ASSERT_EQ(r.members[0].chunks, (std::vector<std::size_t>{1789, 5}));
     EXPECT_FALSE(r.members[0].outcome.crcOk);

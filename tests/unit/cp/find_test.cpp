@@ -8,13 +8,13 @@
 namespace {
 
 // One entry per call, as the directory browser asks; the error that ended the search or 0.
-std::vector<std::string> FindAll(const std::string& spec, ULONG filter, APIRET& firstRc) {
+std::vector<std::string> FindAll(const std::string& mask, ULONG filter, APIRET& firstRc) {
     std::vector<std::string> names;
     FILEFINDBUF3 buffer;
     HDIR dir = HDIR_CREATE;
     ULONG count = 1;
     firstRc =
-        DosFindFirst(spec.c_str(), &dir, filter, &buffer, sizeof buffer, &count, FIL_STANDARD);
+        DosFindFirst(mask.c_str(), &dir, filter, &buffer, sizeof buffer, &count, FIL_STANDARD);
     if (firstRc != NO_ERROR) return names;
     do {
         EXPECT_EQ(count, 1u);
@@ -27,7 +27,7 @@ std::vector<std::string> FindAll(const std::string& spec, ULONG filter, APIRET& 
 }
 
 struct FindCase {
-    std::string spec;
+    std::string mask;
     ULONG filter;
     APIRET rc;
     std::vector<std::string> names;
@@ -67,9 +67,9 @@ TEST_F(Find, NamesByMaskAndAttributeFilter) {
         {"C:\\Missing\\*", FILE_DIRECTORY, ERROR_PATH_NOT_FOUND, {}},
     };
     for (const FindCase& c : cases) {
-        SCOPED_TRACE(c.spec + " filter " + std::to_string(c.filter));
+        SCOPED_TRACE(c.mask + " filter " + std::to_string(c.filter));
         APIRET rc;
-        EXPECT_EQ(FindAll(c.spec, c.filter, rc), c.names);
+        EXPECT_EQ(FindAll(c.mask, c.filter, rc), c.names);
         EXPECT_EQ(rc, c.rc);
     }
 }
