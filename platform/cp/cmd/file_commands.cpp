@@ -153,7 +153,10 @@ void CopyCommand(CmdSession& session, std::string_view rest) {
     if (!failed) session.errorLevel = 0;
 }
 
-void MakeDirCommand(CmdSession& session, std::string_view rest) {
+namespace {
+
+// MD and RD: one directory call per path argument; errorlevel 0 only when every one succeeded.
+void ForEachDirectory(CmdSession& session, std::string_view rest, APIRET (*call)(PCSZ)) {
     Arguments args = PathArguments(rest);
     if (args.paths.empty()) {
         Fail(session, "The syntax of the command is incorrect.");
@@ -162,25 +165,24 @@ void MakeDirCommand(CmdSession& session, std::string_view rest) {
     bool failed = false;
     for (const auto& name : args.paths) {
         auto path = session.Paths().Absolute(name);
-        APIRET rc = path ? DosCreateDir(path->c_str(), nullptr) : ERROR_PATH_NOT_FOUND;
+        APIRET rc = path ? call(path->c_str()) : ERROR_PATH_NOT_FOUND;
         if (rc != NO_ERROR) failed = !Fail(session, CmdSession::ErrorText(rc));
     }
     if (!failed) session.errorLevel = 0;
 }
 
+APIRET CreateDir(PCSZ path) {
+    return DosCreateDir(path, nullptr);
+}
+
+} // namespace
+
+void MakeDirCommand(CmdSession& session, std::string_view rest) {
+    ForEachDirectory(session, rest, CreateDir);
+}
+
 void RemoveDirCommand(CmdSession& session, std::string_view rest) {
-    Arguments args = PathArguments(rest);
-    if (args.paths.empty()) {
-        Fail(session, "The syntax of the command is incorrect.");
-        return;
-    }
-    bool failed = false;
-    for (const auto& name : args.paths) {
-        auto path = session.Paths().Absolute(name);
-        APIRET rc = path ? DosDeleteDir(path->c_str()) : ERROR_PATH_NOT_FOUND;
-        if (rc != NO_ERROR) failed = !Fail(session, CmdSession::ErrorText(rc));
-    }
-    if (!failed) session.errorLevel = 0;
+    ForEachDirectory(session, rest, DosDeleteDir);
 }
 
 void DeleteCommand(CmdSession& session, std::string_view rest) {
