@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Demo = fs::path(KV_BINARY_DIR) / "tools/pmdemo/pmdemo";
+const fs::path Demo = fs::path(KV_BINARY_DIR) / "pmdemo";
 
 struct Outcome {
     int exitCode = -1;
