@@ -1,4 +1,5 @@
 // Controls: drop-down list, slider arithmetic, multi-line edit import, entry field typing.
+#include "form_dialog_fixture.h"
 #include "no_display.h"
 #include "os2_pm.h"
 #include "test_ids.h"
@@ -17,28 +18,21 @@ MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-class Controls : public ::testing::Test {
+class Controls : public FormDialogTest {
 protected:
+    Controls() : FormDialogTest(RecordingProc) {}
     void SetUp() override {
         notes = &seen;
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingProc, 0, DLG_FORM, nullptr);
-        ASSERT_NE(dlg, 0u);
+        FormDialogTest::SetUp();
     }
     void TearDown() override {
-        WinDestroyWindow(dlg);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
+        FormDialogTest::TearDown();
         notes = nullptr;
     }
     MRESULT Send(ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinSendDlgItemMsg(dlg, id, msg, mp1, mp2);
     }
     std::vector<std::pair<USHORT, USHORT>> seen;
-    HAB hab = 0;
-    HMQ hmq = 0;
-    HWND dlg = 0;
 };
 
 TEST_F(Controls, DropDownListInsertsSelectsAndReportsTheSelection) {

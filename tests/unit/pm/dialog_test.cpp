@@ -1,5 +1,6 @@
 // Dialogs from compiled templates: creation, missing templates, control access, radio groups,
 // hidden controls, positions and the keyboard.
+#include "form_dialog_fixture.h"
 #include "no_display.h"
 #include "os2_pm.h"
 #include "test_ids.h"
@@ -11,27 +12,13 @@
 
 namespace {
 
-class Dialog : public ::testing::Test {
+class Dialog : public FormDialogTest {
 protected:
-    void SetUp() override {
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, 0, DLG_FORM, nullptr);
-        ASSERT_NE(dlg, 0u);
-    }
-    void TearDown() override {
-        WinDestroyWindow(dlg);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-    }
     ULONG Checked(ULONG id) { return WinQueryButtonCheckstate(dlg, id); }
     void Key(USHORT vk, USHORT flags = 0) {
         HWND focus = WinQueryFocus(HWND_DESKTOP);
         WinSendMsg(focus, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | flags, 1, 0), MPFROM2SHORT(0, vk));
     }
-    HAB hab = 0;
-    HMQ hmq = 0;
-    HWND dlg = 0;
 };
 
 TEST_F(Dialog, MissingTemplateGivesDidError) {

@@ -1,5 +1,6 @@
 // Host input turned into PM messages: a click at a control's centre, a disabled control, a
 // title bar dragged, and keys to the focus window.
+#include "form_dialog_fixture.h"
 #include "no_display.h"
 #include "os2_pm.h"
 #include "pm/desktop.h"
@@ -9,19 +10,8 @@
 
 namespace {
 
-class InputRouting : public ::testing::Test {
+class InputRouting : public FormDialogTest {
 protected:
-    void SetUp() override {
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, 0, DLG_FORM, nullptr);
-        ASSERT_NE(dlg, 0u);
-    }
-    void TearDown() override {
-        WinDestroyWindow(dlg);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-    }
     void Mouse(display::InputEvent::Kind kind, LONG x, LONG y) {
         display::InputEvent ev;
         ev.kind = kind;
@@ -43,9 +33,6 @@ protected:
         while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
             WinDispatchMsg(hab, &q);
     }
-    HAB hab = 0;
-    HMQ hmq = 0;
-    HWND dlg = 0;
 };
 
 TEST_F(InputRouting, ClicksReachEnabledControlsOnly) {
