@@ -2,6 +2,7 @@
 #include "os2_cp.h"
 #include "test_machine.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 #include "drive_paths.h"
 #include "test_machine.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,7 +1,9 @@
+#include "machine_config.h"
 #include "os2_cp.h"
 #include "syslevel.h"
 #include "test_machine.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {

@@ -99,9 +99,8 @@ TEST_F(CmdSessionTest, QuotedArgumentsStayWholeAndQuotedRedirectionSignsAreText)
     ASSERT_EQ(Run(script, "C:\\T.CMD \"two words\" \"x > y\""), 0);
     EXPECT_TRUE(console_.empty());
     fs::path dir = machine_.Drive('C') / "two words";
-    EXPECT_EQ(TestMachine::ReadFile(dir / "out.txt"), "\"x > y\"\r\n\"a >> b\" second\r\n");
-    EXPECT_EQ(TestMachine::ReadFile(dir / "copy of out.txt"),
-              TestMachine::ReadFile(dir / "out.txt"));
+    EXPECT_EQ(TestMachine::Read(dir / "out.txt"), "\"x > y\"\r\n\"a >> b\" second\r\n");
+    EXPECT_EQ(TestMachine::Read(dir / "copy of out.txt"), TestMachine::Read(dir / "out.txt"));
     // Nothing was created from the text inside the quotes.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(machine_.Drive('C')))
@@ -124,8 +123,8 @@ TEST_F(CmdSessionTest, FileCommandsWorkOnTheDrives) {
               (std::vector<std::string>{"wildcard seen", "D:\\DST", "C:\\",
                                         "SYS0002: The system cannot find the file specified.",
                                         "        0 file(s) copied."}));
-    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('D') / "DST" / "A.TXT"), "alpha");
-    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('D') / "DST" / "A2.TXT"), "alpha");
+    EXPECT_EQ(TestMachine::Read(machine_.Drive('D') / "DST" / "A.TXT"), "alpha");
+    EXPECT_EQ(TestMachine::Read(machine_.Drive('D') / "DST" / "A2.TXT"), "alpha");
     EXPECT_FALSE(fs::exists(machine_.Drive('D') / "DST" / "B.TXT"));
     EXPECT_FALSE(fs::exists(machine_.Drive('D') / "DST" / "C.DAT"));
 
@@ -173,8 +172,8 @@ TEST_F(CmdSessionTest, CallReturnsAndChainingDoesNot) {
               4);
     EXPECT_EQ(console_, (std::vector<std::string>{"back ", "sub two"}));
     // The called file's output went to the CALL's file, its own redirection to its own.
-    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('C') / "SUB.LOG"), "sub one\r\n");
-    EXPECT_EQ(TestMachine::ReadFile(machine_.Drive('C') / "INNER.TXT"), "inner\r\n");
+    EXPECT_EQ(TestMachine::Read(machine_.Drive('C') / "SUB.LOG"), "sub one\r\n");
+    EXPECT_EQ(TestMachine::Read(machine_.Drive('C') / "INNER.TXT"), "inner\r\n");
 }
 
 } // namespace

@@ -137,7 +137,7 @@ protected:
 TEST_F(FtpGet, FetchesBinaryFileIntoTheOs2Path) {
     ASSERT_EQ(Get("ftp.kelvane.example", "C:\\zader2.ini", "/update/zader2.ini"), 0);
     EXPECT_EQ(cp::LastFtpError(), cp::FtpError::None);
-    EXPECT_EQ(TestMachine::ReadFile(machine_->Drive('C') / "zader2.ini"), BinaryPayload());
+    EXPECT_EQ(TestMachine::Read(machine_->Drive('C') / "zader2.ini"), BinaryPayload());
     EXPECT_EQ(Names(machine_->Drive('C')), std::vector<std::string>{"zader2.ini"});
 
     // A second fetch replaces the file whole; a bare name lands in the current directory.
@@ -145,7 +145,7 @@ TEST_F(FtpGet, FetchesBinaryFileIntoTheOs2Path) {
     ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
     ASSERT_EQ(DosSetCurrentDir("\\ORV"), NO_ERROR);
     ASSERT_EQ(Get("FTP.Kelvane.Example", "zader2.ini", "/update/zader2.ini"), 0);
-    EXPECT_EQ(TestMachine::ReadFile(machine_->Drive('D') / "ORV" / "zader2.ini"), BinaryPayload());
+    EXPECT_EQ(TestMachine::Read(machine_->Drive('D') / "ORV" / "zader2.ini"), BinaryPayload());
     EXPECT_EQ(Names(machine_->Drive('D') / "ORV"), std::vector<std::string>{"zader2.ini"});
 }
 
@@ -166,7 +166,7 @@ TEST_F(FtpGet, FailuresLeaveTheTargetAsItWas) {
         machine_->WriteFile(machine_->Drive('C') / "zader2.ini", "old");
         EXPECT_EQ(Get(c.host, "C:\\zader2.ini", c.remote), -1) << c.host << c.remote;
         EXPECT_EQ(cp::LastFtpError(), c.error) << c.host << c.remote;
-        EXPECT_EQ(TestMachine::ReadFile(machine_->Drive('C') / "zader2.ini"), "old");
+        EXPECT_EQ(TestMachine::Read(machine_->Drive('C') / "zader2.ini"), "old");
         EXPECT_EQ(Names(machine_->Drive('C')), std::vector<std::string>{"zader2.ini"});
     }
 }

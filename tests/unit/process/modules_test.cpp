@@ -97,7 +97,7 @@ TEST(ModuleCalls, ReplaceModuleReleasesWithoutTouchingTheFile) {
     machine.WriteFile(machine.Drive('C') / "ORV" / "ZIZORO.DLL", "module");
     EXPECT_EQ(DosReplaceModule("C:\\ORV\\ZIZORO.DLL", nullptr, nullptr), NO_ERROR);
     EXPECT_EQ(DosReplaceModule("C:\\ORV\\NOTHERE.DLL", nullptr, nullptr), NO_ERROR);
-    EXPECT_EQ(TestMachine::ReadFile(machine.Drive('C') / "ORV" / "ZIZORO.DLL"), "module");
+    EXPECT_EQ(TestMachine::Read(machine.Drive('C') / "ORV" / "ZIZORO.DLL"), "module");
     EXPECT_EQ(DosDelete("C:\\ORV\\ZIZORO.DLL"), NO_ERROR);
     EXPECT_NE(DosReplaceModule("C:\\..\\..\\escape.dll", nullptr, nullptr), NO_ERROR);
 }

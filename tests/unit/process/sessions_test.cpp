@@ -80,14 +80,14 @@ TEST(Sessions, SetupScriptEndsWithItsResultCodeOnTheQueue) {
     EXPECT_EQ(DosFreeMem(element), NO_ERROR);
     EXPECT_EQ(DosCloseQueue(queue), NO_ERROR);
 
-    EXPECT_EQ(TestMachine::ReadFile(machine.Drive('C') / "ORV" / "DRIVERS" / "ZIZORO.DLL"),
+    EXPECT_EQ(TestMachine::Read(machine.Drive('C') / "ORV" / "DRIVERS" / "ZIZORO.DLL"),
               "driver module");
-    EXPECT_EQ(TestMachine::ReadFile(machine.Drive('C') / "ORV" / "DRIVERS" / "ORV.SYS"),
+    EXPECT_EQ(TestMachine::Read(machine.Drive('C') / "ORV" / "DRIVERS" / "ORV.SYS"),
               "device driver");
-    std::string events = TestMachine::ReadFile(machine.Folder() / "events.log");
+    std::string events = TestMachine::Read(machine.Folder() / "events.log");
     EXPECT_NE(events.find("CMD.EXE /c C:\\ORV\\disk\\setup.cmd orv "), std::string::npos) << events;
     EXPECT_NE(events.find("result code 3"), std::string::npos) << events;
-    std::string log = TestMachine::ReadFile(machine.Folder() / "sessions.log");
+    std::string log = TestMachine::Read(machine.Folder() / "sessions.log");
     EXPECT_NE(log.find("setting up orv"), std::string::npos) << log;
     EXPECT_NE(log.find("1 file(s) copied."), std::string::npos) << log;
 }
