@@ -1,4 +1,5 @@
 #include "devices.h"
+#include "ascii_case.h"
 
 #include "machine_config.h"
 #include "pci_bus.h"
@@ -102,7 +103,7 @@ std::string UpperName(const char* name, bool& underDev) {
     std::string text(name);
     for (char& c : text) {
         if (c == '/') c = '\\';
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        c = AsciiUpper(c);
     }
     underDev = text.rfind("\\DEV\\", 0) == 0;
     if (underDev) text.erase(0, 5);

@@ -1,4 +1,5 @@
 #include "drive_paths.h"
+#include "ascii_case.h"
 
 #include "machine_config.h"
 #include "process_drives.h"
@@ -27,15 +28,6 @@ struct SelfExecutable {
 SelfExecutable& Self() {
     static SelfExecutable self;
     return self;
-}
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 bool IsSeparator(char c) {
@@ -67,7 +59,7 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
     std::optional<std::string> best;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (SameIgnoringCase(name, wanted) && (!best || name < *best)) best = std::move(name);
+        if (EqualsIgnoringCase(name, wanted) && (!best || name < *best)) best = std::move(name);
     }
     return best;
 }
@@ -75,7 +67,8 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
 APIRET ResolveSelf(const std::string& text, ResolvedPath& out) {
     SelfExecutable& self = Self();
     std::lock_guard lock(self.mutex);
-    if (self.os2Name.empty() || !SameIgnoringCase(text, self.os2Name)) return ERROR_PATH_NOT_FOUND;
+    if (self.os2Name.empty() || !EqualsIgnoringCase(text, self.os2Name))
+        return ERROR_PATH_NOT_FOUND;
     out = ResolvedPath{};
     out.drive = 0;
     out.host = self.host;
@@ -98,7 +91,7 @@ std::string ResolvedPath::Os2Path() const {
 
 fs::path DriveRoot(char letter) {
     const auto& drives = machine::CurrentMachine().drives;
-    const auto it = drives.find(Upper(letter));
+    const auto it = drives.find(AsciiUpper(letter));
     return it == drives.end() ? fs::path{} : it->second.root;
 }
 
@@ -115,7 +108,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     ResolvedPath result;
     std::size_t pos = 0;
     if (text.size() >= 2 && text[1] == ':') {
-        result.drive = Upper(text[0]);
+        result.drive = AsciiUpper(text[0]);
         if (result.drive < 'A' || result.drive > 'Z') return ERROR_INVALID_DRIVE;
         pos = 2;
     } else {

@@ -1,5 +1,6 @@
 // DosFindFirst, DosFindNext, DosFindClose at the standard level. A search takes a snapshot of
 // the matching names at DosFindFirst and hands them out in HPFS order (ASCII case ignored).
+#include "ascii_case.h"
 #include "drive_paths.h"
 #include "file_status.h"
 #include "wildcard.h"
@@ -41,12 +42,6 @@ bool PassesFilter(ULONG attributes, ULONG filter) {
     const ULONG mustHave = (filter >> 8) & 0xFF;
     return (attributes & kOptionalAttributes & ~mayHave) == 0 &&
            (attributes & mustHave) == mustHave;
-}
-
-std::string UpperCopy(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
 }
 
 void AddEntry(std::deque<FoundEntry>& found, const std::string& name, const fs::path& host,
@@ -132,7 +127,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = UpperCopy(a), ub = UpperCopy(b);
+        const std::string ua = cp::AsciiUpper(a), ub = cp::AsciiUpper(b);
         return ua != ub ? ua < ub : a < b;
     });
     for (const std::string& name : names)

@@ -1,4 +1,5 @@
 #include "modules.h"
+#include "ascii_case.h"
 
 #include "ftp_client.h"
 #include "machine_config.h"
@@ -10,10 +11,6 @@ namespace cp {
 
 namespace {
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 // Handles are small nonzero numbers, as OS/2 gives them; 0 stays "no module".
 constexpr HMODULE kFirstHandle = 0x100;
 
@@ -24,7 +21,7 @@ std::string ModuleKey(std::string_view name) {
     if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
     std::string key;
     for (char c : name)
-        key.push_back(UpperAscii(c));
+        key.push_back(AsciiUpper(c));
     if (key.size() > 4 && key.compare(key.size() - 4, 4, ".DLL") == 0) key.resize(key.size() - 4);
     return key;
 }

@@ -1,4 +1,5 @@
 #include "queues.h"
+#include "ascii_case.h"
 
 #include <unistd.h>
 
@@ -27,14 +28,10 @@ std::unordered_set<void*>& MemoryBlocks() {
 
 // ---- Queues
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 std::string QueueKey(const std::string& name) {
     std::string key;
     for (char c : name)
-        key.push_back(c == '/' ? '\\' : UpperAscii(c));
+        key.push_back(c == '/' ? '\\' : cp::AsciiUpper(c));
     return key;
 }
 

@@ -1,4 +1,5 @@
 #include "sessions.h"
+#include "ascii_case.h"
 
 #include "cmd/cmd_session.h"
 #include "drive_paths.h"
@@ -65,17 +66,13 @@ void AppendSessionLog(const std::string& line) {
     log << line << '\n';
 }
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool IsCommandProcessor(const char* program) {
     if (program == nullptr || *program == '\0') return true; // no program: the shell
     std::string name = program;
     auto cut = name.find_last_of("\\/:");
     if (cut != std::string::npos) name.erase(0, cut + 1);
     for (char& c : name)
-        c = UpperAscii(c);
+        c = AsciiUpper(c);
     return name == "CMD.EXE" || name == "CMD";
 }
 
@@ -84,7 +81,7 @@ bool IsCommandProcessor(const char* program) {
 std::string CommandOf(const std::string& inputs) {
     std::size_t pos = inputs.find_first_not_of(" \t");
     while (pos != std::string::npos && inputs[pos] == '/' && pos + 1 < inputs.size()) {
-        char option = UpperAscii(inputs[pos + 1]);
+        char option = AsciiUpper(inputs[pos + 1]);
         if (option == 'C' || option == 'K') return inputs.substr(pos + 2);
         pos = inputs.find_first_of(" \t", pos);
         if (pos != std::string::npos) pos = inputs.find_first_not_of(" \t", pos);
@@ -99,7 +96,7 @@ cmd::Environment ParseEnvironment(const char* block) {
         block += entry.size() + 1;
         auto eq = entry.find('=');
         if (eq == std::string::npos || eq == 0) continue;
-        env[cmd::Upper(entry.substr(0, eq))] = entry.substr(eq + 1);
+        env[AsciiUpper(entry.substr(0, eq))] = entry.substr(eq + 1);
     }
     return env;
 }

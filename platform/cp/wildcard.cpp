@@ -1,19 +1,17 @@
 #include "wildcard.h"
+#include "ascii_case.h"
 
 #include <vector>
 
 namespace cp {
 namespace {
 
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 // Iterative glob with one backtrack point: linear in practice, no recursion on hostile input.
 bool Glob(const std::string& p, const std::string& n) {
     std::size_t pi = 0, ni = 0, starP = std::string::npos, starN = 0;
     while (ni < n.size()) {
-        if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && Upper(p[pi]) == Upper(n[ni])))) {
+        if (pi < p.size() &&
+            (p[pi] == '?' || (p[pi] != '*' && AsciiUpper(p[pi]) == AsciiUpper(n[ni])))) {
             ++pi;
             ++ni;
         } else if (pi < p.size() && p[pi] == '*') {

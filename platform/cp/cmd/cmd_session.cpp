@@ -28,7 +28,8 @@ bool IsNameChar(char c) {
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
-           EqualsNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
+           cp::EqualsIgnoringCase(std::string_view(text).substr(text.size() - suffix.size()),
+                                  suffix);
 }
 
 bool IsBatchName(const std::string& name) {
@@ -194,7 +195,7 @@ CmdSession::Flow CmdSession::Execute(const std::string& line, Batch* batch) {
     std::size_t nameEnd = 0;
     while (nameEnd < text.size() && IsNameChar(text[nameEnd]))
         ++nameEnd;
-    std::string name = Upper(text.substr(0, nameEnd));
+    std::string name = cp::AsciiUpper(text.substr(0, nameEnd));
     std::string_view rest = text.substr(nameEnd);
 
     // "D:" alone changes the session's current drive.
@@ -254,9 +255,9 @@ CmdSession::Flow CmdSession::ExecuteBuiltin(const std::string& name, std::string
         std::string_view words = Trim(args);
         if (words.empty() && (args.empty() || IsBlank(args[0]))) {
             Print(echo_ ? "ECHO is on." : "ECHO is off.");
-        } else if (EqualsNoCase(words, "ON") && IsBlank(args[0])) {
+        } else if (cp::EqualsIgnoringCase(words, "ON") && IsBlank(args[0])) {
             echo_ = true;
-        } else if (EqualsNoCase(words, "OFF") && IsBlank(args[0])) {
+        } else if (cp::EqualsIgnoringCase(words, "OFF") && IsBlank(args[0])) {
             echo_ = false;
         } else {
             Print(std::string(args.substr(1))); // the separator after ECHO is not echoed
@@ -267,11 +268,11 @@ CmdSession::Flow CmdSession::ExecuteBuiltin(const std::string& name, std::string
         std::string_view assignment = TrimLeft(args);
         auto eq = assignment.find('=');
         if (eq == std::string_view::npos) {
-            std::string prefix = Upper(Trim(assignment));
+            std::string prefix = cp::AsciiUpper(Trim(assignment));
             for (const auto& [key, value] : env_)
                 if (key.compare(0, prefix.size(), prefix) == 0) Print(key + "=" + value);
         } else {
-            std::string key = Upper(assignment.substr(0, eq));
+            std::string key = cp::AsciiUpper(assignment.substr(0, eq));
             std::string value(assignment.substr(eq + 1));
             if (key.empty()) {
                 Error("The syntax of the command is incorrect.");
@@ -290,8 +291,8 @@ CmdSession::Flow CmdSession::ExecuteBuiltin(const std::string& name, std::string
 bool CmdSession::BeginOutput(const CommandText& command, OutputState& saved) {
     saved = OutputState{redirect_, discardOutput_, nullptr};
     if (!command.output) return true;
-    if (EqualsNoCase(command.output->target, "NUL") ||
-        EqualsNoCase(command.output->target, "\\DEV\\NUL")) {
+    if (cp::EqualsIgnoringCase(command.output->target, "NUL") ||
+        cp::EqualsIgnoringCase(command.output->target, "\\DEV\\NUL")) {
         discardOutput_ = true;
         return true;
     }
@@ -326,12 +327,12 @@ CmdSession::Flow CmdSession::If(std::string_view rest, Batch* batch) {
     };
     std::string word = nextWord();
     bool ignoreCase = false;
-    if (EqualsNoCase(word, "/I")) {
+    if (cp::EqualsIgnoringCase(word, "/I")) {
         ignoreCase = true;
         word = nextWord();
     }
     bool negate = false;
-    if (EqualsNoCase(word, "NOT")) {
+    if (cp::EqualsIgnoringCase(word, "NOT")) {
         negate = true;
         word = nextWord();
     }
@@ -341,7 +342,7 @@ CmdSession::Flow CmdSession::If(std::string_view rest, Batch* batch) {
         errorLevel = 1;
         return Flow::Next;
     };
-    if (EqualsNoCase(word, "EXIST")) {
+    if (cp::EqualsIgnoringCase(word, "EXIST")) {
         std::string name = Unquote(NextWord(rest, pos));
         if (name.empty()) return syntaxError();
         auto path = paths_.Absolute(name);
@@ -360,7 +361,7 @@ CmdSession::Flow CmdSession::If(std::string_view rest, Batch* batch) {
                             NO_ERROR;
             }
         }
-    } else if (EqualsNoCase(word, "ERRORLEVEL")) {
+    } else if (cp::EqualsIgnoringCase(word, "ERRORLEVEL")) {
         std::string number = NextWord(rest, pos);
         char* end = nullptr;
         long level = std::strtol(number.c_str(), &end, 10);
@@ -384,7 +385,7 @@ CmdSession::Flow CmdSession::If(std::string_view rest, Batch* batch) {
         pos = i;
         std::string right = NextWord(rest, pos);
         if (right.empty()) return syntaxError();
-        condition = ignoreCase ? EqualsNoCase(left, right) : left == right;
+        condition = ignoreCase ? cp::EqualsIgnoringCase(left, right) : left == right;
     }
     std::string_view command = TrimLeft(rest.substr(pos));
     if (command.empty()) return syntaxError();
@@ -407,7 +408,7 @@ CmdSession::Flow CmdSession::Goto(std::string_view rest, Batch* batch) {
         std::string_view line = TrimLeft(batch->lines[i]);
         if (line.empty() || line.front() != ':') continue;
         std::size_t p = 0;
-        if (EqualsNoCase(NextWord(line.substr(1), p), label)) {
+        if (cp::EqualsIgnoringCase(NextWord(line.substr(1), p), label)) {
             batch->next = i + 1;
             return Flow::Next;
         }
@@ -419,7 +420,7 @@ CmdSession::Flow CmdSession::Goto(std::string_view rest, Batch* batch) {
 
 CmdSession::Flow CmdSession::Exit(std::string_view rest) {
     std::vector<std::string> words = SplitWords(rest);
-    bool batchOnly = !words.empty() && EqualsNoCase(words[0], "/B");
+    bool batchOnly = !words.empty() && cp::EqualsIgnoringCase(words[0], "/B");
     if (batchOnly) words.erase(words.begin());
     int code = errorLevel;
     if (!words.empty()) code = int(std::strtol(words[0].c_str(), nullptr, 10));

@@ -2,17 +2,6 @@
 
 namespace cmd {
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && Upper(a) == Upper(b);
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -50,7 +39,7 @@ std::optional<std::string> ExpandBatchLine(std::string_view line,
             if (close == std::string_view::npos) {
                 out += c;
             } else {
-                auto it = env.find(Upper(line.substr(i + 1, close - i - 1)));
+                auto it = env.find(cp::AsciiUpper(line.substr(i + 1, close - i - 1)));
                 if (it != env.end()) out += it->second;
                 i = close;
             }

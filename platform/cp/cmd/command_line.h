@@ -2,6 +2,8 @@
 // they enclose together: no blank, '>' or '<' inside them separates or redirects.
 #pragma once
 
+#include "ascii_case.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -18,8 +20,6 @@ constexpr std::size_t kMaxLineLength = 8191;
 // Session environment, keyed by upper-case name.
 using Environment = std::map<std::string, std::string>;
 
-std::string Upper(std::string_view text);
-bool EqualsNoCase(std::string_view a, std::string_view b);
 bool IsBlank(char c);
 std::string_view TrimLeft(std::string_view text);
 std::string_view Trim(std::string_view text);

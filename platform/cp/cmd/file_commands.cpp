@@ -137,7 +137,7 @@ void CopyCommand(CmdSession& session, std::string_view rest) {
     for (const auto& name : names) {
         std::string from = Child(dir, name);
         std::string to = intoDir ? Child(*target, name) : *target;
-        if (EqualsNoCase(from, to)) {
+        if (cp::EqualsIgnoringCase(from, to)) {
             failed = !Fail(session, "The file cannot be copied onto itself.");
             continue;
         }

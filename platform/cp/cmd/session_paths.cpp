@@ -1,4 +1,5 @@
 #include "session_paths.h"
+#include "ascii_case.h"
 
 #include "drive_paths.h"
 #include "machine_config.h"
@@ -7,10 +8,6 @@
 namespace cmd {
 
 namespace {
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
 
 bool IsDriveLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -49,13 +46,13 @@ bool SplitAbsolute(std::string_view path, char& drive, std::vector<std::string>&
     if (path.size() < 3 || !IsDriveLetter(path[0]) || path[1] != ':' ||
         (path[2] != '\\' && path[2] != '/'))
         return false;
-    drive = UpperAscii(path[0]);
+    drive = cp::AsciiUpper(path[0]);
     names.clear();
     return Walk(names, path.substr(3));
 }
 
 SessionPaths::SessionPaths(char drive, std::map<char, std::vector<std::string>> directories)
-    : drive_(UpperAscii(drive)), dirs_(std::move(directories)) {}
+    : drive_(cp::AsciiUpper(drive)), dirs_(std::move(directories)) {}
 
 SessionPaths SessionPaths::FromProcess() {
     std::map<char, std::vector<std::string>> dirs;
@@ -65,14 +62,14 @@ SessionPaths SessionPaths::FromProcess() {
 }
 
 std::string SessionPaths::CurrentDir(char drive) const {
-    auto it = dirs_.find(UpperAscii(drive));
-    return Join(UpperAscii(drive), it == dirs_.end() ? std::vector<std::string>{} : it->second);
+    auto it = dirs_.find(cp::AsciiUpper(drive));
+    return Join(cp::AsciiUpper(drive), it == dirs_.end() ? std::vector<std::string>{} : it->second);
 }
 
 std::optional<std::string> SessionPaths::Absolute(std::string_view path) const {
     char drive = drive_;
     if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
-        drive = UpperAscii(path[0]);
+        drive = cp::AsciiUpper(path[0]);
         path.remove_prefix(2);
     }
     if (cp::DriveRoot(drive).empty()) return std::nullopt;
@@ -86,7 +83,7 @@ std::optional<std::string> SessionPaths::Absolute(std::string_view path) const {
 }
 
 bool SessionPaths::SetDrive(char drive) {
-    drive = UpperAscii(drive);
+    drive = cp::AsciiUpper(drive);
     if (!IsDriveLetter(drive) || cp::DriveRoot(drive).empty()) return false;
     drive_ = drive;
     return true;
