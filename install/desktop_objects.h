@@ -1,0 +1,4 @@
+// The Workplace Shell objects the installer header names.
+#pragma once
+
+void CreateDesktopObjects();

@@ -1,0 +1,16 @@
+// The installation proper, on a thread of its own while the wizard shows its Progress page,
+// and the extraction of single support files of package 0 on the wizard's thread.
+#pragma once
+
+#include "os2.h"
+
+#include <atomic>
+
+// Thread entry (started by the Progress page with a 32768-byte stack, argument unused).
+void APIENTRY InstallThread(ULONG unused);
+
+// Extracts one member of package 0 into the boot drive's root; returns 0.
+int ExtractSupportFile(const char* memberName);
+
+// 1 while ExtractSupportFile runs: the wizard then ignores UM_PROGRESS and no "<FileInst>" is written.
+extern std::atomic<int> ExtractingSupportFile;
