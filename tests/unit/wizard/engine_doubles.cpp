@@ -1,0 +1,80 @@
+#include "engine_doubles.h"
+
+#include "config_sys_editor.h"
+#include "desktop_objects.h"
+#include "detect/display_detection.h"
+#include "install_log.h"
+#include "install_thread.h"
+#include "os2_stdio.h"
+#include "update/update_check.h"
+
+#include <mutex>
+
+namespace {
+std::mutex callsMutex;
+void Note(std::string call) {
+    std::lock_guard lock(callsMutex);
+    Engine().calls.push_back(std::move(call));
+}
+} // namespace
+
+EngineDoubles& Engine() {
+    static EngineDoubles engine;
+    return engine;
+}
+
+std::atomic<int> ExtractingSupportFile{0};
+std::atomic<bool> SectionEnded{false};
+std::atomic<bool> UpdateCheckRunning{false};
+std::atomic<bool> NewerVersionFound{false};
+std::atomic<bool> CheckEndedWithoutNewer{false};
+
+int ExtractSupportFile(const char* memberName) {
+    Note(std::string("ExtractSupportFile ") + memberName);
+    for (const auto& [name, content] : Engine().supportFiles)
+        if (name == memberName) {
+            OS2FILE* f = Os2Fopen(memberName, "wb");
+            if (f) {
+                Os2Fwrite(content.data(), 1, content.size(), f);
+                Os2Fclose(f);
+            }
+        }
+    return 0;
+}
+
+int DetectDisplayAdapter(int request, const char* purpose, const char* tableName) {
+    Note("DetectDisplayAdapter " + std::to_string(request) + " " + purpose + " " + tableName);
+    return Engine().detectResult;
+}
+
+void APIENTRY InstallThread(ULONG) {
+    Note("InstallThread");
+}
+
+void APIENTRY UpdateCheckThread(ULONG) {
+    Note("UpdateCheckThread");
+}
+
+void CreateDesktopObjects() {
+    Note("CreateDesktopObjects");
+}
+
+int EditConfigSys() {
+    Note("EditConfigSys");
+    return 0;
+}
+
+bool OpenLog() {
+    return false;
+}
+void WriteSectionHeader(const char*, const char*) {}
+void WriteRecord(const char*, ...) {}
+
+void EndSection(bool removing) {
+    Note(removing ? "EndSection yes" : "EndSection no");
+}
+
+void UndoSection(const char* productName, const char* version) {
+    Note(std::string("UndoSection ") + productName + " " + version);
+    SectionEnded = true;
+}

@@ -1,0 +1,72 @@
+// The Back table and the page after the licence.
+#include "page_navigation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Navigation, BackIsDisabledOnWelcomeProgressAndCompletion) {
+    NavigationFacts facts;
+    EXPECT_FALSE(BackTarget(Welcome, facts));
+    EXPECT_FALSE(BackTarget(Progress, facts));
+    EXPECT_FALSE(BackTarget(Completion, facts));
+}
+
+TEST(Navigation, BackFollowsTheTable) {
+    NavigationFacts facts;
+    EXPECT_EQ(BackTarget(Licence, facts), Welcome);
+    EXPECT_EQ(BackTarget(UpdateCheck, facts), Licence);
+    EXPECT_EQ(BackTarget(NewerVersion, facts), UpdateCheck);
+    EXPECT_EQ(BackTarget(DownloadSite, facts), NewerVersion);
+    EXPECT_EQ(BackTarget(Destination, facts), InstallType);
+    EXPECT_EQ(BackTarget(DriverOptions, facts), Destination);
+}
+
+TEST(Navigation, BackFromInstallTypeDependsOnTheUpdateCheck) {
+    struct Case {
+        const char* what;
+        bool ftp, check, endedWithoutNewer;
+        WizardPage back;
+    } cases[] = {
+        {"no FTP client", false, true, false, Licence},
+        {"check declined", true, false, false, UpdateCheck},
+        {"same version or failed check", true, true, true, UpdateCheck},
+        {"newer version found", true, true, false, DownloadSite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavigationFacts facts;
+        facts.ftpClientAvailable = c.ftp;
+        facts.checkForUpdates = c.check;
+        facts.checkEndedWithoutNewer = c.endedWithoutNewer;
+        EXPECT_EQ(BackTarget(InstallType, facts), c.back);
+    }
+}
+
+TEST(Navigation, BackFromReadyReturnsTheWayItCame) {
+    NavigationFacts facts;
+    facts.expressInstall = true;
+    EXPECT_EQ(BackTarget(Ready, facts), InstallType);
+    facts.expressInstall = false;
+    facts.driverLoaded = true;
+    EXPECT_EQ(BackTarget(Ready, facts), Destination);
+    facts.driverLoaded = false;
+    EXPECT_EQ(BackTarget(Ready, facts), DriverOptions);
+}
+
+TEST(Navigation, TheLicenceLeadsToTheUpdateCheckOnlyWithTheFtpClient) {
+    NavigationFacts facts;
+    facts.ftpClientAvailable = true;
+    EXPECT_EQ(AfterLicence(facts), UpdateCheck);
+    facts.ftpClientAvailable = false;
+    EXPECT_EQ(AfterLicence(facts), InstallType);
+}
+
+TEST(Navigation, DownloadRadiosTopToBottomAreLocationsOneToFour) {
+    EXPECT_EQ(kSiteRadios[0], 362u);
+    EXPECT_EQ(kSiteRadios[1], 363u);
+    EXPECT_EQ(kSiteRadios[2], 365u);
+    EXPECT_EQ(kSiteRadios[3], 364u);
+}
+
+} // namespace

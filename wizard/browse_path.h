@@ -1,0 +1,29 @@
+// The directory the destination page browses, and the path steps its list takes: into a
+// subdirectory, up with "..", onto another drive.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// At most this many characters; longer paths are cut.
+inline constexpr std::size_t BrowsePathMax = 399;
+
+// Starts as "C:\"; it always begins with a drive letter and a colon and ends with a backslash
+// only when it names a drive's root. It persists while the program runs.
+extern std::string BrowsePath;
+
+// The find mask for the directories of path: "*" after a root, "\*" after any other directory.
+std::string SearchMask(const std::string& path);
+
+// ".." cuts the path at its last backslash after the first character; a bare drive that is
+// left gets its backslash back.
+std::string PathUp(const std::string& path);
+
+// A subdirectory: a backslash unless there is one, then the name.
+std::string PathInto(const std::string& path, const std::string& name);
+
+// Another drive: only the first letter changes, the rest of the path stays.
+std::string PathOnDrive(const std::string& path, char driveLetter);
+
+// What Next keeps of the entry field: at most 399 characters, one trailing backslash dropped.
+std::string StoredDestination(const std::string& entryText);

@@ -1,0 +1,103 @@
+#include "page_layout.h"
+
+#include "startup_state.h"
+
+namespace {
+
+// Body controls and the Back and Next buttons; "Exit Installation" and the picture stay put.
+constexpr ULONG kFirstBodyId = 355;
+constexpr ULONG kLastBodyId = 373;
+constexpr LONG kTitleHeight = 20;
+
+SWP PositionOf(HWND control) {
+    SWP swp{};
+    WinQueryWindowPos(control, &swp);
+    return swp;
+}
+
+} // namespace
+
+ULONG StretchControlOf(WizardPage page) {
+    switch (page) {
+    case Welcome:
+        return ID_TEXT_2;
+    case Licence:
+        return ID_LICENCE_TEXT;
+    case UpdateCheck:
+    case NewerVersion:
+    case DriverOptions:
+    case Progress:
+        return ID_TEXT_3;
+    case DownloadSite:
+    case Completion:
+        return ID_PAGE_TEXT;
+    case InstallType:
+        return ID_TEXT_2;
+    case Destination:
+        return ID_DIRECTORY_LIST;
+    case Ready:
+        return 0;
+    }
+    return 0;
+}
+
+PagePlacement PlacePage(const PageGeometry& g) {
+    PagePlacement p;
+    p.height = g.pictureHeight + g.titleBarHeight + g.separatorY + 55;
+    p.width = g.titleWidth + g.pictureWidth + 40;
+    p.x = (g.screenWidth - p.width) / 2;
+    p.y = (g.screenHeight - p.height) / 2;
+    p.titleX = g.pictureWidth + 25;
+    p.titleY = p.height - g.titleBarHeight - 30;
+    p.dx = g.titleX - p.titleX;
+    p.shift = g.titleY == 0 ? 0 : p.titleY - g.titleY;
+    return p;
+}
+
+SWP MoveBodyControl(SWP control, const PagePlacement& placement, bool isStretch, bool hasStretch,
+                    LONG stretchY) {
+    control.x -= placement.dx;
+    if (isStretch)
+        control.cy += placement.shift;
+    else if (hasStretch && control.y > stretchY)
+        control.y += placement.shift;
+    return control;
+}
+
+void PageLayout(HWND page, WizardPage which) {
+    HWND title = WinWindowFromID(page, ID_PAGE_TITLE);
+    HWND separator = WinWindowFromID(page, ID_SEPARATOR);
+    SWP titleSwp = PositionOf(title);
+    SWP separatorSwp = PositionOf(separator);
+
+    PageGeometry g;
+    g.titleX = titleSwp.x;
+    g.titleY = titleSwp.y;
+    g.titleWidth = titleSwp.cx;
+    g.titleBarHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    g.separatorY = separatorSwp.y;
+    g.pictureWidth = installerHeader.PictureWidth;
+    g.pictureHeight = installerHeader.PictureHeight;
+    g.screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    g.screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    PagePlacement p = PlacePage(g);
+
+    WinSetWindowPos(page, HWND_TOP, p.x, p.y, p.width, p.height,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    WinSetWindowPos(separator, NULLHANDLE, 10, separatorSwp.y, p.width - 20, separatorSwp.cy,
+                    SWP_SIZE | SWP_MOVE);
+    WinSetWindowPos(title, NULLHANDLE, p.titleX, p.titleY, titleSwp.cx, kTitleHeight,
+                    SWP_SIZE | SWP_MOVE);
+
+    ULONG stretchId = StretchControlOf(which);
+    HWND stretch = stretchId ? WinWindowFromID(page, stretchId) : NULLHANDLE;
+    LONG stretchY = stretch ? PositionOf(stretch).y : 0;
+    for (ULONG id = kFirstBodyId; id <= kLastBodyId; ++id) {
+        HWND control = WinWindowFromID(page, id);
+        if (!control) continue;
+        SWP moved = MoveBodyControl(PositionOf(control), p, control == stretch,
+                                    stretch != NULLHANDLE, stretchY);
+        WinSetWindowPos(control, NULLHANDLE, moved.x, moved.y, moved.cx, moved.cy,
+                        SWP_SIZE | SWP_MOVE);
+    }
+}

@@ -1,0 +1,96 @@
+#include "page_procedure.h"
+
+#include "destination_page.h"
+#include "install_state.h"
+#include "installer_ids.h"
+#include "message_boxes.h"
+#include "page_handlers.h"
+#include "page_layout.h"
+#include "progress_page.h"
+#include "wizard_messages.h"
+#include "wizard_state.h"
+
+namespace {
+
+HPOINTER InstallerIcon() {
+    static const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_INSTALLER);
+    return icon;
+}
+
+WizardPage PageShown() {
+    return static_cast<WizardPage>(CurrentPage.load());
+}
+
+// The common first steps of every page, then its own; returns whether the focus was set.
+BOOL OpenPage(HWND page) {
+    WizardPage which = PageShown();
+    PageLayout(page, which);
+    WizardWindow = page;
+    if (const char* caption = BoxCaption()) WinSetWindowText(page, caption);
+    WinSendMsg(page, WM_SETICON, MPFROMLONG(InstallerIcon()), MPVOID);
+    WinEnableControl(page, ID_BACK, FALSE);
+    WinInvalidateRect(page, nullptr, TRUE);
+    HWND focus = InitialisePage(page, which);
+    // The page may have ended already (a worker's message during a notice).
+    if (focus && WinIsWindowEnabled(focus)) {
+        WinSetFocus(HWND_DESKTOP, focus);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ExitPressed(HWND page) {
+    if (InstallState.load() == InstallStateValue::Installing) {
+        InstallState = InstallStateValue::Aborted;
+        return;
+    }
+    WinDismissDlg(page, kLeaveWizard);
+}
+
+void BackPressed(HWND page) {
+    if (auto target = BackTarget(PageShown(), CurrentFacts())) ShowPage(page, *target);
+}
+
+} // namespace
+
+MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        return MRFROMLONG(OpenPage(page));
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case ID_NEXT:
+            NextPressed(page, PageShown());
+            break;
+        case ID_BACK:
+            BackPressed(page);
+            break;
+        case ID_EXIT_INSTALLATION:
+            ExitPressed(page);
+            break;
+        case ID_RELEASE_NOTES:
+            ShowReleaseNotes(page);
+            break;
+        }
+        return MRFROMLONG(0);
+    case WM_CLOSE:
+        WinPostMsg(page, WM_COMMAND, MPFROMSHORT(ID_EXIT_INSTALLATION),
+                   MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return MRFROMLONG(0);
+    case WM_CONTROL:
+        if (PageShown() == Destination)
+            DestinationControl(page, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
+        return MRFROMLONG(0);
+    case UM_PROGRESS:
+        ShowProgress(page);
+        return MRFROMLONG(0);
+    case UM_INSTALL_ENDED:
+        FinishInstallation(page);
+        return MRFROMLONG(0);
+    case UM_VIEWER_CLOSED:
+        WinEnableControl(page, ID_RELEASE_NOTES, TRUE);
+        WinEnableControl(page, ID_NEXT, TRUE);
+        return MRFROMLONG(0);
+    }
+    return WinDefDlgProc(page, msg, mp1, mp2);
+}
