@@ -88,8 +88,12 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         FinishInstallation(page);
         return MRFROMLONG(0);
     case UM_VIEWER_CLOSED:
-        WinEnableControl(page, ID_RELEASE_NOTES, TRUE);
-        WinEnableControl(page, ID_NEXT, TRUE);
+        // Only the pages with the release notes button disabled Next for the viewer; on any
+        // other page (Progress above all) Next keeps the state its page gave it.
+        if (WinWindowFromID(page, ID_RELEASE_NOTES)) {
+            WinEnableControl(page, ID_RELEASE_NOTES, TRUE);
+            WinEnableControl(page, ID_NEXT, TRUE);
+        }
         return MRFROMLONG(0);
     }
     return WinDefDlgProc(page, msg, mp1, mp2);
