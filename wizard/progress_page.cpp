@@ -76,6 +76,8 @@ void FinishInstallation(HWND page) {
 }
 
 void InitialiseCompletionPage(HWND page) {
+    // "Reboot now" is the recommended choice the page opens with.
+    WinCheckButton(page, ID_CHOICE_1, 1);
     WinEnableControl(page, ID_BACK, FALSE);
     WinEnableControl(page, ID_NEXT, TRUE);
     if (!SectionEnded.load()) EndSection(false);

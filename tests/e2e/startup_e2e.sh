@@ -47,7 +47,8 @@ run() {
 }
 
 starts() { # the first page appears; leaving it ends the program with 0
-    run "$installer" 0 "wait 330" "click 258"
+    # These machines have no PCI display adapter: the first page warns about that once.
+    run "$installer" 0 "wait msgbox" "answer OK" "wait 330" "click 258"
 }
 
 refused() { # refused CODE TEXT

@@ -14,7 +14,7 @@ namespace {
 std::mutex callsMutex;
 void Note(std::string call) {
     std::lock_guard lock(callsMutex);
-    Engine().calls.push_back(std::move(call));
+    Engine().calls.push_back(std::move(call)); // the tests read them once the caller is done
 }
 } // namespace
 
