@@ -8,15 +8,32 @@
 #include "os2_stdio.h"
 #include "update/update_check.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 std::mutex callsMutex;
+std::vector<std::string> calls;
 void Note(std::string call) {
     std::lock_guard lock(callsMutex);
-    Engine().calls.push_back(std::move(call)); // the tests read them once the caller is done
+    calls.push_back(std::move(call));
 }
 } // namespace
+
+std::vector<std::string> EngineCalls() {
+    std::lock_guard lock(callsMutex);
+    return calls;
+}
+
+bool EngineCalled(const std::string& call) {
+    std::lock_guard lock(callsMutex);
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+void ClearEngineCalls() {
+    std::lock_guard lock(callsMutex);
+    calls.clear();
+}
 
 EngineDoubles& Engine() {
     static EngineDoubles engine;

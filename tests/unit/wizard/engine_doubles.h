@@ -6,10 +6,15 @@
 #include <vector>
 
 struct EngineDoubles {
-    std::vector<std::string> calls; // "ExtractSupportFile license.txt", "EndSection yes", ...
     int detectResult = -4;          // DetectNoTable: no notice
     // Support files ExtractSupportFile writes into the current directory: name and content.
     std::vector<std::pair<std::string, std::string>> supportFiles;
 };
 
 EngineDoubles& Engine();
+
+// The calls so far, in order ("ExtractSupportFile license.txt", "EndSection yes", ...); the
+// stand-ins of thread entries record from their own threads, so the list is read under its lock.
+std::vector<std::string> EngineCalls();
+void ClearEngineCalls();
+bool EngineCalled(const std::string& call);

@@ -39,7 +39,7 @@ protected:
         BootDriveLetter = 'C';
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
-        Engine().calls.clear();
+        ClearEngineCalls();
         Engine().supportFiles.clear();
     }
     void TearDown() override {
@@ -89,7 +89,7 @@ TEST_F(Pages, WelcomeNamesTheVersionSelectsTheMainPackageAndChecksTheDisplay) {
     Open(Welcome);
     EXPECT_EQ(Text(ID_PAGE_TITLE), "Welcome to Kelvane Oravel 7.1.0");
     EXPECT_EQ(InstallChoices.PackageSelected[1].load(), 1);
-    EXPECT_EQ(Engine().calls, (std::vector<std::string>{"ExtractSupportFile driver.tab",
+    EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"ExtractSupportFile driver.tab",
                                                        "DetectDisplayAdapter 2 install driver.tab"}));
     EXPECT_FALSE(std::filesystem::exists(machine.Drive('C') / "driver.tab"));
     EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(page, ID_BACK)));
@@ -127,11 +127,9 @@ TEST_F(Pages, UpdateCheckWaitsForTheCheckAndFollowsItsOutcome) {
     Press(ID_NEXT);
     EXPECT_TRUE(Ended());
     EXPECT_EQ(CurrentPage.load(), UpdateCheck);
-    for (int i = 0; i < 5000 && std::count(Engine().calls.begin(), Engine().calls.end(),
-                                          "UpdateCheckThread") == 0;
-         ++i)
+    for (int i = 0; i < 5000 && !EngineCalled("UpdateCheckThread"); ++i)
         DosSleep(1);
-    EXPECT_EQ(Engine().calls, (std::vector<std::string>{"UpdateCheckThread"}));
+    EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"UpdateCheckThread"}));
     ASSERT_TRUE(UpdateCheckRunning.load());
 
     Open(UpdateCheck); // the waiting state

@@ -36,7 +36,7 @@ protected:
         installerHeader.PictureHeight = 275;
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
-        Engine().calls.clear();
+        ClearEngineCalls();
         InstallState = InstallStateValue::Idle;
         SectionEnded = false;
     }
@@ -62,7 +62,7 @@ protected:
             WinDispatchMsg(hab, &m);
     }
     bool Called(const std::string& call) {
-        return std::count(Engine().calls.begin(), Engine().calls.end(), call) > 0;
+        return EngineCalled(call);
     }
     bool Enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(page, id)); }
     SHORT Arm() {
@@ -123,9 +123,9 @@ TEST_F(ProgressPages, TheBarFollowsTheMembersOfThePackage) {
 TEST_F(ProgressPages, ACompletedInstallationMakesObjectsEditsConfigSysAndMovesOn) {
     Open(Progress);
     InstallState = InstallStateValue::Completed;
-    Engine().calls.clear();
+    ClearEngineCalls();
     WinSendMsg(page, UM_INSTALL_ENDED, MPVOID, MPVOID);
-    EXPECT_EQ(Engine().calls, (std::vector<std::string>{"CreateDesktopObjects", "EditConfigSys"}));
+    EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"CreateDesktopObjects", "EditConfigSys"}));
     EXPECT_TRUE(Enabled(ID_NEXT));
     DispatchPosted(); // the posted Next
     EXPECT_EQ(CurrentPage.load(), Completion);
@@ -144,7 +144,7 @@ TEST_F(ProgressPages, CompletionEndsTheSectionOnceAndFinishRestartsOnlyWhenAsked
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reboot == ID_CHOICE_1 ? "Reboot now" : "Reboot later, undone before");
         std::filesystem::remove(machine.Folder() / "events.log");
-        Engine().calls.clear();
+        ClearEngineCalls();
         SectionEnded = c.sectionEnded;
         Open(Completion);
         EXPECT_EQ(Called("EndSection no"), c.endsSection);
