@@ -4,6 +4,7 @@
 // DIR defaults to the folder OS2_MACHINE names, else the default machine folder.
 #include "machine_config.h"
 #include "machine_create.h"
+#include "desktop_command.h"
 
 #include <cstdio>
 #include <fstream>
@@ -118,9 +119,7 @@ int Events(const fs::path& folder) {
 }
 
 int Desktop(const fs::path& folder) {
-    machine::LoadMachine(folder);
-    std::cout << "no desktop objects\n";
-    return 0;
+    return PrintDesktop(folder);
 }
 
 int Run(const std::vector<std::string>& args) {
