@@ -6,6 +6,8 @@
 #include "payload_product.h"
 #include "wps_object_store.h"
 
+#include <cstdio>
+
 namespace {
 
 TEST(DesktopObjectSetupTest, ComposesOptionalParts) {
@@ -98,6 +100,18 @@ TEST_F(DesktopObjectsTest, ShippedProductOnAFreshMachine) {
     EXPECT_EQ(LogRecords(), kShippedRecords);
     EXPECT_EQ(Store().FormatTree(), kShippedTree);
     EXPECT_TRUE(std::filesystem::is_directory(machine_.Drive('C') / "DESKTOP" / "Kelvane Oravel"));
+
+    // What a person sees.
+    const std::string command =
+        std::string(KV_BINARY_DIR) + "/os2machine desktop '" + machine_.Folder().string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string shown;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        shown.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(shown, kShippedTree);
 }
 
 TEST_F(DesktopObjectsTest, SecondRunUpdatesInsteadOfDuplicating) {
