@@ -19,6 +19,10 @@ int LoadConfigFile(ConfigLineTable& table, const char* path);
 // was and the result is 1.
 int SaveConfigFile(ConfigLineTable& table, const char* path);
 
+// The header's three CONFIG.SYS fields applied in order: whole lines, SET entries, list entries.
+void ApplyConfigEntries(ConfigLineTable& table, const std::string& configLines,
+                        const std::string& setEntries, const std::string& listEntries);
+
 // The edits; each logs what it takes out and puts in.
 void RemoveEqualLines(ConfigLineTable& table, const std::string& line);
 void AddConfigLine(ConfigLineTable& table, const std::string& line);

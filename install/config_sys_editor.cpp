@@ -58,13 +58,19 @@ void ApplyListEntries(ConfigLineTable& table, const std::string& field) {
 
 } // namespace
 
+void ApplyConfigEntries(ConfigLineTable& table, const std::string& configLines,
+                        const std::string& setEntries, const std::string& listEntries) {
+    if (!configLines.empty()) ApplyConfigLines(table, configLines);
+    if (!setEntries.empty()) ApplySetEntries(table, setEntries);
+    if (!listEntries.empty()) ApplyListEntries(table, listEntries);
+}
+
 int EditConfigSys() {
     const std::string path = defaultPaths.ConfigSys;
     ConfigLineTable table;
     if (LoadConfigFile(table, path.c_str()) != 0) return 1;
     const InstallerHeader& header = installerHeader;
-    if (!header.ConfigLines.empty()) ApplyConfigLines(table, header.ConfigLines);
-    if (!header.ConfigSetEntries.empty()) ApplySetEntries(table, header.ConfigSetEntries);
-    if (!header.ConfigListEntries.empty()) ApplyListEntries(table, header.ConfigListEntries);
+    ApplyConfigEntries(table, header.ConfigLines, header.ConfigSetEntries,
+                       header.ConfigListEntries);
     return SaveConfigFile(table, path.c_str());
 }

@@ -50,13 +50,13 @@ std::string DirectoryNameFromTitle(const std::string& title) {
 
 void MergeSetup(std::vector<std::pair<std::string, std::string>>& into,
                 const std::vector<std::pair<std::string, std::string>>& from) {
-    for (const auto& [key, value] : from) {
+    for (const auto& pair : from) {
         auto same = std::find_if(into.begin(), into.end(),
-                                 [&](const auto& kv) { return EqualNoCase(kv.first, key); });
+                                 [&](const auto& kv) { return EqualNoCase(kv.first, pair.first); });
         if (same != into.end())
-            same->second = value;
+            same->second = pair.second;
         else
-            into.emplace_back(key, value);
+            into.push_back(pair);
     }
 }
 
