@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const fs::path folder = mkdtemp(pattern.data());
     driveC = folder / "drives" / "C";
     fs::create_directories(driveC / "OS2" / "INSTALL");
-    std::ofstream(folder / "machine.toml") << "boot_drive = \"C\"\n[drive.C]\nroot = \"drives/C\"\n";
+    std::ofstream(folder / "machine.toml")
+        << "boot_drive = \"C\"\n[drive.C]\nroot = \"drives/C\"\n";
     setenv("OS2_MACHINE", folder.c_str(), 1);
     machine::ReloadCurrentMachine();
     machine::CurrentMachine();

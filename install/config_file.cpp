@@ -80,8 +80,8 @@ int SaveConfigFile(ConfigLineTable& table, const char* path) {
     const std::string temporary = TemporaryBeside(path);
     // The platform's copy over an existing file writes beside it and renames once; the file
     // moves to the new content whole or not at all.
-    const bool done = WriteLines(lines, temporary) &&
-                      DosCopy(temporary.c_str(), path, DCPY_EXISTING) == NO_ERROR;
+    const bool done =
+        WriteLines(lines, temporary) && DosCopy(temporary.c_str(), path, DCPY_EXISTING) == NO_ERROR;
     Os2Remove(temporary.c_str());
     return done ? 0 : 1;
 }

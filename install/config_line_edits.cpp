@@ -3,8 +3,8 @@
 // part are skipped.
 #include "config_line_table.h"
 
-#include "installer_variables.h"
 #include "install_log.h"
+#include "installer_variables.h"
 
 #include <algorithm>
 

@@ -80,8 +80,8 @@ HOBJECT CreateClassObject(const std::string& title, const std::string& className
                           const std::string& furtherSetup) {
     HOBJECT handle = 0;
     if (!className.empty())
-        handle = Create(className.c_str(), title, ClassObjectSetup(objectId, furtherSetup),
-                        location);
+        handle =
+            Create(className.c_str(), title, ClassObjectSetup(objectId, furtherSetup), location);
     WriteRecord("<WPSObjectAdd>,%s,%s,%s,%s,%s\r\n", title.c_str(), className.c_str(),
                 location.c_str(), objectId.c_str(), furtherSetup.c_str());
     return handle;

@@ -23,8 +23,7 @@ void CreateGroup(const std::string& group, std::size_t itemsPerEntry,
     const std::string text = ExpandVariables(group);
     Items items;
     std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
-         start = comma + 1)
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
         items.push_back(text.substr(start, comma - start));
     items.push_back(text.substr(start));
 
@@ -41,16 +40,12 @@ void CreateGroup(const std::string& group, std::size_t itemsPerEntry,
 
 void CreateDesktopObjects() {
     const InstallerHeader& h = installerHeader;
-    CreateGroup(h.FolderGroup, 5, [](const Items& e) {
-        CreateFolderObject(e[0], e[1], e[2], e[3], e[4]);
-    });
-    CreateGroup(h.ProgramGroup, 6, [](const Items& e) {
-        CreateProgramObject(e[0], e[1], e[2], e[3], e[4], e[5]);
-    });
-    CreateGroup(h.ShadowGroup, 4, [](const Items& e) {
-        CreateShadowObject(e[0], e[1], e[2], e[3]);
-    });
-    CreateGroup(h.ObjectGroup, 5, [](const Items& e) {
-        CreateClassObject(e[0], e[1], e[2], e[3], e[4]);
-    });
+    CreateGroup(h.FolderGroup, 5,
+                [](const Items& e) { CreateFolderObject(e[0], e[1], e[2], e[3], e[4]); });
+    CreateGroup(h.ProgramGroup, 6,
+                [](const Items& e) { CreateProgramObject(e[0], e[1], e[2], e[3], e[4], e[5]); });
+    CreateGroup(h.ShadowGroup, 4,
+                [](const Items& e) { CreateShadowObject(e[0], e[1], e[2], e[3]); });
+    CreateGroup(h.ObjectGroup, 5,
+                [](const Items& e) { CreateClassObject(e[0], e[1], e[2], e[3], e[4]); });
 }

@@ -8,8 +8,8 @@ namespace machine {
 namespace {
 
 // The settings worth showing, in this order; the rest a person rarely needs to see.
-const char* const kShownKeys[] = {"EXENAME", "PARAMETERS", "STARTUPDIR", "ICONFILE",
-                                  "SHADOWID", "URL"};
+const char* const kShownKeys[] = {"EXENAME",  "PARAMETERS", "STARTUPDIR",
+                                  "ICONFILE", "SHADOWID",   "URL"};
 
 std::string ShownTitle(const std::string& title) {
     std::string shown;
@@ -40,8 +40,7 @@ std::string WpsObjectStore::FormatTree() const {
                 std::string label = key;
                 label.resize(12, ' ');
                 out += settingLead + label + value;
-                if (std::string_view(key) == "SHADOWID" && value.front() == '<' &&
-                    !FindById(value))
+                if (std::string_view(key) == "SHADOWID" && value.front() == '<' && !FindById(value))
                     out += "  (no such object)";
                 out += "\n";
             }

@@ -13,8 +13,8 @@ char Upper(char c) {
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 // An OS/2 path in one spelling for comparing: upper case, '\' only, no trailing '\' but the
@@ -189,8 +189,9 @@ std::uint32_t WpsObjectStore::Create(const std::string& className, const std::st
     }
     // A shadow is nothing without the object it stands for.
     if (className == "WPShadow") {
-        auto target = std::find_if(settings.begin(), settings.end(),
-                                   [](const auto& kv) { return EqualNoCase(kv.first, "SHADOWID"); });
+        auto target = std::find_if(settings.begin(), settings.end(), [](const auto& kv) {
+            return EqualNoCase(kv.first, "SHADOWID");
+        });
         if (target == settings.end() || target->second.empty()) return 0;
     }
 

@@ -42,8 +42,8 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
         const auto file = machine::WpsStoreFile(m.folder);
         machine::WpsObjectStore store = machine::WpsObjectStore::Load(file, m.bootDrive);
         const HOBJECT handle =
-            store.Create(pszClassName, pszTitle ? pszTitle : "", pszSetupString ? pszSetupString : "",
-                         pszLocation, ModeFromFlags(ulFlags));
+            store.Create(pszClassName, pszTitle ? pszTitle : "",
+                         pszSetupString ? pszSetupString : "", pszLocation, ModeFromFlags(ulFlags));
         if (handle == 0) return 0;
         store.Save(file);
         MakeFolderDirectories(store);

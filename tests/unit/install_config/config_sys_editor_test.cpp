@@ -50,7 +50,7 @@ const EditCase kCases[] = {
     {"RemSetCountsAsSetting", "REM SET FOO=x\r\n", "", "FOO,new,1", "", "SET FOO=new\r\n",
      Rem("REM SET FOO=x") + Add("SET FOO=new")},
     {"RemSetKeepsWithMode0", "REM SET FOO=x\r\n", "", "FOO,new,0", "", "REM SET FOO=x\r\n", ""},
-    {"ListAppendAfterSemicolon", "LIBPATH=.;C:\\OS2\\DLL;\r\n", "", "", "LIBPATH,C:\\X", 
+    {"ListAppendAfterSemicolon", "LIBPATH=.;C:\\OS2\\DLL;\r\n", "", "", "LIBPATH,C:\\X",
      "LIBPATH=.;C:\\OS2\\DLL;C:\\X;\r\n",
      Rem("LIBPATH=.;C:\\OS2\\DLL;") + Add("LIBPATH=.;C:\\OS2\\DLL;C:\\X;")},
     {"ListAppendWithoutSemicolon", "libpath=.;C:\\OS2\\DLL\r\n", "", "", "LIBPATH,C:\\X",
@@ -72,7 +72,8 @@ const EditCase kCases[] = {
     {"LoneCrSplitsInsteadOfCutting", "A\rB\r\n", "X", "", "", "A\r\nB\r\nX\r\n", Add("X")},
 };
 
-class ConfigSysEditorTest : public InstallFixture, public ::testing::WithParamInterface<EditCase> {};
+class ConfigSysEditorTest : public InstallFixture,
+                            public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(ConfigSysEditorTest, EditsFileAndLogsEachChange) {
     const EditCase& c = GetParam();

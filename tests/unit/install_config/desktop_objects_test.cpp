@@ -42,7 +42,8 @@ protected:
 };
 
 const char* const kShippedRecords =
-    "<WPSFolderAdd>,Kelvane Oravel,C:\\ORV\\icons\\orv.ico,<WP_DESKTOP>,<ORV_FOLDER>,ALWAYSSORT=YES\r\n"
+    "<WPSFolderAdd>,Kelvane "
+    "Oravel,C:\\ORV\\icons\\orv.ico,<WP_DESKTOP>,<ORV_FOLDER>,ALWAYSSORT=YES\r\n"
     "<WPSProgramAdd>,Oravel^Options,C:\\ORV\\qzoption.exe,C:\\ORV\\icons\\options.ico,<ORV_FOLDER>,"
     "<ORV_OPTIONS>,STARTUPDIR=C:\\ORV\r\n"
     "<WPSProgramAdd>,Oravel^Information,C:\\ORV\\orvinfo.exe,C:\\ORV\\icons\\info.ico,<ORV_FOLDER>,"
@@ -162,6 +163,20 @@ TEST_F(DesktopObjectsTest, VariableWithCommaShiftsItsEntry) {
                             "<WPSProgramAdd>,,,,,,\r\n");
     // The shifted entry names no location, so nothing was created.
     EXPECT_EQ(Store().Objects().size(), before);
+}
+
+TEST_F(DesktopObjectsTest, LongSetupAndGroupTextsStayWhole) {
+    const std::string parameters(600, 'p');
+    std::string group;
+    for (int i = 0; i < 40; ++i) // a group text far beyond 5001 characters
+        group += (i ? "," : "") + std::string("P") + std::to_string(i) + ",x.exe,,<WP_DESKTOP>,<P" +
+                 std::to_string(i) + ">,PARAMETERS=" + parameters;
+    installerHeader.ProgramGroup = group;
+    CreateDesktopObjects();
+    const auto store = Store();
+    const machine::WpsObject* last = store.FindById("<P39>");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Setting("PARAMETERS"), parameters);
 }
 
 TEST_F(DesktopObjectsTest, EmptyGroupsDoNothing) {

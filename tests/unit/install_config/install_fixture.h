@@ -36,7 +36,9 @@ protected:
     }
 
     std::filesystem::path ConfigSysFile() const { return machine_.Drive('C') / "CONFIG.SYS"; }
-    void PutConfigSys(const std::string& content) { TestMachine::WriteFile(ConfigSysFile(), content); }
+    void PutConfigSys(const std::string& content) {
+        TestMachine::WriteFile(ConfigSysFile(), content);
+    }
     std::string ConfigSys() const { return TestMachine::Read(ConfigSysFile()); }
 
     TestMachine machine_;

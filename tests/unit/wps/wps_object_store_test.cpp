@@ -33,16 +33,16 @@ TEST(WpsObjectStoreTest, ClassesAndLocations) {
         bool created;
     } cases[] = {
         {"WPProgram", "EXENAME=x.exe", "<MINE>", true},
-        {"WPProgram", "EXENAME=x.exe", "<mine>", true},               // ids ignore case
-        {"WPUrl", "URL=http://x/", "d:/desktop/MY STUFF/", true},    // a folder's path
+        {"WPProgram", "EXENAME=x.exe", "<mine>", true},           // ids ignore case
+        {"WPUrl", "URL=http://x/", "d:/desktop/MY STUFF/", true}, // a folder's path
         {"WPShadow", "SHADOWID=<MINE>", "<WP_DESKTOP>", true},
-        {"WPShadow", "OBJECTID=<S>", "<WP_DESKTOP>", false},         // shadows nothing
-        {"WPBogus", "", "<WP_DESKTOP>", false},                      // unknown class
+        {"WPShadow", "OBJECTID=<S>", "<WP_DESKTOP>", false}, // shadows nothing
+        {"WPBogus", "", "<WP_DESKTOP>", false},              // unknown class
         {"", "", "<WP_DESKTOP>", false},
-        {"WPProgram", "", "<NOWHERE>", false},                       // unknown id
+        {"WPProgram", "", "<NOWHERE>", false}, // unknown id
         {"WPProgram", "", "", false},
-        {"WPProgram", "", "D:\\DESKTOP\\Elsewhere", false},          // no such folder
-        {"WPDesktop", "", "<WP_DESKTOP>", false},                    // not creatable
+        {"WPProgram", "", "D:\\DESKTOP\\Elsewhere", false}, // no such folder
+        {"WPDesktop", "", "<WP_DESKTOP>", false},           // not creatable
     };
     for (const auto& c : cases) {
         const auto before = s.Objects().size();
@@ -67,9 +67,8 @@ TEST(WpsObjectStoreTest, ObjectIdStaysUniqueUnderEachMode) {
     ASSERT_NE(first, 0u);
     const auto count = s.Objects().size();
 
-    EXPECT_EQ(s.Create("WPProgram", "New", "OBJECTID=<P>", "<WP_DESKTOP>",
-                       CreateMode::FailIfExists),
-              0u);
+    EXPECT_EQ(
+        s.Create("WPProgram", "New", "OBJECTID=<P>", "<WP_DESKTOP>", CreateMode::FailIfExists), 0u);
     EXPECT_EQ(s.Create("WPProgram", "New", "EXENAME=b.exe;OBJECTID=<p>;PARAMETERS=/x",
                        "<WP_DESKTOP>", CreateMode::UpdateIfExists),
               first);
@@ -78,9 +77,9 @@ TEST(WpsObjectStoreTest, ObjectIdStaysUniqueUnderEachMode) {
     EXPECT_EQ(p->setup,
               (Pairs{{"EXENAME", "b.exe"}, {"STARTUPDIR", "C:\\"}, {"PARAMETERS", "/x"}}));
 
-    EXPECT_EQ(s.Create("WPUrl", "Url", "URL=x;OBJECTID=<P>", "<WP_CONFIG>",
-                       CreateMode::ReplaceIfExists),
-              first);
+    EXPECT_EQ(
+        s.Create("WPUrl", "Url", "URL=x;OBJECTID=<P>", "<WP_CONFIG>", CreateMode::ReplaceIfExists),
+        first);
     p = s.Find(first);
     EXPECT_EQ(p->className, "WPUrl");
     EXPECT_EQ(p->setup, (Pairs{{"URL", "x"}}));
@@ -117,7 +116,7 @@ protected:
 TEST_F(StoreFileTest, RoundTripKeepsEveryByte) {
     WpsObjectStore s;
     s.RegisterClass("MyClass");
-    const std::string title("Caf\x82 100%\r\nline^two", 21);
+    const std::string title = "Caf\x82 100%\r\nline^two";
     const auto f = s.Create("WPFolder", title, "OBJECTID=<F>;K=a=b", "<WP_DESKTOP>",
                             CreateMode::UpdateIfExists);
     s.Create("WPProgram", "P", "EXENAME=C:\\p.exe", "<F>", CreateMode::UpdateIfExists);
