@@ -23,16 +23,32 @@ inline constexpr ULONG PciConfigAddress(int bus, int device, int function) {
     return 0x80000000u | ULONG(bus & 0xFF) << 16 | ULONG(device & 0x1F) << 11 |
            ULONG(function & 7) << 8;
 }
-inline constexpr int PciAddressBus(ULONG address) { return int(address >> 16 & 0xFF); }
-inline constexpr int PciAddressDevice(ULONG address) { return int(address >> 11 & 0x1F); }
-inline constexpr int PciAddressFunction(ULONG address) { return int(address >> 8 & 7); }
+inline constexpr int PciAddressBus(ULONG address) {
+    return int(address >> 16 & 0xFF);
+}
+inline constexpr int PciAddressDevice(ULONG address) {
+    return int(address >> 11 & 0x1F);
+}
+inline constexpr int PciAddressFunction(ULONG address) {
+    return int(address >> 8 & 7);
+}
 
 // Fields of the configuration header copy, by the PCI standard layout.
 inline USHORT PciConfigWord(const PciDeviceRecord& r, std::size_t offset) {
     return USHORT(r.config[offset] | r.config[offset + 1] << 8);
 }
-inline USHORT PciVendorId(const PciDeviceRecord& r) { return PciConfigWord(r, 0); }
-inline USHORT PciDeviceId(const PciDeviceRecord& r) { return PciConfigWord(r, 2); }
-inline USHORT PciCommand(const PciDeviceRecord& r) { return PciConfigWord(r, 4); }
-inline UCHAR PciSubClass(const PciDeviceRecord& r) { return r.config[10]; }
-inline UCHAR PciBaseClass(const PciDeviceRecord& r) { return r.config[11]; }
+inline USHORT PciVendorId(const PciDeviceRecord& r) {
+    return PciConfigWord(r, 0);
+}
+inline USHORT PciDeviceId(const PciDeviceRecord& r) {
+    return PciConfigWord(r, 2);
+}
+inline USHORT PciCommand(const PciDeviceRecord& r) {
+    return PciConfigWord(r, 4);
+}
+inline UCHAR PciSubClass(const PciDeviceRecord& r) {
+    return r.config[10];
+}
+inline UCHAR PciBaseClass(const PciDeviceRecord& r) {
+    return r.config[11];
+}

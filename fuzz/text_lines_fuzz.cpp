@@ -55,9 +55,10 @@ void WalkTable(const std::uint8_t* data, std::size_t size) {
 
     // Listed first, the device is found whatever follows.
     char first[40];
-    const int length = std::snprintf(first, sizeof first, "0 %04X:%04x drv.bpd ;\r\n", vendor,
-                                     device);
-    const std::string listed = std::string(first, std::size_t(length)) + std::string(table, tableSize);
+    const int length =
+        std::snprintf(first, sizeof first, "0 %04X:%04x drv.bpd ;\r\n", vendor, device);
+    const std::string listed =
+        std::string(first, std::size_t(length)) + std::string(table, tableSize);
     status = -1;
     Require(MatchDriverTableText(listed.data(), listed.size(), vendor, device, status) ==
                     kTableMatch &&

@@ -40,7 +40,9 @@ DescriptionFileName& FileNameValue() {
     return fileName;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 // Keys compare without regard to case; names are lower case.
 bool SameKey(std::string_view key, std::string_view name) {

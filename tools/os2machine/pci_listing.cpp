@@ -10,7 +10,9 @@
 
 namespace {
 
-const char* OnOff(bool on) { return on ? "on" : "off"; }
+const char* OnOff(bool on) {
+    return on ? "on" : "off";
+}
 
 } // namespace
 
@@ -45,10 +47,10 @@ void PrintPciListing(const std::filesystem::path& machineFolder) {
         const USHORT command = PciCommand(r);
         std::printf("pci         %02x:%02x.%x  %04x:%04x  class %02x/%02x  io %-3s memory %s%s\n",
                     PciAddressBus(r.address), PciAddressDevice(r.address),
-                    PciAddressFunction(r.address), PciVendorId(r), PciDeviceId(r),
-                    PciBaseClass(r), PciSubClass(r), OnOff(command & 1), OnOff(command & 2),
+                    PciAddressFunction(r.address), PciVendorId(r), PciDeviceId(r), PciBaseClass(r),
+                    PciSubClass(r), OnOff(command & 1), OnOff(command & 2),
                     display && display->address == r.address ? "  <- the display adapter checked"
-                                                              : "");
+                                                             : "");
     }
     if (!display) std::printf("pci         no enabled display adapter the installer can check\n");
 }

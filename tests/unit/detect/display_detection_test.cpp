@@ -29,7 +29,9 @@ private:
     TestMachine machine_;
 };
 
-std::string ShippedTable() { return TestMachine::Read(kShippedTable); }
+std::string ShippedTable() {
+    return TestMachine::Read(kShippedTable);
+}
 
 TEST(DisplayDetection, ShippedTableOnSyntheticBuses) {
     ASSERT_TRUE(fs::exists(kShippedTable));

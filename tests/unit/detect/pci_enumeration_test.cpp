@@ -33,9 +33,10 @@ TEST(PciEnumeration, CountsEachFunctionOnce) {
     } cases[] = {
         {"a single-function device answering at all eight numbers",
          PciBus({TestPciFunction{.mirror = true}}), 1},
-        {"a multi-function device", PciBus({{.function = 0, .device = 0x1000},
-                                            {.function = 1, .device = 0x1001},
-                                            {.function = 5, .device = 0x1005}}),
+        {"a multi-function device",
+         PciBus({{.function = 0, .device = 0x1000},
+                 {.function = 1, .device = 0x1001},
+                 {.function = 5, .device = 0x1005}}),
          3},
         // Functions are told apart by device ID only.
         {"functions with one device ID", PciBus({{.function = 0}, {.function = 1}}), 1},
@@ -54,10 +55,19 @@ TEST(PciEnumeration, CountsEachFunctionOnce) {
 }
 
 TEST(PciEnumeration, RecordsHoldTheAddressAndTheConfigurationHeader) {
-    TestMachine machine(PciBus({{.bus = 0, .slot = 0, .vendor = 0x8086, .device = 0x0D57,
-                                 .baseClass = 0x06, .command = 0x0000},
-                                {.bus = 1, .slot = 31, .function = 6, .vendor = 0x3D3D,
-                                 .device = 0x0009, .subClass = 0x80, .command = 0x0003}}));
+    TestMachine machine(PciBus({{.bus = 0,
+                                 .slot = 0,
+                                 .vendor = 0x8086,
+                                 .device = 0x0D57,
+                                 .baseClass = 0x06,
+                                 .command = 0x0000},
+                                {.bus = 1,
+                                 .slot = 31,
+                                 .function = 6,
+                                 .vendor = 0x3D3D,
+                                 .device = 0x0009,
+                                 .subClass = 0x80,
+                                 .command = 0x0003}}));
     const std::vector<PciDeviceRecord> records = Enumerate();
     ASSERT_EQ(records.size(), 2u);
     const PciDeviceRecord& r = records[1];
@@ -138,15 +148,17 @@ TEST(PciEnumeration, HostBus) {
     for (const PciDeviceRecord& r : records) {
         SCOPED_TRACE(r.address);
         EXPECT_TRUE(host.count({PciAddressBus(r.address), PciAddressDevice(r.address),
-                                PciAddressFunction(r.address), PciVendorId(r),
-                                PciDeviceId(r)}));
+                                PciAddressFunction(r.address), PciVendorId(r), PciDeviceId(r)}));
     }
     // Every function 0 counts: nothing came before it in its slot.
     for (const auto& [bus, device, function, vendor, deviceId] : host) {
         if (function != 0) continue;
-        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const PciDeviceRecord& r) {
-            return PciAddressBus(r.address) == bus && PciAddressDevice(r.address) == device;
-        })) << bus << ":" << device;
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [&](const PciDeviceRecord& r) {
+                                    return PciAddressBus(r.address) == bus &&
+                                           PciAddressDevice(r.address) == device;
+                                }))
+            << bus << ":" << device;
     }
 }
 

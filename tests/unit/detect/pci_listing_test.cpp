@@ -22,18 +22,15 @@ std::string Show(const TestMachine& machine) {
 }
 
 TEST(PciListing, ShowsWhatTheDetectionSees) {
-    TestMachine machine(PciBus({{.slot = 0, .vendor = 0x8086, .device = 0x0D57, .baseClass = 0x06,
-                                 .command = 0},
-                               {.slot = 2, .command = 0x0005},
-                               {.slot = 3, .vendor = 0x3D3D, .device = 0x0004, .subClass = 0x80,
-                                .mirror = true}}));
+    TestMachine machine(PciBus(
+        {{.slot = 0, .vendor = 0x8086, .device = 0x0D57, .baseClass = 0x06, .command = 0},
+         {.slot = 2, .command = 0x0005},
+         {.slot = 3, .vendor = 0x3D3D, .device = 0x0004, .subClass = 0x80, .mirror = true}}));
     const std::string shown = Show(machine);
     EXPECT_NE(shown.find("synthetic bus, 3 functions"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("00:00.0  8086:0d57  class 06/00  io off memory off\n"),
-              std::string::npos)
+    EXPECT_NE(shown.find("00:00.0  8086:0d57  class 06/00  io off memory off\n"), std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("00:02.0  1002:4754  class 03/00  io on  memory off\n"),
-              std::string::npos)
+    EXPECT_NE(shown.find("00:02.0  1002:4754  class 03/00  io on  memory off\n"), std::string::npos)
         << shown;
     // The mirrored device once, marked as the one the installer checks.
     EXPECT_NE(shown.find("00:03.0  3d3d:0004  class 03/80  io on  memory on  <- the display "

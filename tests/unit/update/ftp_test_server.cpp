@@ -80,7 +80,9 @@ FtpTestServer::~FtpTestServer() {
     fs::remove_all(folder_, error);
 }
 
-bool FtpTestServer::Running() const { return Accepts(port_); }
+bool FtpTestServer::Running() const {
+    return Accepts(port_);
+}
 
 void FtpTestServer::Offer(const std::string& description) const {
     std::ofstream(folder_ / "update" / "zader2.ini", std::ios::binary) << description;

@@ -12,7 +12,7 @@ TEST(ParseKeyValueLine, Cases) {
         std::string line, key, value, rest;
     } cases[] = {
         {"version=7.1.1", "version", "7.1.1", ""},
-        {"version=7.1.1\n", "version", "7.1.1", ""},   // one line feed dropped
+        {"version=7.1.1\n", "version", "7.1.1", ""},     // one line feed dropped
         {"version=7.1.1\n\n", "version", "7.1.1\n", ""}, // only one
         {"version = 7.1.2", "version ", " 7.1.2", ""},   // nothing trimmed
         {"#version=9.9", "", "", ""},
@@ -27,9 +27,9 @@ TEST(ParseKeyValueLine, Cases) {
         {"a=\"b=c\"", "a", "b=c", ""},
         {"a=\"b=c\"=d\"e\"", "a", "b=c", "d\"e\""}, // quotes in the rest stay
         {"\"k=ey\"=v", "k=ey", "v", ""},
-        {"a=b\"c", "a", "bc", ""},         // an open quote runs to the end
-        {"a=\"\"=b", "a", "", "b"},          // an empty quoted text
-        {"a=\"\"\"b=c", "a", "b=c", ""},     // three quotes: quoting stays on
+        {"a=b\"c", "a", "bc", ""},       // an open quote runs to the end
+        {"a=\"\"=b", "a", "", "b"},      // an empty quoted text
+        {"a=\"\"\"b=c", "a", "b=c", ""}, // three quotes: quoting stays on
         {"x\"y\"z", "xyz", "", ""},
         {"a=b\r", "a", "b\r", ""}, // only a line feed is dropped
     };
