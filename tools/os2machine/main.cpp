@@ -4,6 +4,8 @@
 // DIR defaults to the folder OS2_MACHINE names, else the default machine folder.
 #include "machine_config.h"
 #include "machine_create.h"
+#include "desktop_command.h"
+#include "pci_listing.h"
 
 #include <cstdio>
 #include <fstream>
@@ -90,16 +92,7 @@ int Show(const fs::path& folder) {
                 list(m.modulesLoaded).c_str());
     std::printf("devices     OEMHLP$ %s, DOS$ %s\n", m.oemhlpDevice ? "present" : "absent",
                 m.dosDevice ? "present" : "absent");
-    if (m.pciHost)
-        std::printf("pci         the host's configuration space\n");
-    else if (!m.pciBios)
-        std::printf("pci         no PCI BIOS\n");
-    else if (m.pciFunctions.empty())
-        std::printf("pci         synthetic bus, empty\n");
-    for (const auto& f : m.pciFunctions)
-        std::printf("pci         %02x:%02x.%x  %04x:%04x  class %02x/%02x  command %04x%s\n", f.bus,
-                    f.slot, f.function, f.vendor, f.device, f.classCode, f.subclass, f.command,
-                    f.mirror ? "  mirror" : "");
+    PrintPciListing(folder);
     for (const auto& [name, address] : m.networkHosts)
         std::printf("host        %s -> %s\n", name.c_str(), address.c_str());
     std::printf("display     %dx%d\n", m.displayWidth, m.displayHeight);
@@ -118,9 +111,7 @@ int Events(const fs::path& folder) {
 }
 
 int Desktop(const fs::path& folder) {
-    machine::LoadMachine(folder);
-    std::cout << "no desktop objects\n";
-    return 0;
+    return PrintDesktop(folder);
 }
 
 int Run(const std::vector<std::string>& args) {

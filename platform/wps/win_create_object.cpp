@@ -1,0 +1,70 @@
+// WinCreateObject and WinRegisterObjectClass: each call reads the machine's object store, changes
+// it and writes it back, so another process (os2machine desktop) always sees a whole store.
+#include "os2_cp.h"
+#include "os2_wps.h"
+
+#include "machine_config.h"
+#include "wps_object_store.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex storeMutex;
+
+machine::CreateMode ModeFromFlags(ULONG flags) {
+    switch (flags) {
+    case CO_REPLACEIFEXISTS:
+        return machine::CreateMode::ReplaceIfExists;
+    case CO_UPDATEIFEXISTS:
+        return machine::CreateMode::UpdateIfExists;
+    default:
+        return machine::CreateMode::FailIfExists;
+    }
+}
+
+// A folder object is also a directory, as on OS/2; its parents come first in the store, and a
+// folder whose directory went missing gets it back.
+void MakeFolderDirectories(const machine::WpsObjectStore& store) {
+    for (const auto& o : store.Objects())
+        if (o.IsFolder() && !o.directory.empty()) DosCreateDir(o.directory.c_str(), nullptr);
+}
+
+} // namespace
+
+HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
+                        ULONG ulFlags) {
+    if (!pszClassName || !pszLocation) return 0;
+    if (ulFlags > CO_UPDATEIFEXISTS) return 0;
+    std::lock_guard lock(storeMutex);
+    try {
+        const machine::MachineConfig& m = machine::CurrentMachine();
+        const auto file = machine::WpsStoreFile(m.folder);
+        machine::WpsObjectStore store = machine::WpsObjectStore::Load(file, m.bootDrive);
+        const HOBJECT handle =
+            store.Create(pszClassName, pszTitle ? pszTitle : "",
+                         pszSetupString ? pszSetupString : "", pszLocation, ModeFromFlags(ulFlags));
+        if (handle == 0) return 0;
+        store.Save(file);
+        MakeFolderDirectories(store);
+        return handle;
+    } catch (const std::exception&) {
+        return 0; // a damaged or unwritable store: the object was not created
+    }
+}
+
+BOOL WinRegisterObjectClass(PCSZ pszClassName, PCSZ pszModName) {
+    (void)pszModName;
+    if (!pszClassName || !*pszClassName) return FALSE;
+    std::lock_guard lock(storeMutex);
+    try {
+        const machine::MachineConfig& m = machine::CurrentMachine();
+        const auto file = machine::WpsStoreFile(m.folder);
+        machine::WpsObjectStore store = machine::WpsObjectStore::Load(file, m.bootDrive);
+        store.RegisterClass(pszClassName);
+        store.Save(file);
+        return TRUE;
+    } catch (const std::exception&) {
+        return FALSE;
+    }
+}
