@@ -22,8 +22,8 @@ constexpr ULONG kFirstDrive = 3; // C:
 constexpr ULONG kLastDrive = 26; // Z:
 constexpr LONG kSmallIconSize = 15;
 // Directories only, whatever else is set on them.
-constexpr ULONG kDirectoriesOnly =
-    MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED | FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM;
+constexpr ULONG kDirectoriesOnly = MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED |
+                                   FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM;
 
 // The drive number of each row of the drive list, in row order.
 std::array<ULONG, kLastDrive - kFirstDrive + 1> DriveRows{};
@@ -44,8 +44,8 @@ std::vector<std::string> FindDirectories(const std::string& mask, std::size_t li
     HDIR dir = HDIR_CREATE;
     FILEFINDBUF3 found{};
     ULONG count = 1;
-    APIRET rc = DosFindFirst(mask.c_str(), &dir, kDirectoriesOnly, &found, sizeof found,
-                             &count, FIL_STANDARD);
+    APIRET rc = DosFindFirst(mask.c_str(), &dir, kDirectoriesOnly, &found, sizeof found, &count,
+                             FIL_STANDARD);
     while (rc == NO_ERROR && names.size() < limit) {
         if (std::strcmp(found.achName, ".") != 0) names.emplace_back(found.achName);
         count = 1;
@@ -65,11 +65,12 @@ void ListDirectories(HWND page) {
     std::string mask = SearchMask(BrowsePath);
     RemoveAllRows(list);
     std::size_t count = FindDirectories(mask, SIZE_MAX).size();
-    auto* first = count == 0 ? nullptr
-                             : static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
-                                   list, CM_ALLOCRECORD,
-                                   MPFROMLONG(sizeof(DirectoryRecord) - sizeof(RECORDCORE)),
-                                   MPFROMSHORT(static_cast<USHORT>(count)))));
+    auto* first =
+        count == 0
+            ? nullptr
+            : static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+                  list, CM_ALLOCRECORD, MPFROMLONG(sizeof(DirectoryRecord) - sizeof(RECORDCORE)),
+                  MPFROMSHORT(static_cast<USHORT>(count)))));
     if (!first) {
         NoticeBox("Error populating directory");
         return;

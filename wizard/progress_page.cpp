@@ -1,7 +1,7 @@
 #include "progress_page.h"
 
-#include "desktop_objects.h"
 #include "config_sys_editor.h"
+#include "desktop_objects.h"
 #include "install_log.h"
 #include "install_state.h"
 #include "install_thread.h"
@@ -29,8 +29,7 @@ void EnableBackAndNext(HWND page, BOOL enable) {
 
 LONG ProgressArmPosition(LONG barLength, LONG done, LONG total) {
     LONG position = 0;
-    if (total != 0)
-        position = static_cast<LONG>(barLength * (static_cast<double>(done) / total));
+    if (total != 0) position = static_cast<LONG>(barLength * (static_cast<double>(done) / total));
     return position - 1;
 }
 
@@ -48,8 +47,9 @@ void ShowProgress(HWND page) {
                                   MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPVOID);
         ProgressBarLength = SHORT2FROMMR(info);
     }
-    LONG position = ProgressArmPosition(ProgressBarLength.load(), selectedPackage.MembersDone.load(),
-                                        selectedPackage.MembersTotal.load());
+    LONG position =
+        ProgressArmPosition(ProgressBarLength.load(), selectedPackage.MembersDone.load(),
+                            selectedPackage.MembersTotal.load());
     if (bar)
         WinSendMsg(bar, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
                    MPFROMLONG(position));

@@ -56,15 +56,15 @@ std::vector<ULONG> FontPresParams(const char* font) {
 
 void OpenViewer(HAB anchor, const char* fileName) {
     WinRegisterClass(anchor, TextViewerClass, ViewClientProc, CS_SIZEREDRAW, kWindowDataBytes);
-    ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST |
-                       FCF_SHELLPOSITION;
+    ULONG frameFlags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST | FCF_SHELLPOSITION;
     HWND client = NULLHANDLE;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &frameFlags,
                                     TextViewerClass, fileName, 0, NULLHANDLE, 0, &client);
     std::vector<ULONG> font = FontPresParams(kViewerFont);
-    HWND text = WinCreateWindow(frame, WC_MLE, "",
-                                MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, 0, 0, 100,
-                                100, frame, HWND_TOP, ID_VIEWER_TEXT, nullptr, font.data());
+    HWND text =
+        WinCreateWindow(frame, WC_MLE, "", MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL,
+                        0, 0, 100, 100, frame, HWND_TOP, ID_VIEWER_TEXT, nullptr, font.data());
     ViewerText = text;
     WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ZORDER | SWP_ACTIVATE);
     if (text) {

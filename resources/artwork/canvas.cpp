@@ -10,7 +10,9 @@ constexpr int Samples = 4; // per axis and pixel
 } // namespace
 
 Shape Circle(float cx, float cy, float radius) {
-    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
+    return [=](float x, float y) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    };
 }
 
 Shape Ring(float cx, float cy, float inner, float outer) {
@@ -69,7 +71,9 @@ Paint Solid(Rgb c) {
 }
 
 Paint Vertical(Rgb top, Rgb bottom, float y0, float y1) {
-    return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+    return [=](float, float y) {
+        return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
+    };
 }
 
 Paint Radial(Rgb centre, Rgb edge, float cx, float cy, float radius) {

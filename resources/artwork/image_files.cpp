@@ -29,9 +29,9 @@ std::vector<Colour> FitPalette(std::vector<Colour> pixels) {
     auto range = [&](const Span& s, int& channel) {
         int best = -1;
         for (int c = 0; c < 3; ++c) {
-            auto [lo, hi] = std::minmax_element(
-                pixels.begin() + s.begin, pixels.begin() + s.end,
-                [c](const Colour& a, const Colour& b) { return a[c] < b[c]; });
+            auto [lo, hi] =
+                std::minmax_element(pixels.begin() + s.begin, pixels.begin() + s.end,
+                                    [c](const Colour& a, const Colour& b) { return a[c] < b[c]; });
             int r = (*hi)[c] - (*lo)[c];
             if (r > best) best = r, channel = c;
         }

@@ -93,21 +93,26 @@ Canvas Network() {
     c.Fill(Intersect(globe, Circle(62, 108, 15)), Hex(0x3FAE5C));
     c.Fill(Intersect(globe, Circle(70, 78, 7)), Hex(0x4CC46A));
     for (float ry : {0.35f, 0.7f}) {
-        c.Fill([ry](float x, float y) {
-            float dx = (x - 50) / (36 * ry), dy = (y - 95) / 36;
-            float d = dx * dx + dy * dy;
-            return d <= 1.0f && d >= 0.9f;
-        }, White, 0.55f);
+        c.Fill(
+            [ry](float x, float y) {
+                float dx = (x - 50) / (36 * ry), dy = (y - 95) / 36;
+                float d = dx * dx + dy * dy;
+                return d <= 1.0f && d >= 0.9f;
+            },
+            White, 0.55f);
     }
     for (float dy : {-18.0f, 0.0f, 18.0f})
         c.Fill(Intersect(globe, Box(0, 95 + dy - 0.7f, W, 95 + dy + 0.7f)), White, 0.55f);
     c.Fill(Ring(50, 95, 35, 36.5f), White, 0.7f);
     // An orbit with a satellite.
-    c.Fill([](float x, float y) {
-        float dx = (x - 50) / 46, dy = (y - 95) / 14;
-        float d = dx * dx + dy * dy;
-        return d <= 1.0f && d >= 0.85f && !(y < 95 && (x - 50) * (x - 50) + (y - 95) * (y - 95) < 36 * 36);
-    }, Hex(0xFFE680), 0.9f);
+    c.Fill(
+        [](float x, float y) {
+            float dx = (x - 50) / 46, dy = (y - 95) / 14;
+            float d = dx * dx + dy * dy;
+            return d <= 1.0f && d >= 0.85f &&
+                   !(y < 95 && (x - 50) * (x - 50) + (y - 95) * (y - 95) < 36 * 36);
+        },
+        Hex(0xFFE680), 0.9f);
     c.Fill(Circle(88, 102, 4), Hex(0xFFE680));
     return c;
 }
@@ -164,7 +169,8 @@ Canvas Ready() {
     c.Fill(Circle(50, 82, 5), Radial(Hex(0xA8E0FF), Hex(0x3A7AC0), 48, 80, 6));
     c.Fill(Polygon({{40, 108}, {28, 138}, {40, 130}}), Hex(0xE03A3A));
     c.Fill(Polygon({{60, 108}, {72, 138}, {60, 130}}), Hex(0xE03A3A));
-    c.Fill(Polygon({{43, 130}, {57, 130}, {50, 172}}), Vertical(Hex(0xFFF2A0), Hex(0xFF6A10), 130, 172));
+    c.Fill(Polygon({{43, 130}, {57, 130}, {50, 172}}),
+           Vertical(Hex(0xFFF2A0), Hex(0xFF6A10), 130, 172));
     c.Fill(Polygon({{46, 130}, {54, 130}, {50, 152}}), Hex(0xFFFFE0));
     return c;
 }
@@ -204,7 +210,8 @@ Canvas Done() {
     c.Fill(Line({46, 114}, {68, 84}, 9), White);
     // Confetti.
     const Rgb colours[] = {Hex(0xFFD23A), Hex(0xFF6A8A), Hex(0x7AD0FF), Hex(0xFFFFFF)};
-    Point spots[] = {{16, 40}, {84, 36}, {30, 26}, {70, 150}, {22, 156}, {88, 60}, {52, 30}, {80, 144}};
+    Point spots[] = {{16, 40},  {84, 36}, {30, 26}, {70, 150},
+                     {22, 156}, {88, 60}, {52, 30}, {80, 144}};
     for (int i = 0; i < 8; ++i) {
         Point p = spots[i];
         float a = i * 0.8f;
@@ -217,10 +224,9 @@ Canvas Done() {
 } // namespace
 
 std::vector<SidePicture> SidePictures() {
-    return {{316, "welcome", Welcome},     {317, "licence", Licence},
-            {318, "network", Network},     {319, "type", InstallType},
-            {320, "folder", Folder},       {321, "ready", Ready},
-            {322, "progress", Progress},   {323, "done", Done}};
+    return {{316, "welcome", Welcome},   {317, "licence", Licence}, {318, "network", Network},
+            {319, "type", InstallType},  {320, "folder", Folder},   {321, "ready", Ready},
+            {322, "progress", Progress}, {323, "done", Done}};
 }
 
 Canvas WindowIcon() {

@@ -1,7 +1,7 @@
 // The Destination page on a machine of its own: the drive list, the directory list and its
 // row entries, the entry field, and what Next stores. Driven through messages, no display.
-#include "browse_path.h"
 #include "boot_drive.h"
+#include "browse_path.h"
 #include "install_choices.h"
 #include "installer_ids.h"
 #include "installer_variables.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct EngineDoubles {
-    int detectResult = -4;          // DetectNoTable: no notice
+    int detectResult = -4; // DetectNoTable: no notice
     // Support files ExtractSupportFile writes into the current directory: name and content.
     std::vector<std::pair<std::string, std::string>> supportFiles;
 };

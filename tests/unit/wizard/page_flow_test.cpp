@@ -4,11 +4,11 @@
 #include "current_directory.h"
 #include "engine_doubles.h"
 #include "ftp_probe.h"
-#include "os2_process.h"
 #include "install_choices.h"
 #include "installer_ids.h"
 #include "installer_variables.h"
 #include "os2_pm.h"
+#include "os2_process.h"
 #include "page_handlers.h"
 #include "page_procedure.h"
 #include "startup_state.h"
@@ -89,8 +89,9 @@ TEST_F(Pages, WelcomeNamesTheVersionSelectsTheMainPackageAndChecksTheDisplay) {
     Open(Welcome);
     EXPECT_EQ(Text(ID_PAGE_TITLE), "Welcome to Kelvane Oravel 7.1.0");
     EXPECT_EQ(InstallChoices.PackageSelected[1].load(), 1);
-    EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"ExtractSupportFile driver.tab",
-                                                       "DetectDisplayAdapter 2 install driver.tab"}));
+    EXPECT_EQ(EngineCalls(),
+              (std::vector<std::string>{"ExtractSupportFile driver.tab",
+                                        "DetectDisplayAdapter 2 install driver.tab"}));
     EXPECT_FALSE(std::filesystem::exists(machine.Drive('C') / "driver.tab"));
     EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(page, ID_BACK)));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(page, ID_NEXT));

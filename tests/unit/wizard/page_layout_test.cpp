@@ -62,7 +62,8 @@ TEST(PageLayout, BodyControlsMoveWithTheTitleAndTheStretchControlGrows) {
         bool isStretch, hasStretch;
         LONG x, y, cy;
     } cases[] = {
-        {"the stretch control grows, its y stays", at(126, 100, 360, 80), true, true, 120, 100, 110},
+        {"the stretch control grows, its y stays", at(126, 100, 360, 80), true, true, 120, 100,
+         110},
         {"above it moves up", at(126, 250, 360, 40), false, true, 120, 280, 40},
         {"below it stays", at(126, 60, 360, 20), false, true, 120, 60, 20},
         {"at its y stays", at(126, 100, 50, 20), false, true, 120, 100, 20},

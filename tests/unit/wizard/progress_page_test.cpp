@@ -3,8 +3,8 @@
 // section closed once, and Finish with and without the restart. Driven through messages.
 #include "engine_doubles.h"
 #include "install_log.h"
-#include "install_thread.h"
 #include "install_state.h"
+#include "install_thread.h"
 #include "installer_ids.h"
 #include "os2_pm.h"
 #include "os2_process.h"
@@ -61,9 +61,7 @@ protected:
         while (WinPeekMsg(hab, &m, NULLHANDLE, 0, 0, PM_REMOVE))
             WinDispatchMsg(hab, &m);
     }
-    bool Called(const std::string& call) {
-        return EngineCalled(call);
-    }
+    bool Called(const std::string& call) { return EngineCalled(call); }
     bool Enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(page, id)); }
     SHORT Arm() {
         return static_cast<SHORT>(SHORT1FROMMR(
@@ -152,7 +150,7 @@ TEST_F(ProgressPages, CompletionEndsTheSectionOnceAndFinishRestartsOnlyWhenAsked
         EXPECT_FALSE(Enabled(ID_EXIT_INSTALLATION));
         EXPECT_TRUE(Enabled(ID_NEXT));
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(page, ID_NEXT));
-        EXPECT_EQ(WinQueryButtonCheckstate(page, ID_CHOICE_1), 1u); // opens on "Reboot now"
+        EXPECT_EQ(WinQueryButtonCheckstate(page, ID_CHOICE_1), 1u);  // opens on "Reboot now"
         WinSendDlgItemMsg(page, c.reboot, BM_CLICK, MPVOID, MPVOID); // as a click picks it
         Command(ID_NEXT);
         EXPECT_FALSE(WinIsWindowVisible(page));

@@ -98,7 +98,8 @@ TEST_F(Viewer, ShowsTheWholeFileDeletesItAndReportsItsClose) {
     ASSERT_NE(frame, NULLHANDLE);
     HWND mle = WinWindowFromID(frame, ID_VIEWER_TEXT);
     ASSERT_NE(mle, NULLHANDLE);
-    ASSERT_TRUE(ServeUntil([&] { return !std::filesystem::exists(machine.Drive('C') / "readme.txt"); }));
+    ASSERT_TRUE(
+        ServeUntil([&] { return !std::filesystem::exists(machine.Drive('C') / "readme.txt"); }));
     EXPECT_EQ(WindowText(mle), text);
     // The text covers the client window.
     SWP client{}, textPos{};
