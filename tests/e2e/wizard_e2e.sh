@@ -394,6 +394,25 @@ abort_undo_yes | abort_undo_no)
     fi
     tr -d '\r' <"$drives/C/CONFIG.SYS" | grep -q VODEZIV && fail "CONFIG.SYS edited after an abort"
     [ -f "$drives/C/CONFIG.ORV" ] || fail "no backup after the abort" ;;
+display_warnings)
+    # An adapter the driver table does not list; Back from the licence checks again.
+    make_machine
+    cat >>"$machine/machine.toml" <<'EOF'
+[[pci.function]]
+bus = 0
+slot = 3
+function = 0
+vendor = 0x1234
+device = 0x1111
+class = 0x03
+subclass = 0x00
+command = 0x0007
+EOF
+    unsupported="Unsupported PCI display device detected. Kelvane Oravel does not currently support your graphics chip in hardware accelerated mode. If you choose to continue installation, Kelvane Oravel will not be hardware accelerated, but it should still be able to display high resolution modes using your graphics chip's built-in VESA BIOS."
+    run 0 "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" \
+        "expect disabled 370" "click 371" "wait 331" "click 370" \
+        "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" "click 258"
+    [ ! -e "$drives/C/driver.tab" ] || fail "driver.tab was left in C:\\" ;;
 readme_viewer)
     make_machine
     supported_adapter
