@@ -43,6 +43,15 @@ void CreateBaseDirectory(std::string base) {
     CreateDirLogged(base);
 }
 
+// A configuration directory of the product's driver. Its parents are made first: no package
+// carries the CONFIG folder, and a directory cannot be created below a missing one. Failures are
+// passed over and nothing is logged.
+void CreateConfigDirectory(const std::string& path) {
+    for (std::size_t i = 3; i < path.size(); ++i)
+        if (path[i] == '\\') DosCreateDir(path.substr(0, i).c_str(), nullptr);
+    DosCreateDir(path.c_str(), nullptr);
+}
+
 // Makes the base directory current, so relative member paths land below it.
 void EnterBaseDirectory() {
     std::string base = Variables().Value("%INSTALLPATH%");
@@ -111,7 +120,7 @@ void APIENTRY InstallThread(ULONG) {
 
     for (const char* dir : {"%BOOTDRIVE%:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\MODES",
                             "%BOOTDRIVE%:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\OPTIONS"})
-        DosCreateDir(ExpandVariables(dir).c_str(), nullptr);
+        CreateConfigDirectory(ExpandVariables(dir));
     ChangeDriveAndDir(ExpandVariables("%USERPATH%\\disk").c_str());
     DosCopy(defaultPaths.ConfigSys.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);
 
