@@ -513,7 +513,8 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
         const std::string out = ReadFile(output);
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), cases[i].exitCode) << out;
-        EXPECT_EQ(out.find("Failure"), std::string::npos) << out;
+        for (const char* bad : {"Failure", "Sanitizer", "runtime error"})
+            EXPECT_EQ(out.find(bad), std::string::npos) << out;
     }
     fs::remove_all(dir);
 }
