@@ -37,7 +37,7 @@ void CreateDirLogged(const std::string& path) {
 }
 
 // Creates the base directory and each of its parents, from the first below the drive's root.
-void CreateBaseDirectory(std::string base) {
+void CreateBaseDirectory(const std::string& base) {
     for (std::size_t i = 3; i < base.size(); ++i)
         if (base[i] == '\\') CreateDirLogged(base.substr(0, i));
     CreateDirLogged(base);
