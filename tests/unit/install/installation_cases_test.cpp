@@ -318,6 +318,50 @@ const std::vector<InstallCase>& Cases() {
              const Lines log = SplitLines(run.Log());
              EXPECT_EQ(log.back(), "<FileInst>,C:\\ORV\\disk\\orvmode.dat");
          }},
+        {"Ctrl+C ends the extraction with the user-break message and no CRC message",
+         kUntypableBox + kCorrupt,
+         [](InstallRun& run) {
+             run.onProgress = [](int done) {
+                 if (done == 4) std::raise(SIGINT);
+             };
+             run.Install();
+             EXPECT_TRUE(run.Exists('C', "ORV/disk/setup.cmd"));
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/zizoro.dll"));
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
+             EXPECT_EQ(run.progress, Steps(1, 4));
+             EXPECT_EQ(AbortReason.load(), AbortReasonValue::Error);
+         }},
+        {"an existing path that cannot be deleted",
+         Box("Could not delete file or directory: \"C:\\ORV\\readme.txt\" Access denied.") +
+             kCorrupt,
+         [](InstallRun& run) {
+             PutOlder(run, 'C', "ORV/readme.txt/inside.txt");
+             fs::last_write_time(run.Host('C', "ORV/readme.txt"),
+                                 fs::last_write_time(run.Host('C', "ORV/readme.txt/inside.txt")));
+             run.Install();
+             EXPECT_TRUE(run.Exists('C', "ORV/readme.txt/inside.txt"));
+             EXPECT_FALSE(run.Exists('C', "OS2/drivers/tessarn/graphics.bpd"));
+             EXPECT_EQ(run.progress, Steps(1, 6));
+         }},
+        {"a directory member where a file stands",
+         Box("Could not create directory C:\\ORV.") + kCorrupt,
+         [](InstallRun& run) {
+             run.machine.Put('C', "ORV", "a file");
+             run.Install();
+             EXPECT_EQ(run.Read('C', "ORV"), "a file");
+             EXPECT_EQ(run.progress, Steps(1, 1));
+             EXPECT_EQ(SplitLines(run.Log()), kHeader);
+         }},
+        {"a parent directory that cannot be created; in a solid archive the CRC message follows",
+         Box("Error while creating directory \"OS2\\drivers\\tessarn\".") +
+             Box("CRC check error!") + kCorrupt,
+         [](InstallRun& run) {
+             run.machine.Put('C', "OS2/drivers", "a file");
+             run.Install();
+             EXPECT_EQ(run.Read('C', "OS2/drivers"), "a file");
+             EXPECT_FALSE(run.Exists('C', "ORV/whatsnew.txt"));
+             EXPECT_EQ(run.progress, Steps(1, 7));
+         }},
         {"volume number 3 extracts nothing and says nothing", "",
          [](InstallRun& run) {
              InstallChoices.ActivateDriver = false;
