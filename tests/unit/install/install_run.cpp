@@ -81,15 +81,15 @@ InstallRun::~InstallRun() {
 
 std::vector<std::vector<std::uint8_t>>& InstallRun::Archives() {
     if (archives_.empty())
-        for (const PackageSpec& spec : packages)
-            archives_.push_back(BuildArchive(spec));
+        for (const PackageSpec& package : packages)
+            archives_.push_back(BuildArchive(package));
     return archives_;
 }
 
 void InstallRun::WritePayload() {
     std::vector<std::size_t> counts;
-    for (const PackageSpec& spec : packages)
-        counts.push_back(spec.members.size());
+    for (const PackageSpec& package : packages)
+        counts.push_back(package.members.size());
     machine.Put('C', "KVINST.EXE", [&] {
         auto bytes = BuildPayload(Archives(), counts);
         return std::string(bytes.begin(), bytes.end());

@@ -42,9 +42,9 @@ std::string Lines(const std::string& word, int count) {
 
 } // namespace
 
-std::vector<std::uint8_t> BuildArchive(const PackageSpec& spec) {
+std::vector<std::uint8_t> BuildArchive(const PackageSpec& package) {
     std::vector<ace::WriterEntry> entries;
-    for (const PackageMember& m : spec.members) {
+    for (const PackageMember& m : package.members) {
         ace::WriterEntry e;
         e.name = m.name;
         e.data.assign(m.data.begin(), m.data.end());
@@ -53,8 +53,8 @@ std::vector<std::uint8_t> BuildArchive(const PackageSpec& spec) {
         entries.push_back(std::move(e));
     }
     ace::WriterOptions options;
-    options.solid = spec.solid;
-    options.store = spec.store;
+    options.solid = package.solid;
+    options.store = package.store;
     return ace::WriteArchive(entries, options);
 }
 

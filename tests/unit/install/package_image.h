@@ -22,7 +22,7 @@ struct PackageSpec {
 inline constexpr std::uint32_t kMemberDosTime =
     ((24u << 9 | 6u << 5 | 28u) << 16) | (7u << 11 | 10u << 5);
 
-std::vector<std::uint8_t> BuildArchive(const PackageSpec& spec);
+std::vector<std::uint8_t> BuildArchive(const PackageSpec& package);
 
 // Offsets into an archive the writer made: the header of member `index` (counting members only)
 // and the start of its data area.
