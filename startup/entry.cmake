@@ -12,10 +12,10 @@ add_library(kv_entry STATIC
 target_include_directories(kv_entry PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kv_entry PUBLIC kv_startup kv_os2_headers)
 
-# The installer links the wizard's pages and what they call: the installation engine, the
+# The installer links the wizard's pages and what they call: the installation engine with its
 # extraction driver, the display detection and the update check. Until all of them are built
 # there is no installer to link.
-set(kv_engine_libraries kv_install kv_extraction kv_detect kv_update)
+set(kv_engine_libraries kv_install kv_detect kv_update)
 set(kv_engine_ready TRUE)
 foreach(lib ${kv_engine_libraries})
   if(NOT TARGET ${lib})
@@ -27,8 +27,8 @@ if(TARGET kv_os2_main AND TARGET kv_pm AND kv_engine_ready)
   include(${CMAKE_SOURCE_DIR}/cmake/KvInstallerResources.cmake)
   add_executable(kvinst ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp)
   set_target_properties(kvinst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_link_libraries(kvinst PRIVATE kv_os2_main kv_entry kv_wizard_pages ${kv_engine_libraries}
-                                       kv_wizard kv_install_state kv_startup
+  target_link_libraries(kvinst PRIVATE kv_os2_main kv_entry kv_wizard ${kv_engine_libraries}
+                                       kv_wizard_boxes kv_install_state kv_startup
                                        kv_cp kv_pm kv_display kv_machine)
   kv_add_installer_resources(kvinst)
 endif()

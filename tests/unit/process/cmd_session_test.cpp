@@ -109,6 +109,46 @@ TEST_F(CmdSessionTest, QuotedArgumentsStayWholeAndQuotedRedirectionSignsAreText)
     EXPECT_EQ(names, (std::vector<std::string>{"T.CMD", "two words"}));
 }
 
+TEST_F(CmdSessionTest, AQuotedBatchPathIsTakenWholeWhateverItHolds) {
+    // The installer quotes its setup script's path, which ends in a directory the user typed.
+    // '|', '<' and '>' cannot stand in an OS/2 name: such a path names no batch file, and the
+    // text behind the sign is never run or redirected to.
+    const struct {
+        const char* dir;
+        int result;
+        std::vector<std::string> console;
+    } cases[] = {
+        {"two words", 3, {}},
+        {"R&D", 3, {}},
+        {"a|b",
+         1,
+         {"SYS1041: The name C:\\a|b\\S.CMD is not recognized as an internal or external "
+          "command, operable program or batch file."}},
+        {"x>y",
+         1,
+         {"SYS1041: The name C:\\x>y\\S.CMD is not recognized as an internal or external "
+          "command, operable program or batch file."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const fs::path dir = machine_.Drive('C') / c.dir;
+        machine_.WriteFile(dir / "S.CMD",
+                           CrLf({"@ECHO OFF", "ECHO %1 ran> C:\\ran.txt", "EXIT 3"}));
+        console_.clear();
+        cmd::CmdSession session(cmd::SessionPaths('C', {}), {},
+                                [this](const std::string& line) { console_.push_back(line); });
+        EXPECT_EQ(session.RunCommand("\"C:\\" + std::string(c.dir) + "\\S.CMD\" orv "), c.result);
+        EXPECT_EQ(console_, c.console);
+        EXPECT_EQ(fs::exists(machine_.Drive('C') / "ran.txt"), c.result == 3);
+        fs::remove(machine_.Drive('C') / "ran.txt");
+        std::size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator(machine_.Drive('C')))
+            entries += entry.path().filename() != "T.CMD";
+        EXPECT_EQ(entries, 1u); // the script's folder only
+        fs::remove_all(dir);
+    }
+}
+
 TEST_F(CmdSessionTest, FileCommandsWorkOnTheDrives) {
     machine_.WriteFile(machine_.Drive('C') / "SRC" / "A.TXT", "alpha");
     machine_.WriteFile(machine_.Drive('C') / "SRC" / "B.TXT", "beta");

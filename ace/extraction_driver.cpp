@@ -1,0 +1,193 @@
+#include "ace/extraction_driver.h"
+
+#include "ace/archive_reader.h"
+#include "ace/extract_messages.h"
+#include "ace/extraction_context.h"
+#include "ace/extraction_destination.h"
+#include "ace/lz77_decoder.h"
+#include "ace/self_file_source.h"
+#include "install_state.h"
+#include "message_boxes.h"
+#include "os2.h"
+#include "startup_state.h"
+#include "wizard_messages.h"
+#include "wizard_state.h"
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <new>
+
+std::atomic<int> NewerAllAnswered{0};
+
+namespace ace {
+
+std::atomic<bool> UserBreakPending{false};
+
+ExtractorState& Extractor() {
+    static ExtractorState state;
+    return state;
+}
+
+void ReportPendingUserBreak() {
+    if (UserBreakPending.exchange(false)) ErrorBox("%s", kMsgUserBreak);
+}
+
+namespace {
+
+SelfFileSource selfSource;
+
+// The output chunk buffer: exists only while a package is extracted.
+std::unique_ptr<std::uint8_t[]> outputChunk;
+
+// Only lock-free atomics are touched here; the message is shown by the extracting thread,
+// since a box cannot be shown from inside a signal handler.
+extern "C" void UserBreakHandler(int) {
+    Extractor().extractError = ErrUserBreak;
+    UserBreakPending = true;
+}
+
+void ReportToUser(const std::string& text) {
+    ErrorBox("%s", text.c_str());
+}
+
+bool EqualsIgnoringCase(const char* a, const std::string& b) {
+    std::size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return a[i] == '\0' && i == b.size();
+}
+
+void CheckMemberCrc() {
+    ExtractorState& state = Extractor();
+    if (state.memberCrc != state.member.crc && state.extractError != ErrUserBreak)
+        ErrorBox("%s", kMsgCrcError);
+}
+
+void WriteMember(HFILE handle) {
+    ExtractorState& state = Extractor();
+    while (state.extractError == ErrNone) {
+        const std::size_t count = ReadMemberChunk(state, outputChunk.get(), kChunkSize);
+        if (count == 0) break;
+        ULONG written = 0;
+        if (DosWrite(handle, outputChunk.get(), static_cast<ULONG>(count), &written) != NO_ERROR ||
+            written < count) {
+            ErrorBox("%s", kMsgWriteError);
+            state.extractError = ErrWrite;
+        }
+    }
+    CheckMemberCrc();
+}
+
+// Decodes the member without writing it, so a solid archive's window stays in step.
+void SkipThroughMember() {
+    ExtractorState& state = Extractor();
+    while (state.extractError == ErrNone &&
+           ReadMemberChunk(state, outputChunk.get(), kChunkSize) != 0) {
+    }
+    CheckMemberCrc();
+}
+
+void SetFileTimes(const std::string& path, std::uint32_t dosDateTime) {
+    FILESTATUS3 status{};
+    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return;
+    const auto date = static_cast<std::uint16_t>(dosDateTime >> 16);
+    const auto time = static_cast<std::uint16_t>(dosDateTime & 0xFFFF);
+    for (FDATE* d : {&status.fdateCreation, &status.fdateLastAccess, &status.fdateLastWrite})
+        std::memcpy(d, &date, sizeof date);
+    for (FTIME* t : {&status.ftimeCreation, &status.ftimeLastAccess, &status.ftimeLastWrite})
+        std::memcpy(t, &time, sizeof time);
+    DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0);
+}
+
+void ExtractMember(const char* memberName) {
+    ExtractorState& state = Extractor();
+    const MemberFields& member = state.member;
+    const std::string stored = member.name.substr(0, member.name.find('\0'));
+    const std::string path = MapMemberName(stored);
+    if (memberName != nullptr && !EqualsIgnoringCase(memberName, path)) return;
+
+    StartMember(state);
+    if (state.extractError != ErrNone) return;
+
+    // A member must not reach outside the directory it belongs in, nor overflow the path buffer.
+    if (!StaysInsideItsDirectory(stored) || path.size() > kDestinationPathMax) {
+        ErrorBox(kMsgCannotCreateFile, path.substr(0, kDestinationPathMax).c_str());
+        return;
+    }
+
+    HFILE handle = 0;
+    if (!CreateDestination(path, member.attributes, member.dosDateTime, handle)) {
+        if (state.archiveInfo.solid) SkipThroughMember();
+        ReportPendingUserBreak();
+        return;
+    }
+    WriteMember(handle);
+    DosClose(handle);
+    SetFileTimes(path, member.dosDateTime);
+    if (state.extractError != ErrNone) DosDelete(path.c_str());
+    ReportPendingUserBreak();
+}
+
+void ExtractMembers(const char* memberName) {
+    ExtractorState& state = Extractor();
+    if (state.extractError != ErrNone) return;
+    if (!ReadBlockHeader(state, true)) return;
+    for (;;) {
+        if (state.header.type == kBlockMember) {
+            if (InstallState.load() == InstallStateValue::Aborted) return;
+            selectedPackage.MembersDone.fetch_add(1);
+            WinSendMsg(WizardWindow.load(), UM_PROGRESS, nullptr, nullptr);
+            ExtractMember(memberName);
+        }
+        if (state.extractError != ErrNone) return;
+        if (!ReadBlockHeader(state, true)) return;
+    }
+}
+
+bool ExtractorInit() {
+    ExtractorState& state = Extractor();
+    outputChunk.reset(new (std::nothrow) std::uint8_t[kChunkSize]);
+    if (!outputChunk) {
+        state.extractError = ErrNoMemory;
+        return false;
+    }
+    state.reportError = ReportToUser;
+    state.stream =
+        PackageStream(&selfSource, static_cast<std::uint64_t>(selectedPackage.ArchiveOffset.load()),
+                      static_cast<std::uint64_t>(selectedPackage.ArchiveSize.load()));
+    if (!AllocateWindow(state)) return false;
+    std::signal(SIGINT, UserBreakHandler);
+    return true;
+}
+
+void ExtractorDone() {
+    ExtractorState& state = Extractor();
+    state.window.reset();
+    state.windowBits = 0;
+    outputChunk.reset();
+}
+
+} // namespace
+} // namespace ace
+
+int ExtractPackage(const char* memberName, int mode) {
+    ace::ExtractorState& state = ace::Extractor();
+    if (ace::ExtractorInit() && ace::OpenArchive(state)) {
+        if (state.archiveInfo.volume == 0 && mode == ModeExtract) ace::ExtractMembers(memberName);
+        state.stream.Rewind();
+    }
+    ace::ReportPendingUserBreak();
+    ace::ExtractorDone();
+    return 0;
+}
+
+void ResetExtractionState() {
+    ace::ExtractorState& state = ace::Extractor();
+    ace::ResetExtractionState(state);
+    ace::UserBreakPending = false;
+}

@@ -1,0 +1,124 @@
+// The install log: its section and record lines, and the undo of the newest section of a
+// product and version, on a machine made for each test.
+#include "boot_drive.h"
+#include "install_log.h"
+#include "os2.h"
+#include "startup_state.h"
+#include "test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class InstallLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(machine.Drive('C') / "OS2" / "INSTALL");
+        defaultPaths = DefaultPaths{};
+        SectionEnded = false;
+        selectedPackage.MembersDone = 100;
+    }
+    void TearDown() override { EndSection(false); }
+
+    std::string Log() const {
+        return TestMachine::Read(machine.Drive('C') / "OS2/INSTALL/KVINST.LOG");
+    }
+    void PutLog(const std::string& text) const { machine.Put('C', "OS2/INSTALL/KVINST.LOG", text); }
+
+    TestMachine machine;
+};
+
+TEST_F(InstallLogTest, SectionLinesAndRecordsAreWrittenVerbatimAndAppended) {
+    PutLog("[Earlier]\r\n<End>\r\n");
+    WriteRecord("<NewDir>,%s\r\n", "C:\\ORV"); // no stream yet: nothing
+    ASSERT_TRUE(OpenLog());
+    WriteSectionHeader("Kelvane Oravel", "7.1");
+    WriteRecord("<NewDir>,%s\r\n", "C:\\ORV");
+    WriteRecord("<WPSShadowAdd>,%s,%s,%s,%s\r\n", "Read, Me", "", "<ORV_FOLDER>", "<ORV_README>");
+    WriteRecord("<CFAddLine>,%s,%s\r\n", "C:\\CONFIG.SYS", "DEVICE=C:\\OS2\\VODEZIV.IVA");
+    EndSection(true);
+    WriteRecord("<FileInst>,%s\r\n", "C:\\late.txt"); // after the end: nothing
+    EXPECT_EQ(Log(), "[Earlier]\r\n<End>\r\n"
+                     "[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n"
+                     "<NewDir>,C:\\ORV\r\n"
+                     "<WPSShadowAdd>,Read, Me,,<ORV_FOLDER>,<ORV_README>\r\n"
+                     "<CFAddLine>,C:\\CONFIG.SYS,DEVICE=C:\\OS2\\VODEZIV.IVA\r\n"
+                     "<Removed>\r\n<End>\r\n");
+}
+
+TEST_F(InstallLogTest, OpenFailsWithoutTheSystemsInstallDirectory) {
+    fs::remove_all(machine.Drive('C') / "OS2");
+    EXPECT_FALSE(OpenLog());
+}
+
+TEST_F(InstallLogTest, UndoDeletesTheFilesOfTheNewestMatchingSection) {
+    const std::vector<std::string> files = {"a.txt", "b.txt", "c,d.txt", "e.txt", "f.txt"};
+    const std::string head = "[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n";
+    const struct {
+        const char* what;
+        std::string log;
+        std::vector<std::string> deleted;
+    } cases[] = {
+        {"the last matching section wins",
+         head + "<FileInst>,C:\\a.txt\r\n<End>\r\n" + head + "<FileInst>,C:\\b.txt\r\n<End>\r\n",
+         {"b.txt"}},
+        {"the version matches as a substring, and a later section still wins",
+         head + "<FileInst>,C:\\a.txt\r\n<End>\r\n" +
+             "[Kelvane Oravel]\r\n<Version>,7.10\r\n<Start>\r\n<FileInst>,C:\\b.txt\r\n<End>\r\n",
+         {"b.txt"}},
+        {"other products and versions are passed over",
+         head + "<FileInst>,C:\\a.txt\r\n<End>\r\n" +
+             "[Other]\r\n<Version>,7.1\r\n<Start>\r\n<FileInst>,C:\\b.txt\r\n<End>\r\n" +
+             "[Kelvane Oravel]\r\n<Version>,6.0\r\n<Start>\r\n<FileInst>,C:\\e.txt\r\n<End>\r\n",
+         {"a.txt"}},
+        {"a last line without its line end is undone",
+         head + "<FileInst>,C:\\a.txt\r\n<FileInst>,C:\\b.txt",
+         {"a.txt", "b.txt"}},
+        {"a path with commas is undone whole; a record without a comma is skipped",
+         head + "<FileInst>\r\n<FileInst>,C:\\c,d.txt\r\n<FileInst>,C:\\e.txt\r\n<End>\r\n",
+         {"c,d.txt", "e.txt"}},
+        {"the undo stops at the section's end",
+         head + "<FileInst>,C:\\a.txt\r\n<End>\r\n<FileInst>,C:\\b.txt\r\n",
+         {"a.txt"}},
+        {"a line longer than the read limit counts the same in both passes",
+         std::string(9000, 'x') + "\r\n" + head + "<FileInst>,C:\\f.txt\r\n",
+         {"f.txt"}},
+        {"no matching section deletes nothing",
+         "[Kelvane Oravel]\r\n<Version>,8.0\r\n<FileInst>,C:\\a.txt\r\n",
+         {}},
+        {"a header on the last line deletes nothing",
+         "<FileInst>,C:\\a.txt\r\n[Kelvane Oravel]",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& f : files)
+            machine.Put('C', f, f);
+        PutLog(c.log);
+        SectionEnded = false;
+        selectedPackage.MembersDone = 100;
+        UndoSection("Kelvane Oravel", "7.1");
+        EXPECT_TRUE(SectionEnded.load());
+        std::vector<std::string> deleted;
+        for (const std::string& f : files)
+            if (!fs::exists(machine.Drive('C') / f)) deleted.push_back(f);
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(selectedPackage.MembersDone.load(), 100 - static_cast<int>(c.deleted.size()));
+        EXPECT_EQ(Log(), c.log); // the file itself is never changed
+    }
+}
+
+TEST_F(InstallLogTest, UndoWithoutALogDeletesNothing) {
+    machine.Put('C', "a.txt", "a");
+    UndoSection("Kelvane Oravel", "7.1");
+    EXPECT_TRUE(SectionEnded.load());
+    EXPECT_TRUE(fs::exists(machine.Drive('C') / "a.txt"));
+}
+
+} // namespace
