@@ -9,6 +9,7 @@
 #include "wizard_state.h"
 
 #include <atomic>
+#include <semaphore>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,9 @@ constexpr const char* kViewerFont = "9.Warpsans";
 // The file the next viewer shows; one viewer is open at a time, since the wizard disables its
 // button until the viewer has closed.
 std::atomic<const char*> ViewerFileName{nullptr};
+// Released by the viewer's thread once it has its message queue: the wizard goes on only when
+// the window system knows the new thread, so nothing can take the wizard for idle before it.
+std::binary_semaphore ViewerQueueReady{0};
 // The text control, for the client window's procedure.
 std::atomic<HWND> ViewerText{NULLHANDLE};
 // The sizing border, read when the client is created and kept for the window's life.
@@ -89,6 +93,7 @@ void TextViewer(ULONG) {
     const char* name = ViewerFileName.load();
     HAB anchor = WinInitialize(0);
     HMQ queue = WinCreateMsgQueue(anchor, 0);
+    ViewerQueueReady.release();
     OpenViewer(anchor, name);
     DosDelete(name);
     QMSG msg;
@@ -103,5 +108,8 @@ void TextViewer(ULONG) {
 bool StartTextViewer(const char* fileName) {
     ViewerFileName = fileName;
     TID thread = 0;
-    return DosCreateThread(&thread, TextViewer, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+    if (DosCreateThread(&thread, TextViewer, 0, CREATE_READY, kThreadStack) != NO_ERROR)
+        return false;
+    ViewerQueueReady.acquire();
+    return true;
 }

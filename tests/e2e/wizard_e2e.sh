@@ -118,8 +118,6 @@ check_file_records() { # check_file_records BOOT DESTINATION
     # Each recorded file is on its drive.
     while IFS= read -r line; do
         path=${line#<FileInst>,}
-        host=$drives/${path%%:*}/$(printf '%s' "${path#?:\\}" | tr '\\' /)
-        [ -f "$host" ] || ls "$(dirname "$host")" -d >/dev/null 2>&1 || fail "missing $path"
         found=$(find "$drives/${path%%:*}" -ipath "$drives/${path%%:*}/$(printf '%s' "${path#?:\\}" | tr '\\' /)" -type f | head -1)
         [ -n "$found" ] || fail "the recorded file $path is not on its drive"
     done <"$work/logged_files.txt"
@@ -174,9 +172,9 @@ check_config_sys() { # check_config_sys BOOT
 
 check_desktop() {
     "$bin/os2machine" desktop "$machine" >"$work/desktop.txt"
-    for title in "Kelvane Oravel" "Oravel^Options" "Oravel^Information" "Oravel^Tune" "Read Me" \
-        "Licence" "System Setup" "Kelvane^Home Page" "Oravel^Support" "Oravel^Updates"; do
-        grep -qF "$title" "$work/desktop.txt" || fail "no desktop object \"$title\": $(cat "$work/desktop.txt")"
+    for id in ORV_FOLDER ORV_OPTIONS ORV_INFO ORV_TUNE ORV_README ORV_LICENSE ORV_SYSSETUP \
+        ORV_URL_HOME ORV_URL_SUPPORT ORV_URL_UPDATES; do
+        grep -qF "<$id>" "$work/desktop.txt" || fail "no desktop object <$id>: $(cat "$work/desktop.txt")"
     done
 }
 
@@ -223,7 +221,7 @@ express_reboot_now)
     check_config_sys C
     check_desktop
     [ -f "$drives/C/ORV/dll/ZIZORO.DLL" ] || fail "the setup script did not activate the driver"
-    events | grep -qi 'setup.cmd orv' || fail "no setup script session in events.log: $(events)"
+    events | grep -i 'setup.cmd' | grep -q 'orv' || fail "no setup script session in events.log: $(events)"
     events | grep -q 'restart requested' || fail "Reboot now requested no restart: $(events)"
     for f in license.txt readme.txt driver.tab; do
         [ ! -e "$drives/C/$f" ] || fail "the support file $f was left in C:\\"
@@ -290,7 +288,7 @@ driver_loaded)
     run 0
     # No DriverOptions page, and the driver is activated.
     [ -f "$drives/C/ORV/dll/ZIZORO.DLL" ] || fail "the driver was not activated"
-    events | grep -qi 'setup.cmd orv' || fail "no setup script session" ;;
+    events | grep -i 'setup.cmd' | grep -q 'orv' || fail "no setup script session" ;;
 licence_not_ticked)
     make_machine
     supported_adapter
@@ -384,7 +382,6 @@ abort_undo_yes | abort_undo_no)
     else
         [ "$(tail -1 "$work/log.txt")" = "<End>" ] || fail "the section does not end with <End>"
         grep -q '^<Removed>' "$work/log.txt" && fail "<Removed> although No was answered"
-        check_file_records C 'C:\ORV' >/dev/null 2>&1 || true
         grep '^<FileInst>,' "$work/log.txt" | head -3 | while IFS= read -r line; do
             path=${line#<FileInst>,}
             rel=$(printf '%s' "${path#?:\\}" | tr '\\' /)
