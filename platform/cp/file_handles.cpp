@@ -160,8 +160,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         return ERROR_ACCESS_DENIED;
 
     int flags = (access == OPEN_ACCESS_READONLY    ? O_RDONLY
-                             : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
-                                                               : O_RDWR);
+                 : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
+                                                   : O_RDWR);
     ULONG action = FILE_EXISTED;
     bool created = false;
     if (path.exists) {

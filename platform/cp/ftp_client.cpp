@@ -266,8 +266,8 @@ int FtpGetEntry(const char* host, const char* userid, const char* passwd, const 
         return fail(FtpError::LocalFile);
     std::error_code ec;
     // Only a file is fetched into: appending would otherwise read a FIFO and block.
-    if (target.exists && (std::filesystem::is_directory(target.host, ec) ||
-                          CheckFileKind(target.host) != NO_ERROR))
+    if (target.exists &&
+        (std::filesystem::is_directory(target.host, ec) || CheckFileKind(target.host) != NO_ERROR))
         return fail(FtpError::LocalFile);
 
     FtpRequest request;

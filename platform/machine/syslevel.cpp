@@ -82,10 +82,10 @@ std::optional<SyslevelInfo> ReadSyslevelFile(const std::filesystem::path& hostFi
     struct stat st;
     std::uint8_t header[kSyslevelHeaderSize];
     std::uint8_t record[kRecordNeeded];
-    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                      ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
-                      ::pread(fd, record, sizeof record, off_t(RecordOffset(header))) ==
-                          ssize_t(sizeof record);
+    const bool read =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+        ::pread(fd, record, sizeof record, off_t(RecordOffset(header))) == ssize_t(sizeof record);
     ::close(fd);
     if (!read) return std::nullopt;
     return ParseRecord(record);

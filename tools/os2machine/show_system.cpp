@@ -56,8 +56,9 @@ void ShowLevel(const machine::MachineConfig& m, std::FILE* out) {
     const fs::path& root = m.drives.at(m.bootDrive).root;
     const auto os2 = ReadOnDrive(root, "SYSLEVEL.OS2");
     if (!os2) {
-        std::fprintf(out, "os/2        no readable \\OS2\\INSTALL\\SYSLEVEL.OS2 on %c: "
-                          "(programs take it for a later level)\n",
+        std::fprintf(out,
+                     "os/2        no readable \\OS2\\INSTALL\\SYSLEVEL.OS2 on %c: "
+                     "(programs take it for a later level)\n",
                      m.bootDrive);
         return;
     }

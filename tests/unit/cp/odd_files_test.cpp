@@ -36,8 +36,8 @@ bool MakeSocket(const fs::path& p) {
     if (p.native().size() >= sizeof address.sun_path) return false;
     std::strcpy(address.sun_path, p.c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address),
-                                         sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) ::close(fd); // the socket file stays
     return bound;
 }
@@ -106,10 +106,10 @@ TEST(OddFiles, LinksOutsideTheDriveAreRefusedWhetherOrNotTheirTargetExists) {
     const fs::path outside = m.Folder() / "outside";
     fs::create_directories(outside);
     TestMachine::WriteFile(outside / "there.txt", "secret bytes");
-    fs::create_symlink(outside / "missing.txt", c / "Gone");          // absolute, dangling
-    fs::create_symlink("../../outside/missing.txt", c / "GoneRel");   // relative, dangling
-    fs::create_symlink(outside / "nodir" / "x.txt", c / "GoneDeep");  // even its folder is missing
-    fs::create_symlink("Gone", c / "Hop");                            // inside, onto one that leaves
+    fs::create_symlink(outside / "missing.txt", c / "Gone");         // absolute, dangling
+    fs::create_symlink("../../outside/missing.txt", c / "GoneRel");  // relative, dangling
+    fs::create_symlink(outside / "nodir" / "x.txt", c / "GoneDeep"); // even its folder is missing
+    fs::create_symlink("Gone", c / "Hop");                           // inside, onto one that leaves
     fs::create_symlink("Loop", c / "Loop");
     fs::create_symlink(outside / "there.txt", c / "There");
     fs::create_symlink("NEW.TXT", c / "Later"); // dangling but inside: fine
@@ -120,19 +120,17 @@ TEST(OddFiles, LinksOutsideTheDriveAreRefusedWhetherOrNotTheirTargetExists) {
         const char* name;
         APIRET rc;
     };
-    for (const Case& k : {Case{"C:\\Gone", ERROR_ACCESS_DENIED},
-                          Case{"C:\\GoneRel", ERROR_ACCESS_DENIED},
-                          Case{"C:\\GoneDeep", ERROR_ACCESS_DENIED},
-                          Case{"C:\\Hop", ERROR_ACCESS_DENIED},
-                          Case{"C:\\Loop", ERROR_ACCESS_DENIED},
-                          Case{"C:\\There", ERROR_ACCESS_DENIED},
-                          Case{"C:\\Sub\\Back", ERROR_ACCESS_DENIED},
-                          Case{"C:\\Later", NO_ERROR}}) {
+    for (const Case& k :
+         {Case{"C:\\Gone", ERROR_ACCESS_DENIED}, Case{"C:\\GoneRel", ERROR_ACCESS_DENIED},
+          Case{"C:\\GoneDeep", ERROR_ACCESS_DENIED}, Case{"C:\\Hop", ERROR_ACCESS_DENIED},
+          Case{"C:\\Loop", ERROR_ACCESS_DENIED}, Case{"C:\\There", ERROR_ACCESS_DENIED},
+          Case{"C:\\Sub\\Back", ERROR_ACCESS_DENIED}, Case{"C:\\Later", NO_ERROR}}) {
         SCOPED_TRACE(k.name);
         cp::ResolvedPath path;
         EXPECT_EQ(cp::ResolvePath(k.name, path), k.rc);
-        const APIRET created = Open(k.name, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE);
+        const APIRET created =
+            Open(k.name, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                 OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE);
         EXPECT_EQ(created, k.rc);
     }
     EXPECT_TRUE(fs::exists(c / "NEW.TXT")); // made through the link that stays inside
@@ -156,8 +154,8 @@ TEST(OddFiles, ListingsShowNothingOfATargetOutsideTheDrive) {
     FILEFINDBUF3 buffer;
     HDIR dir = HDIR_CREATE;
     ULONG count = 1;
-    APIRET rc = DosFindFirst("C:\\*", &dir, FILE_DIRECTORY, &buffer, sizeof buffer, &count,
-                             FIL_STANDARD);
+    APIRET rc =
+        DosFindFirst("C:\\*", &dir, FILE_DIRECTORY, &buffer, sizeof buffer, &count, FIL_STANDARD);
     while (rc == NO_ERROR) {
         found.emplace_back(buffer.achName, buffer.cbFile);
         count = 1;

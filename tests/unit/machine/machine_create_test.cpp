@@ -163,8 +163,8 @@ TEST_F(CreateTool, HelpShowAndTheNamedMachine) {
     std::ofstream(folder_ / "plain") << "x";
     r = RunToolOutput(folder_, "OS2_MACHINE=" + (folder_ / "plain").string(), "show");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "os2machine: " + (folder_ / "plain").string() +
-                         " is a file, not a machine folder\n");
+    EXPECT_EQ(r.err,
+              "os2machine: " + (folder_ / "plain").string() + " is a file, not a machine folder\n");
 }
 
 } // namespace

@@ -127,8 +127,8 @@ TEST_F(MachineFolder, CurrentMachineEndsTheProcessWithTheConfigurationCode) {
         {std::string(kDrives) + "[drive.C.extra]\n", folder_,
          "machine.toml: drive.C.extra: unknown key"},
         {"boot_drive = \"C\"\n[drive.C]\nroot = \n", folder_, "machine.toml:3"},
-        {"", folder_ / "plain-file", "OS2_MACHINE: " + (folder_ / "plain-file").string() +
-                                         " is a file, not a machine folder"},
+        {"", folder_ / "plain-file",
+         "OS2_MACHINE: " + (folder_ / "plain-file").string() + " is a file, not a machine folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

@@ -29,10 +29,9 @@ TEST(KvpackTool, HelpAndShowErrors) {
         const char* name;
         const char* says;
     };
-    for (const Case& c : {Case{"folder", "is a folder, not a file"},
-                          Case{"fifo", "not a regular file"},
-                          Case{"missing", "No such file or directory"},
-                          Case{"private", "Permission denied"}}) {
+    for (const Case& c :
+         {Case{"folder", "is a folder, not a file"}, Case{"fifo", "not a regular file"},
+          Case{"missing", "No such file or directory"}, Case{"private", "Permission denied"}}) {
         if (rootReadsAnything && std::string(c.name) == "private") continue;
         SCOPED_TRACE(c.name);
         const CommandResult r = RunKvpack("show '" + (dir / c.name).string() + "'", dir);
