@@ -9,10 +9,6 @@ namespace {
 
 constexpr int kFirstRequestWithDetection = 2;
 
-struct FileCloser {
-    void operator()(OS2FILE* f) const { Os2Fclose(f); }
-};
-
 } // namespace
 
 int DetectDisplayAdapter(int request, const char*, const char* tableName) {

@@ -9,10 +9,7 @@
 
 namespace {
 
-struct StreamCloser {
-    void operator()(OS2FILE* f) const { Os2Fclose(f); }
-};
-using Stream = std::unique_ptr<OS2FILE, StreamCloser>;
+using Stream = std::unique_ptr<OS2FILE, FileCloser>;
 
 // A line ends at LF; CRs before the LF belong to the line end. A CR inside the line ends a line
 // too, so nothing after it is lost.

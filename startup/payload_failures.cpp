@@ -1,20 +1,22 @@
 #include "payload_failures.h"
 
+#include "exit_codes.h"
+
 PayloadFailure DescribeFailure(HeaderResult result) {
     switch (result) {
     case HeaderComplete:
         return {nullptr, 0};
     case HeaderMarkerMissing:
-        return {kNoHeaderText, 2};
+        return {kNoHeaderText, ExitHeaderMissing};
     case HeaderNoEndMark:
-        return {kHeaderIncompleteText, 3};
+        return {kHeaderIncompleteText, ExitHeaderIncomplete};
     case HeaderTooManyPackages:
-        return {kTooManyPackagesText, 3};
+        return {kTooManyPackagesText, ExitHeaderIncomplete};
     }
-    return {kHeaderIncompleteText, 3};
+    return {kHeaderIncompleteText, ExitHeaderIncomplete};
 }
 
 PayloadFailure DescribeFailure(SelectResult result) {
     if (result == SelectFound) return {nullptr, 0};
-    return {kNoPackageText, 2};
+    return {kNoPackageText, ExitHeaderMissing};
 }

@@ -16,10 +16,6 @@ constexpr int kLineBufferSize = 8196;
 
 std::array<char, kInstallDirSize> previousInstallDir;
 
-struct FileCloser {
-    void operator()(OS2FILE* f) const { Os2Fclose(f); }
-};
-
 } // namespace
 
 const char* FindPreviousInstallDir() {

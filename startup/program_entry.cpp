@@ -4,6 +4,7 @@
 // after a notice, with an exit code that tells the cause.
 #include "boot_drive.h"
 #include "boot_space.h"
+#include "exit_codes.h"
 #include "ftp_probe.h"
 #include "installer_variables.h"
 #include "message_boxes.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr ULONG kExitRefused = 1;
-constexpr ULONG kExitNoSpace = 4;
 constexpr const char* kSelfFileText = "Could not open SFX archive for reading!";
 
 [[noreturn]] void Refuse(const char* text, ULONG exitCode) {
@@ -34,10 +33,10 @@ int OS2Main(int argc, char* argv[]) {
     HAB anchor = WinInitialize(0);
     HMQ queue = WinCreateMsgQueue(anchor, 0);
 
-    if (const char* refusal = OsLevelRefusal(QueryOsLevel())) Refuse(refusal, kExitRefused);
+    if (const char* refusal = OsLevelRefusal(QueryOsLevel())) Refuse(refusal, ExitRefused);
 
     SelfFile = argc > 0 && argv[0] ? Os2Fopen(argv[0], "rb") : nullptr;
-    if (!SelfFile) Refuse(kSelfFileText, kExitRefused);
+    if (!SelfFile) Refuse(kSelfFileText, ExitRefused);
 
     PayloadFailure failure = DescribeFailure(ReadInstallerHeader());
     if (failure.text) Refuse(failure.text, static_cast<ULONG>(failure.exitCode));
@@ -47,7 +46,7 @@ int OS2Main(int argc, char* argv[]) {
 
     if (ULONG needed = MissingBootDriveSpace()) {
         NoticeBox(kBootSpaceText, static_cast<int>(needed));
-        DosExit(EXIT_PROCESS, kExitNoSpace);
+        DosExit(EXIT_PROCESS, ExitNoSpace);
     }
 
     ProbeFtpClient();

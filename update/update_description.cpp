@@ -65,10 +65,6 @@ void StoreValue(const KeyValueLine& line) {
     }
 }
 
-struct FileCloser {
-    void operator()(OS2FILE* f) const { Os2Fclose(f); }
-};
-
 } // namespace
 
 bool ReadUpdateDescription(const char* fileName) {

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxPath = CCHMAXPATH - 1;          // characters, without the NUL
 constexpr std::size_t kMaxComponent = CCHMAXPATHCOMP - 1; // characters of one name
 constexpr const char* kSelfPrefix = "\\\\HOST";
+constexpr int kMaxLinkHops = 40; // as the host allows
 
 struct SelfExecutable {
     std::mutex mutex;
@@ -48,6 +49,51 @@ bool InsideRoot(const fs::path& candidate, const fs::path& root) {
     if (c == r) return true;
     if (c.size() <= r.size() || c.compare(0, r.size(), r) != 0) return false;
     return r.back() == '/' || c[r.size()] == '/';
+}
+
+// Where a link leads on the host: further links on the way are followed, and the part that does
+// not exist (yet) is taken lexically, so a dangling link is judged by where its target would be.
+// Nothing on a loop of links.
+std::optional<fs::path> LinkTarget(const fs::path& link) {
+    std::vector<std::string> pending; // names still to walk, the next one last
+    auto queue = [&pending](const fs::path& path) {
+        std::vector<std::string> names;
+        for (const auto& name : path.relative_path())
+            names.push_back(name.string());
+        pending.insert(pending.end(), names.rbegin(), names.rend());
+    };
+    std::error_code error;
+    fs::path target = fs::read_symlink(link, error);
+    if (error) return std::nullopt;
+    fs::path at = target.is_absolute() ? fs::path("/") : link.parent_path();
+    queue(target);
+    bool missing = false;
+    for (int hops = 1; !pending.empty();) {
+        const std::string name = std::move(pending.back());
+        pending.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        const fs::path next = at / name;
+        struct stat st;
+        if (missing || ::lstat(next.c_str(), &st) != 0) {
+            missing = true;
+            at = next;
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (++hops > kMaxLinkHops) return std::nullopt;
+        target = fs::read_symlink(next, error);
+        if (error) return std::nullopt;
+        if (target.is_absolute()) at = "/";
+        queue(target);
+    }
+    return at;
 }
 
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
@@ -163,10 +209,10 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         const fs::path entry = current / *found;
         std::error_code error;
         if (fs::is_symlink(entry, error)) {
-            fs::path target = fs::weakly_canonical(entry, error);
-            if (error || !InsideRoot(target, root)) return ERROR_ACCESS_DENIED;
-            current = target;
-            exists = fs::exists(target, error);
+            const std::optional<fs::path> target = LinkTarget(entry);
+            if (!target || !InsideRoot(*target, root)) return ERROR_ACCESS_DENIED;
+            current = *target;
+            exists = fs::exists(current, error);
         } else {
             current = entry;
         }
@@ -177,6 +223,13 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     if (result.Os2Path().size() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;
+}
+
+bool LinkLeadsOutside(const fs::path& entry, const fs::path& root) {
+    std::error_code error;
+    if (!fs::is_symlink(entry, error)) return false;
+    const std::optional<fs::path> target = LinkTarget(entry);
+    return !target || !InsideRoot(*target, root);
 }
 
 std::string RegisterSelfExecutable(const fs::path& hostFile) {

@@ -32,6 +32,10 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards =
 // The host root of a drive letter, empty when the machine has no such drive.
 std::filesystem::path DriveRoot(char letter);
 
+// True when the host entry is a link whose target, existing or not, lies outside `root` (or that
+// ends in a loop). Listings leave such entries out: nothing of a host file outside the drive shows.
+bool LinkLeadsOutside(const std::filesystem::path& entry, const std::filesystem::path& root);
+
 // True when `name` holds * or ?.
 bool HasWildcards(const std::string& name);
 

@@ -2,6 +2,7 @@
 // the target in one rename: a copy that fails part way leaves the old target as it was.
 #include "drive_paths.h"
 #include "file_attributes.h"
+#include "file_kinds.h"
 #include "host_errors.h"
 
 #include <cerrno>
@@ -16,25 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyChunk = 64 * 1024;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd);
-    }
-
-private:
-    int fd_;
-};
 
 APIRET CopyData(int from, int to) {
     std::vector<char> buffer(kCopyChunk);
@@ -53,13 +35,14 @@ APIRET CopyData(int from, int to) {
 }
 
 APIRET CopyFile(const fs::path& source, const fs::path& target) {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return cp::ErrorFromErrno(errno);
+    APIRET openRc = NO_ERROR;
+    cp::UniqueFd in(cp::OpenRegularFile(source, O_RDONLY, 0, openRc));
+    if (in.get() < 0) return openRc;
     struct stat st;
     if (::fstat(in.get(), &st) != 0) return cp::ErrorFromErrno(errno);
 
     std::string temporary = (target.parent_path() / ".kvcopy-XXXXXX").string();
-    FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    cp::UniqueFd out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) return cp::ErrorFromErrno(errno, true);
     APIRET rc = CopyData(in.get(), out.get());
     if (!rc && ::fchmod(out.get(), st.st_mode & 07777 & ~0022) != 0) rc = cp::ErrorFromErrno(errno);
@@ -67,7 +50,7 @@ APIRET CopyFile(const fs::path& source, const fs::path& target) {
     const timespec times[2] = {st.st_atim, st.st_mtim};
     if (!rc && ::futimens(out.get(), times) != 0) rc = cp::ErrorFromErrno(errno);
     if (!rc && ::fsync(out.get()) != 0) rc = cp::ErrorFromErrno(errno);
-    if (out.Release() != 0 && !rc) rc = cp::ErrorFromErrno(errno);
+    if (out.Close() != 0 && !rc) rc = cp::ErrorFromErrno(errno);
     if (!rc) {
         const ULONG attributes = cp::QueryAttributes(source);
         // Attributes go on before the rename; a read-only bit last, once the data is in.
@@ -92,6 +75,7 @@ APIRET DosCopy(PCSZ pszSrc, PCSZ pszDst, ULONG ulOptions) {
     if (!source.exists) return ERROR_FILE_NOT_FOUND;
     std::error_code error;
     if (fs::is_directory(source.host, error)) return ERROR_NOT_SUPPORTED;
+    if (APIRET rc = cp::CheckFileKind(source.host)) return rc;
     fs::path destination = target.host;
     if (target.exists) {
         if (fs::is_directory(target.host, error)) {

@@ -2,6 +2,7 @@
 
 #include "drive_paths.h"
 #include "file_attributes.h"
+#include "file_kinds.h"
 #include "file_status.h"
 #include "host_errors.h"
 
@@ -158,14 +159,15 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         (access != OPEN_ACCESS_READONLY || ifExists != OPEN_ACTION_OPEN_IF_EXISTS))
         return ERROR_ACCESS_DENIED;
 
-    int flags = O_CLOEXEC | (access == OPEN_ACCESS_READONLY    ? O_RDONLY
-                             : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
-                                                               : O_RDWR);
+    int flags = (access == OPEN_ACCESS_READONLY    ? O_RDONLY
+                 : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
+                                                   : O_RDWR);
     ULONG action = FILE_EXISTED;
     bool created = false;
     if (path.exists) {
         std::error_code error;
         if (std::filesystem::is_directory(path.host, error)) return ERROR_ACCESS_DENIED;
+        if (APIRET rc = cp::CheckFileKind(path.host)) return rc;
         if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
         if ((cp::Writes(access) || ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) &&
             cp::IsReadOnly(path.host))
@@ -183,8 +185,9 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     }
 
     auto file = std::make_shared<cp::OpenFile>();
-    file->fd = ::open(path.host.c_str(), flags, 0666);
-    if (file->fd < 0) return cp::ErrorFromErrno(errno);
+    APIRET openRc = NO_ERROR;
+    file->fd = cp::OpenRegularFile(path.host, flags, 0666, openRc);
+    if (file->fd < 0) return openRc;
     struct stat st;
     ::fstat(file->fd, &st);
     file->hostDevice = st.st_dev;

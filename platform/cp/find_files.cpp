@@ -130,8 +130,10 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
         const std::string ua = cp::AsciiUpper(a), ub = cp::AsciiUpper(b);
         return ua != ub ? ua < ub : a < b;
     });
+    const fs::path root = cp::DriveRoot(path.drive);
     for (const std::string& name : names)
-        AddEntry(found, name, folder / name, pattern, flAttribute);
+        if (!cp::LinkLeadsOutside(folder / name, root))
+            AddEntry(found, name, folder / name, pattern, flAttribute);
     if (found.empty()) return ERROR_NO_MORE_FILES;
 
     const ULONG count = Deliver(found, pfindbuf, cbBuf, *pcFileNames);

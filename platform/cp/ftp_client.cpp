@@ -1,8 +1,10 @@
 #include "ftp_client.h"
 
 #include "drive_paths.h"
+#include "file_kinds.h"
 #include "machine_config.h"
 #include "os2_process.h"
+#include "os2_stdio.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -67,9 +69,6 @@ bool HasControlCharacters(const std::string& text) {
 
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 void InitCurlOnce() {
@@ -266,7 +265,9 @@ int FtpGetEntry(const char* host, const char* userid, const char* passwd, const 
     if (ResolvePath(local, target) != NO_ERROR || target.IsRoot() || target.selfExecutable)
         return fail(FtpError::LocalFile);
     std::error_code ec;
-    if (target.exists && std::filesystem::is_directory(target.host, ec))
+    // Only a file is fetched into: appending would otherwise read a FIFO and block.
+    if (target.exists &&
+        (std::filesystem::is_directory(target.host, ec) || CheckFileKind(target.host) != NO_ERROR))
         return fail(FtpError::LocalFile);
 
     FtpRequest request;

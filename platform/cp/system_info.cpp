@@ -2,12 +2,11 @@
 #include "drive_paths.h"
 #include "machine_config.h"
 #include "process_drives.h"
+#include "syslevel.h"
 
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <vector>
@@ -22,24 +21,17 @@ constexpr ULONG kUnitBytes = kBytesPerSector * kSectorsPerUnit;
 constexpr ULONG kVersionMajor = 20;
 constexpr ULONG kMinorWarp3 = 30;
 constexpr ULONG kMinorWarp4 = 40;
-constexpr unsigned char kSyslevelWarp3 = 0x30;
 
 std::atomic<ULONG> hardErrorMode{FERR_ENABLEHARDERR};
 
 // The version byte of the boot drive's SYSLEVEL.OS2 tells Warp 3 from Warp 4; a machine without
-// the file counts as Warp 4.
+// a readable file counts as Warp 4.
 ULONG VersionMinor(const machine::MachineConfig& config) {
     cp::ResolvedPath path;
     const std::string name = std::string(1, config.bootDrive) + ":\\OS2\\INSTALL\\SYSLEVEL.OS2";
     if (cp::ResolvePath(name.c_str(), path) != NO_ERROR || !path.exists) return kMinorWarp4;
-    std::ifstream in(path.host, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.size() < 37) return kMinorWarp4;
-    std::uint32_t offset = 0;
-    for (int i = 0; i < 4; ++i)
-        offset |= std::uint32_t(bytes[33 + i]) << (8 * i);
-    if (offset + 3 >= bytes.size()) return kMinorWarp4;
-    return bytes[offset + 3] == kSyslevelWarp3 ? kMinorWarp3 : kMinorWarp4;
+    const auto level = machine::ReadSyslevelFile(path.host);
+    return level && level->version == machine::kSyslevelWarp3 ? kMinorWarp3 : kMinorWarp4;
 }
 
 ULONG ClampMemory(unsigned long long bytes) {

@@ -147,6 +147,12 @@ int Font::TextWidth(std::string_view cp850) const {
     return w;
 }
 
+std::string MissingFontFile() {
+    for (const char* file : {SansFile, BoldFile})
+        if (FindFontFile(file).empty()) return file;
+    return {};
+}
+
 const Font& GetFont(std::string_view presName) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;

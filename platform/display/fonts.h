@@ -20,6 +20,9 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;
 };
 
+// The face file the desktop needs that is not installed, empty when every one is there.
+std::string MissingFontFile();
+
 class Font {
 public:
     Font(std::string name, std::string file, int pixelSize, bool monochrome);

@@ -1,5 +1,6 @@
 #include "machine_config.h"
 
+#include "exit_codes.h"
 #include "machine_create.h"
 
 #include <cstdio>
@@ -27,15 +28,22 @@ LoadedMachine& Loaded() {
 }
 
 // A folder that does not exist yet (or is empty) becomes a fresh machine, as on first use of
-// the default folder; a folder with other content but no machine.toml is a mistake.
+// the default folder, and says so on stderr; a folder with other content but no machine.toml is
+// a mistake, and so is a file in the folder's place.
 MachineConfig LoadOrCreate(const fs::path& folder) {
     std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
+        const char* named = std::getenv("OS2_MACHINE");
+        throw MachineError((named && *named ? "OS2_MACHINE: " : "") + folder.string() +
+                           " is a file, not a machine folder");
+    }
     if (!fs::exists(folder / "machine.toml", error)) {
         const bool fresh = !fs::exists(folder, error) || fs::is_empty(folder, error);
         if (!fresh)
             throw MachineError((folder / "machine.toml").string() +
                                ": missing (the folder is not empty, so no machine is made there)");
         CreateMachine(folder, CreateOptions{});
+        std::fprintf(stderr, "machine: made a new machine in %s\n", folder.c_str());
     }
     return LoadMachine(folder);
 }
@@ -66,7 +74,7 @@ const MachineConfig& CurrentMachine() {
             loaded.current = std::make_unique<MachineConfig>(LoadOrCreate(SelectedMachineFolder()));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "machine: %s\n", e.what());
-            std::exit(1);
+            std::exit(ExitPlatformConfig);
         }
     }
     return *loaded.current;

@@ -148,9 +148,13 @@ MachineConfig LoadMachine(const fs::path& folderIn) {
     const fs::path folder = fs::absolute(folderIn, error);
     const fs::path file = folder / "machine.toml";
     TomlReader reader(file);
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        throw MachineError(folder.string() + " is a file, not a machine folder");
     if (!fs::exists(file, error))
         throw MachineError(file.string() + ": missing (make one with: os2machine create " +
                            folder.string() + ")");
+    // A FIFO in the file's place would hold the parser for good.
+    if (!fs::is_regular_file(file, error)) throw MachineError(file.string() + ": not a file");
     toml::table document;
     try {
         document = toml::parse_file(file.string());

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace machine {
 namespace {
@@ -14,6 +17,25 @@ constexpr std::size_t kLevelLength = 8;
 constexpr std::size_t kPreviousLevelInRecord = 15;
 constexpr std::size_t kNameInRecord = 23;
 constexpr std::size_t kNameLength = 80;
+
+constexpr std::size_t kRecordNeeded = kLevelInRecord + kLevelLength;
+
+std::uint32_t RecordOffset(const std::uint8_t* header) {
+    std::uint32_t offset = 0;
+    for (int i = 0; i < 4; ++i)
+        offset |= std::uint32_t(header[kRecordOffsetField + i]) << (8 * i);
+    return offset;
+}
+
+// The first kRecordNeeded bytes of a data record.
+SyslevelInfo ParseRecord(const std::uint8_t* record) {
+    SyslevelInfo info;
+    info.version = record[kVersionInRecord];
+    char level[kLevelLength + 1] = {};
+    std::memcpy(level, record + kLevelInRecord, kLevelLength);
+    info.fixpak = static_cast<int>(std::strtol(level + 4, nullptr, 10));
+    return info;
+}
 
 void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text,
              std::size_t room) {
@@ -48,17 +70,25 @@ std::vector<std::uint8_t> BuildSyslevel(std::uint8_t version, int fixpak, const 
 
 std::optional<SyslevelInfo> ParseSyslevel(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < kSyslevelHeaderSize) return std::nullopt;
-    std::uint32_t offset = 0;
-    for (int i = 0; i < 4; ++i)
-        offset |= std::uint32_t(bytes[kRecordOffsetField + i]) << (8 * i);
-    if (offset > bytes.size() || bytes.size() - offset < kLevelInRecord + kLevelLength)
-        return std::nullopt;
-    SyslevelInfo info;
-    info.version = bytes[offset + kVersionInRecord];
-    char level[kLevelLength + 1] = {};
-    std::memcpy(level, bytes.data() + offset + kLevelInRecord, kLevelLength);
-    info.fixpak = static_cast<int>(std::strtol(level + 4, nullptr, 10));
-    return info;
+    const std::uint32_t offset = RecordOffset(bytes.data());
+    if (offset > bytes.size() || bytes.size() - offset < kRecordNeeded) return std::nullopt;
+    return ParseRecord(bytes.data() + offset);
+}
+
+std::optional<SyslevelInfo> ReadSyslevelFile(const std::filesystem::path& hostFile) {
+    // Without O_NONBLOCK a FIFO in the file's place would hold the open for good.
+    const int fd = ::open(hostFile.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::uint8_t header[kSyslevelHeaderSize];
+    std::uint8_t record[kRecordNeeded];
+    const bool read =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+        ::pread(fd, record, sizeof record, off_t(RecordOffset(header))) == ssize_t(sizeof record);
+    ::close(fd);
+    if (!read) return std::nullopt;
+    return ParseRecord(record);
 }
 
 } // namespace machine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +26,9 @@ std::vector<std::uint8_t> BuildSyslevel(std::uint8_t version, int fixpak, const 
 
 // Reads the version byte and FixPak number back; nothing when the bytes are too short.
 std::optional<SyslevelInfo> ParseSyslevel(const std::vector<std::uint8_t>& bytes);
+
+// The same from a host file; nothing when it is missing, too short, or not a regular file (a
+// folder or a FIFO in its place never throws or blocks).
+std::optional<SyslevelInfo> ReadSyslevelFile(const std::filesystem::path& hostFile);
 
 } // namespace machine

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct OS2FILE;  // opaque
 
@@ -25,3 +26,10 @@ int Os2Fflush(OS2FILE* f);
 int Os2Feof(OS2FILE* f);
 int Os2Ferror(OS2FILE* f);
 int Os2Remove(const char* path);  // 0 on success (a file)
+
+// Closes a stream when its owner goes: std::unique_ptr<OS2FILE, FileCloser>. It closes host
+// streams (std::FILE) the same way, so the one helper serves both kinds.
+struct FileCloser {
+    void operator()(OS2FILE* f) const { Os2Fclose(f); }
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};

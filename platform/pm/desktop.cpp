@@ -6,6 +6,7 @@
 #include "script_player.h"
 
 #include "display/colors.h"
+#include "display/fonts.h"
 #include "display/painter.h"
 #include "display/png_writer.h"
 #include "display/script_recorder.h"
@@ -210,7 +211,7 @@ void DisplayThread(int width, int height) {
     if (!backend) {
         std::fprintf(stderr, "kvinst: no display: %s\n", error.c_str());
         std::fflush(stderr);
-        std::_Exit(1);
+        std::_Exit(ExitPlatformConfig);
     }
     {
         std::lock_guard lock(gBackendMutex);
@@ -456,7 +457,13 @@ void StartDesktopOnce() {
             if (!error.empty()) {
                 std::fprintf(stderr, "kvinst: %s\n", error.c_str());
                 std::fflush(stderr);
-                std::_Exit(1);
+                std::_Exit(ExitPlatformConfig);
+            }
+            if (const std::string font = display::MissingFontFile(); !font.empty()) {
+                std::fprintf(stderr, "kvinst: font %s not found (install fonts-wine)\n",
+                             font.c_str());
+                std::fflush(stderr);
+                std::_Exit(ExitPlatformConfig);
             }
             if (kind == display::BackendKind::Headless && !(input && *input)) {
                 std::fprintf(stderr,

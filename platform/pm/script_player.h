@@ -3,15 +3,12 @@
 #pragma once
 
 #include "display/input_script.h"
+#include "exit_codes.h"
 
 #include <string>
 #include <vector>
 
 namespace pm {
-
-// Exit codes of a scripted run.
-constexpr int ExitScriptFailed = 70; // a wait or expect did not hold
-constexpr int ExitNoInput = 71;      // the program waits for input the script does not give
 
 void StartScriptPlayer(const std::string& path);
 

@@ -55,6 +55,22 @@ refused() { # refused CODE TEXT
     run "${program_under_test:-$installer}" "$1" "wait msgbox" "expect msgbox \"$2\"" "answer OK"
 }
 
+# platform_fails NAMED [ENV=VALUE...]: the platform cannot start; exit 78 with one line on stderr
+# that names the file or variable.
+platform_fails() {
+    named=$1
+    shift
+    printf 'wait 330\n' >"$work/input.txt"
+    set +e
+    env OS2_MACHINE="$machine" OS2_DISPLAY=headless OS2_INPUT="$work/input.txt" "$@" \
+        timeout 60 "$installer" 2>"$work/stderr.txt"
+    code=$?
+    set -e
+    [ "$code" -eq 78 ] || fail "exit code $code, expected 78: $(cat "$work/stderr.txt")"
+    [ "$(wc -l <"$work/stderr.txt")" -eq 1 ] || fail "not one line: $(cat "$work/stderr.txt")"
+    grep -q -F "$named" "$work/stderr.txt" || fail "$named not named: $(cat "$work/stderr.txt")"
+}
+
 space_text() {
     echo "At least $1 megabytes of free disk space must be available on the boot drive!"
 }
@@ -83,6 +99,28 @@ no_syslevel)
     make_machine --warp 4 --fixpak 3
     rm "$machine/drives/C/OS2/INSTALL/SYSLEVEL.OS2"
     starts ;;
+syslevel_is_folder)
+    # What cannot be read as a SYSLEVEL file counts as a missing one.
+    make_machine --warp 4 --fixpak 3
+    rm "$machine/drives/C/OS2/INSTALL/SYSLEVEL.OS2"
+    mkdir "$machine/drives/C/OS2/INSTALL/SYSLEVEL.OS2"
+    starts ;;
+syslevel_is_fifo)
+    make_machine --warp 4 --fixpak 3
+    rm "$machine/drives/C/OS2/INSTALL/SYSLEVEL.OS2"
+    mkfifo "$machine/drives/C/OS2/INSTALL/SYSLEVEL.OS2"
+    starts ;;
+broken_machine_toml)
+    make_machine
+    printf 'boot_drive = "C"\n[drive.C]\nroot = \n' >"$machine/machine.toml"
+    platform_fails machine.toml ;;
+unknown_machine_key)
+    make_machine
+    printf 'colour = "blue"\n' >>"$machine/machine.toml"
+    platform_fails machine.toml ;;
+unknown_display)
+    make_machine
+    platform_fails OS2_DISPLAY OS2_DISPLAY=vga ;;
 no_ftp_library)
     make_machine
     sed -i 's/^installed = .*/installed = []/' "$machine/machine.toml"

@@ -6,6 +6,7 @@
 #include "machine_create.h"
 #include "desktop_command.h"
 #include "pci_listing.h"
+#include "show_system.h"
 
 #include <cstdio>
 #include <fstream>
@@ -76,12 +77,7 @@ int Show(const fs::path& folder) {
     const machine::MachineConfig m = machine::LoadMachine(folder);
     std::printf("machine     %s\n", m.folder.c_str());
     std::printf("boot drive  %c:\n", m.bootDrive);
-    for (const auto& [letter, drive] : m.drives) {
-        std::printf("drive %c:    %s", letter, drive.root.c_str());
-        if (drive.freeMb)
-            std::printf("  (reports %llu MB free)", static_cast<unsigned long long>(*drive.freeMb));
-        std::printf("\n");
-    }
+    ShowSystem(m, stdout);
     auto list = [](const std::vector<std::string>& names) {
         std::string text;
         for (const auto& n : names)
@@ -114,9 +110,33 @@ int Desktop(const fs::path& folder) {
     return PrintDesktop(folder);
 }
 
+constexpr const char* kUsage =
+    "usage: os2machine create [--boot X] [--warp 3|4] [--fixpak N] [--fpk N] [DIR]\n"
+    "       os2machine show|events|desktop [DIR]\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Makes and inspects emulated OS/2 machines. DIR defaults to the folder OS2_MACHINE names,\n"
+    "else ${XDG_DATA_HOME:-~/.local/share}/kvinst/machine.\n"
+    "  create   a fresh machine: machine.toml, drive C (and the boot drive), CONFIG.SYS,\n"
+    "           SYSLEVEL.OS2 and the usual system folders\n"
+    "           --boot X     boot drive letter, C to Z (default C)\n"
+    "           --warp 3|4   OS/2 Warp 3 or 4 (default 4)\n"
+    "           --fixpak N   FixPak level in SYSLEVEL.OS2 (default 15)\n"
+    "           --fpk N      Warp 4 below FixPak 5 only: also SYSLEVEL.FPK with level N\n"
+    "  show     the OS/2 level, the drives with their free space, modules, devices, PCI\n"
+    "  events   what the machine saw: restart requests, sessions and their results\n"
+    "  desktop  the Workplace Shell objects\n"
+    "Exit codes: 0 done, 1 an error (one line on stderr), 2 a usage error.\n";
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) throw UsageError("missing command");
     const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     if (command == "create") return Create(args);
     if (command == "show") return Show(FolderArgument(args, 1));
     if (command == "events") return Events(FolderArgument(args, 1));
@@ -130,10 +150,7 @@ int main(int argc, char* argv[]) {
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::fprintf(stderr,
-                     "os2machine: %s\nusage: os2machine create [--boot X] [--warp 3|4] "
-                     "[--fixpak N] [--fpk N] [DIR]\n       os2machine show|events|desktop [DIR]\n",
-                     e.what());
+        std::fprintf(stderr, "os2machine: %s\n%s", e.what(), kUsage);
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "os2machine: %s\n", e.what());

@@ -59,6 +59,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 TEST(KvpackAce, RealArchives) {
+    if (!std::ifstream(KV_SHARED_DIR "/testdata/ace/winace_plain.ace"))
+        GTEST_SKIP() << KV_SHARED_DIR "/testdata/ace is absent: no real archives to read";
     struct Case {
         const char* file;
         bool passes;

@@ -43,6 +43,26 @@ int RunTool(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct ToolOutput {
+    int status;
+    std::string out, err;
+};
+
+// Runs the tool with an environment prefix ("OS2_MACHINE=..." or "") and keeps what it printed.
+ToolOutput RunToolOutput(const fs::path& scratch, const std::string& env,
+                         const std::string& arguments) {
+    const std::string command = "env " + env + " " + std::string(KV_BINARY_DIR) + "/os2machine " +
+                                arguments + " >" + (scratch / "out").string() + " 2>" +
+                                (scratch / "err").string();
+    const int status = std::system(command.c_str());
+    const auto text = [](const fs::path& f) {
+        const auto b = Bytes(f);
+        return std::string(b.begin(), b.end());
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(scratch / "out"),
+            text(scratch / "err")};
+}
+
 class CreateTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,6 +129,42 @@ TEST_F(CreateTool, RefusesBadOptionsAndExistingMachines) {
     EXPECT_EQ(RunTool("create --fixpak x " + (folder_ / "d").string()), 2);
     EXPECT_EQ(RunTool("frobnicate"), 2);
     EXPECT_FALSE(fs::exists(folder_ / "a"));
+}
+
+TEST_F(CreateTool, HelpShowAndTheNamedMachine) {
+    for (const char* help : {"--help", "-h"}) {
+        const ToolOutput r = RunToolOutput(folder_, "", help);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.rfind("usage: os2machine create", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("show"), std::string::npos);
+    }
+
+    const fs::path m = folder_ / "m";
+    ASSERT_EQ(RunTool("create --warp 4 --fixpak 3 --fpk 9 --boot D " + m.string()), 0);
+    std::ofstream(m / "machine.toml", std::ios::app) << "";
+    ToolOutput r = RunToolOutput(folder_, "OS2_MACHINE=" + m.string(), "show");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("os/2        OS/2 Warp 4, FixPak 3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("fixpak      FixPak 9 in SYSLEVEL.FPK\n"), std::string::npos) << r.out;
+    for (const char* drive : {"drive C:    ", "drive D:    "}) {
+        const auto at = r.out.find(drive);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" MB free (the host's)\n", at), std::string::npos) << r.out;
+    }
+
+    // A folder where SYSLEVEL.OS2 should be is shown as no level, not a crash.
+    fs::remove(m / "drives/D/OS2/INSTALL/SYSLEVEL.OS2");
+    fs::create_directory(m / "drives/D/OS2/INSTALL/SYSLEVEL.OS2");
+    r = RunToolOutput(folder_, "", "show " + m.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("no readable \\OS2\\INSTALL\\SYSLEVEL.OS2 on D:"), std::string::npos)
+        << r.out;
+
+    std::ofstream(folder_ / "plain") << "x";
+    r = RunToolOutput(folder_, "OS2_MACHINE=" + (folder_ / "plain").string(), "show");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "os2machine: " + (folder_ / "plain").string() + " is a file, not a machine folder\n");
 }
 
 } // namespace

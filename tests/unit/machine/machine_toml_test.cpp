@@ -114,15 +114,46 @@ TEST_F(MachineFolder, ErrorsNameTheFileAndTheKey) {
     }
 }
 
-TEST_F(MachineFolder, CurrentMachineEndsTheProcessOnABadFile) {
-    Write(std::string(kDrives) + "[drive.C.extra]\n");
+// A broken machine is the platform's failure, not the program's: exit code 78 (not the
+// installer's 1) and one line naming the file or the variable.
+TEST_F(MachineFolder, CurrentMachineEndsTheProcessWithTheConfigurationCode) {
+    std::ofstream(folder_ / "plain-file") << "x";
+    struct Case {
+        std::string toml;  // machine.toml, when the folder is folder_
+        fs::path machine;  // what OS2_MACHINE names
+        std::string named; // in the one line
+    };
+    const Case cases[] = {
+        {std::string(kDrives) + "[drive.C.extra]\n", folder_,
+         "machine.toml: drive.C.extra: unknown key"},
+        {"boot_drive = \"C\"\n[drive.C]\nroot = \n", folder_, "machine.toml:3"},
+        {"", folder_ / "plain-file",
+         "OS2_MACHINE: " + (folder_ / "plain-file").string() + " is a file, not a machine folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        if (!c.toml.empty()) Write(c.toml);
+        EXPECT_EXIT(
+            {
+                ::setenv("OS2_MACHINE", c.machine.c_str(), 1);
+                machine::ReloadCurrentMachine();
+                machine::CurrentMachine();
+            },
+            ::testing::ExitedWithCode(78), c.named);
+    }
+}
+
+TEST_F(MachineFolder, AMissingNamedFolderBecomesAMachineAndSaysSo) {
+    const fs::path fresh = folder_ / "new" / "machine";
     EXPECT_EXIT(
         {
-            ::setenv("OS2_MACHINE", folder_.c_str(), 1);
+            ::setenv("OS2_MACHINE", fresh.c_str(), 1);
             machine::ReloadCurrentMachine();
             machine::CurrentMachine();
+            std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "machine.toml: drive.C.extra: unknown key");
+        ::testing::ExitedWithCode(0), "^machine: made a new machine in " + fresh.string() + "\n$");
+    EXPECT_TRUE(fs::is_regular_file(fresh / "machine.toml"));
 }
 
 TEST_F(MachineFolder, FirstUseCreatesTheDefaultMachine) {

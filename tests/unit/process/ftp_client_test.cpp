@@ -1,58 +1,21 @@
 // ftpget against a real FTP server on loopback (Debian's pyftpdlib), started here.
 #include "ftp_client.h"
+#include "ftp_test_server.h"
 #include "os2_cp.h"
 #include "os2_process.h"
 #include "test_machine.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int BoundSocket(int& port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    return fd;
-}
-
-int FreePort() {
-    int port = 0;
-    close(BoundSocket(port));
-    return port;
-}
-
-bool Accepts(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(fd);
-    return ok;
-}
 
 // The payload has every byte value and bare CR, LF and CR LF: a text-mode transfer would alter it.
 std::string BinaryPayload() {
@@ -65,50 +28,21 @@ std::string BinaryPayload() {
 class FtpGet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "kv-ftp-XXXXXX").string();
-        serverDir_ = mkdtemp(pattern.data());
-        fs::create_directories(serverDir_ / "update");
-        std::ofstream(serverDir_ / "update" / "zader2.ini", std::ios::binary) << BinaryPayload();
-
-        serverPort_ = FreePort();
-        std::string port = std::to_string(serverPort_);
-        serverPid_ = fork();
-        if (serverPid_ == 0) {
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                  port.c_str(), "-d", serverDir_.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Wait for the server to listen (bounded: a missing pyftpdlib fails the tests, it
-        // does not hang them).
-        for (int i = 0; i < 200 && !Accepts(serverPort_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
-        silentFd_ = BoundSocket(silentPort_);
-        listen(silentFd_, 4); // accepts connections in the kernel, never answers
-        // Bound but not listening: connections are refused and nobody else can take the port.
-        refusedFd_ = BoundSocket(refusedPort_);
+        server_ = new FtpTestServer;
+        std::ofstream(server_->Folder() / "update" / "zader2.ini", std::ios::binary)
+            << BinaryPayload();
     }
-
     static void TearDownTestSuite() {
-        if (serverPid_ > 0) {
-            kill(serverPid_, SIGTERM);
-            waitpid(serverPid_, nullptr, 0);
-        }
-        close(silentFd_);
-        close(refusedFd_);
-        std::error_code ec;
-        fs::remove_all(serverDir_, ec);
+        delete server_;
+        server_ = nullptr;
     }
 
     void SetUp() override {
-        ASSERT_TRUE(Accepts(serverPort_)) << "the FTP test server did not start";
-        std::string hosts =
-            "[network]\nhosts = { \"ftp.kelvane.example\" = \"127.0.0.1:" +
-            std::to_string(serverPort_) +
-            "\", \"silent.example\" = \"127.0.0.1:" + std::to_string(silentPort_) +
-            "\", \"refused.example\" = \"127.0.0.1:" + std::to_string(refusedPort_) + "\" }\n";
+        ASSERT_TRUE(server_->Running()) << "the FTP test server did not start";
+        std::string hosts = "[network]\nhosts = { \"ftp.kelvane.example\" = \"" +
+                            server_->Address() + "\", \"silent.example\" = \"" +
+                            server_->SilentAddress() + "\", \"refused.example\" = \"" +
+                            server_->RefusingAddress() + "\" }\n";
         machine_ = std::make_unique<TestMachine>(hosts);
         cp::SetFtpTimeoutsForTesting({2000, 3000});
     }
@@ -127,10 +61,7 @@ protected:
         return names;
     }
 
-    static inline fs::path serverDir_;
-    static inline pid_t serverPid_ = -1;
-    static inline int serverPort_ = 0, silentPort_ = 0, refusedPort_ = 0, silentFd_ = -1,
-                      refusedFd_ = -1;
+    static inline FtpTestServer* server_ = nullptr;
     std::unique_ptr<TestMachine> machine_;
 };
 

@@ -5,6 +5,7 @@
 #include "machine_config.h"
 #include "os2_cp.h"
 #include "os2_stdio.h"
+#include "os_level.h"
 #include "self_file_reader.h"
 #include "startup_state.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +98,32 @@ TEST_F(StartupMachineTest, PayloadIsReadThroughTheProgramsOwnStream) {
     EXPECT_EQ(SelectPackage(1), SelectMarkerMissing);
     Os2Fclose(SelfFile);
     SelfFile = nullptr;
+}
+
+// What cannot be read as a SYSLEVEL file is treated like a missing one: a later level that
+// needs no FixPak, never a crash or a hang.
+TEST_F(StartupMachineTest, ASyslevelThatCannotBeReadCountsAsMissing) {
+    const fs::path install = dir / "drives/D/OS2/INSTALL";
+    const fs::path file = install / "SYSLEVEL.OS2";
+    struct Case {
+        const char* kind;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }},
+        {"too short", [](const fs::path& p) { std::ofstream(p) << "SYSLEVEL"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(install);
+        fs::create_directories(install);
+        c.make(file);
+        ::alarm(20); // a blocked open ends the run instead of hanging it
+        EXPECT_EQ(QueryOsLevel(), kUnknownOsLevel);
+        EXPECT_EQ(OsLevelRefusal(QueryOsLevel()), nullptr);
+        ::alarm(0);
+    }
 }
 
 } // namespace

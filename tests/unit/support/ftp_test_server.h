@@ -16,6 +16,8 @@ public:
     bool Running() const;
     // Puts the file the server offers as /update/zader2.ini.
     void Offer(const std::string& description) const;
+    // The folder the server serves: anything put below it is offered.
+    const std::filesystem::path& Folder() const { return folder_; }
 
     // "127.0.0.1:PORT" of the server, the refusing port and the silent port.
     std::string Address() const { return Loopback(port_); }

@@ -1,5 +1,5 @@
 // OS/2 compares file, device, module, queue and variable names without regard to ASCII case;
-// these are the one set of helpers for it.
+// these are the one set of helpers for it, for the platform and the programs on it alike.
 #pragma once
 
 #include <algorithm>

@@ -46,7 +46,7 @@ bool Accepts(int port) {
 } // namespace
 
 FtpTestServer::FtpTestServer() {
-    std::string pattern = (fs::temp_directory_path() / "kv-update-ftp-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "kv-ftp-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     fs::create_directories(folder_ / "update");
 

@@ -1,0 +1,14 @@
+// Every exit code a program on this platform ends with, in one place so that a script running
+// the installer can tell the causes apart. README lists them for users.
+#pragma once
+
+// The installer's own start-up failures, each after a notice box.
+inline constexpr int ExitRefused = 1;          // OS/2 level refused, or own executable unreadable
+inline constexpr int ExitHeaderMissing = 2;    // payload header or a package marker not found
+inline constexpr int ExitHeaderIncomplete = 3; // payload header without its end mark
+inline constexpr int ExitNoSpace = 4;          // too little free space on the boot drive
+
+// The platform's own, with one line on standard error.
+inline constexpr int ExitScriptFailed = 70; // a wait or expect of the OS2_INPUT script did not hold
+inline constexpr int ExitNoInput = 71;      // the program waits for input the script does not give
+inline constexpr int ExitPlatformConfig = 78; // machine.toml, OS2_DISPLAY or the fonts unusable
