@@ -82,6 +82,14 @@ at 300 200
 xdotool mouseup 1
 sleep 1
 ls "$work/shots" | grep -q dialog331 && fail "an abandoned press on Next moved on"
+# The same for "Exit Installation": the installer keeps running.
+at 70 369
+xdotool mousedown 1
+sleep 0.1
+at 300 200
+xdotool mouseup 1
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "an abandoned press on Exit Installation ended the installer"
 click "${next[@]}"
 page 331
 # The licence by keyboard: the focus is on the agreement; Space ticks it, Enter is Next.

@@ -410,6 +410,25 @@ EOF
         "expect disabled 370" "click 371" "wait 331" "click 370" \
         "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" "click 258"
     [ ! -e "$drives/C/driver.tab" ] || fail "driver.tab was left in C:\\" ;;
+keyboard_only)
+    # Every page driven by keys alone: the focus each page opens with, Tab, the arrows, Space
+    # and Enter; Escape changes nothing.
+    make_machine
+    supported_adapter
+    no_ftp_library
+    add_drive D 500
+    mkdir -p "$drives/D/APPS"
+    run 0 "wait 330" "key Escape" "key Enter" \
+        "wait 331" "key Space" "key Enter" \
+        "wait 336" "key Tab" "key Tab" "expect checked 362" "key Down" "expect checked 363" \
+        "key Enter" \
+        "wait 337" "key Tab" "key Down" "expect text 367 \"D:\\\"" "key Tab" "key Down" \
+        "key Enter" "expect text 367 \"D:\\APPS\"" "key Backtab" "key Backtab" "key Enter" \
+        "wait 338" "key Tab" "key Tab" "key Down" "expect checked 363" "key Enter" \
+        "wait 339" "key Enter" \
+        "wait 341" "key Tab" "key Down" "expect checked 368" "key Enter"
+    [ -f "$drives/D/APPS/qzoption.exe" ] || fail "nothing installed in D:\\APPS"
+    if events | grep -q 'restart requested'; then fail "Reboot later requested a restart"; fi ;;
 readme_viewer)
     make_machine
     supported_adapter
