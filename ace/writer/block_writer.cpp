@@ -13,7 +13,7 @@ namespace {
 // Lengths for one code, cut after the last used symbol. A code nobody uses still has to be sent
 // whole, so it becomes a lone symbol 0 that is never written.
 std::vector<std::uint8_t> TableLengths(const std::vector<std::uint32_t>& frequencies) {
-    std::vector<std::uint8_t> lengths = HuffmanLengths(frequencies, kCodeTableBits);
+    std::vector<std::uint8_t> lengths = HuffmanLengths(frequencies, kTableBits);
     std::size_t used = lengths.size();
     while (used > 0 && lengths[used - 1] == 0)
         --used;
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> TableLengths(const std::vector<std::uint32_t>& frequen
 BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
     if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
         throw std::logic_error("bad block size");
-    std::vector<std::uint32_t> mainFreq(kMainSymbolCount, 0), lengthFreq(kLengthSymbolCount, 0);
+    std::vector<std::uint32_t> mainFreq(kMainSymbols, 0), lengthFreq(kLengthSymbols, 0);
     for (const Token& t : tokens) {
         ++mainFreq[t.mainSymbol];
         if (t.mainSymbol >= kRepeatSymbolBase) ++lengthFreq[t.lengthSymbol];
@@ -35,8 +35,8 @@ BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
     const std::vector<std::uint8_t> mainLengths = TableLengths(mainFreq);
     const std::vector<std::uint8_t> lengthLengths = TableLengths(lengthFreq);
     std::vector<BitCode> mainCodes, lengthCodes;
-    if (!AssignCodes(kCodeTableBits, mainLengths, mainCodes) ||
-        !AssignCodes(kCodeTableBits, lengthLengths, lengthCodes))
+    if (!AssignCodes(kTableBits, mainLengths, mainCodes) ||
+        !AssignCodes(kTableBits, lengthLengths, lengthCodes))
         throw std::logic_error("code does not fit its table");
 
     WriteCodeLengths(out, mainLengths);

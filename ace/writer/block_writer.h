@@ -12,8 +12,8 @@
 namespace ace {
 
 struct BlockCodeLengths {
-    std::array<std::uint8_t, kMainSymbolCount> main{};
-    std::array<std::uint8_t, kLengthSymbolCount> length{};
+    std::array<std::uint8_t, kMainSymbols> main{};
+    std::array<std::uint8_t, kLengthSymbols> length{};
 };
 
 // Writes 1..kMaxBlockSymbols tokens as one block; returns the code lengths it used.

@@ -31,17 +31,17 @@ Lz77Encoder::Lz77Encoder(std::span<const std::uint8_t> stream, int level)
     // Chain positions are 32-bit.
     if (stream.size() > 0x7FFFFFFF) throw std::runtime_error("too much data for one stream");
     // First guesses until a block has been coded: bytes cost about a byte, copies a little.
-    for (int s = 0; s < kMainSymbolCount; ++s)
+    for (int s = 0; s < kMainSymbols; ++s)
         mainCost_[s] = (s < 256 ? 8 : s < 260 ? 5 : 7) * kBit;
-    for (int g = 0; g < kLengthSymbolCount; ++g)
+    for (int g = 0; g < kLengthSymbols; ++g)
         lengthCost_[g] = (g < 16 ? 4 : 7) * kBit;
     literalCost_ = 8 * kBit;
 }
 
 void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths) {
-    for (int s = 0; s < kMainSymbolCount; ++s)
+    for (int s = 0; s < kMainSymbols; ++s)
         mainCost_[s] = (lengths.main[s] ? lengths.main[s] : kUnusedSymbolBits) * kBit;
-    for (int g = 0; g < kLengthSymbolCount; ++g)
+    for (int g = 0; g < kLengthSymbols; ++g)
         lengthCost_[g] = (lengths.length[g] ? lengths.length[g] : kUnusedSymbolBits) * kBit;
     // The expected cost of a literal: each code length weighted by the share 2^-length it stands
     // for.

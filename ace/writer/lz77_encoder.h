@@ -47,8 +47,8 @@ private:
     MatchEffort effort_;
     MatchFinder finder_;
     std::array<std::uint32_t, 4> recent_{};
-    std::array<int, kMainSymbolCount> mainCost_{};
-    std::array<int, kLengthSymbolCount> lengthCost_{};
+    std::array<int, kMainSymbols> mainCost_{};
+    std::array<int, kLengthSymbols> lengthCost_{};
     int literalCost_ = 0;
 };
 

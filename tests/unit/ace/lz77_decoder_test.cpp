@@ -251,4 +251,72 @@ TEST(Lz77Decoder, BrokenCodeDeliversTheTargetAndGoesOnWithTheNextBits) {
               FromText("after"));
 }
 
+TEST(Lz77Decoder, BrokenCodeOfALaterBlockStartsTheNextChunkWithNewCodes) {
+    // The first block runs across the first chunk into the second; the second block's main code
+    // is over-full. The second chunk counts as complete, and the third reads the third block's
+    // codes instead of decoding the first block's leftover count with half-built tables.
+    const Bytes first = RandomBytes(1789 + 3, 7);
+    BlockCodes broken;
+    broken.mainLengths.assign(283, 0);
+    broken.mainLengths[0] = 1;
+    broken.mainLengths[1] = 12;
+    BitWriter bits;
+    PutBlock(bits, Literals(first));
+    PutCodeLengths(bits, broken.mainLengths);
+    PutBlock(bits, Literals(FromText("after")));
+    MemberSpec member = PackedMember(FromText("x"), {});
+    member.type = 1;
+    member.unpackedSize = 1789 + 1789 + 5;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    const Bytes& out = r.members[0].output;
+    ASSERT_EQ(r.members[0].chunks, (std::vector<std::size_t>{1789, 1789, 5}));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + first.size()), first);
+    EXPECT_EQ(Bytes(out.end() - 5, out.end()), FromText("after"));
+    EXPECT_FALSE(r.members[0].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, MemberClaimingMoreThanItsPackedDataEndsWhenTheDataIsUsedUp) {
+    // "hello" packed, but the header claims almost 2 GiB: once the data area is read and the
+    // bits behind it are used up the member ends, far short of its claim, and fails its CRC.
+    const Bytes content = FromText("hello");
+    MemberSpec member = PackedMember(content, Literals(content));
+    member.unpackedSize = 0x7FFFFFFF;
+    WalkResult r = WalkAll(ArchiveOf({member, PackedMember(FromText("next"), {})}, true));
+    ASSERT_EQ(r.members.size(), 2u);
+    const WalkedMember& m = r.members[0];
+    EXPECT_EQ(Bytes(m.output.begin(), m.output.begin() + 5), content);
+    // A few chunks at most: each consumes bits, and the data holds a few hundred.
+    EXPECT_LT(m.output.size(), 1u << 20);
+    EXPECT_FALSE(m.outcome.crcOk);
+    EXPECT_EQ(m.outcome.error, ace::ErrNone);
+    EXPECT_EQ(m.outcome.message, ace::kMsgCrcError);
+    EXPECT_TRUE(r.members[1].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
+    // A block announcing 0 symbols goes on through -1 ... -32768, 32767 ... 1: 65536 symbols
+    // with one code before the next codes are read.
+    BlockCodes one;
+    one.mainLengths.assign(283, 0);
+    one.mainLengths['a'] = 1;
+    one.mainLengths['b'] = 1;
+    std::vector<Token> tokens(65536, T::Lit('a'));
+    BitWriter bits;
+    PutBlock(bits, tokens, one, 0);
+    PutBlock(bits, Literals(FromText("xyz")));
+    Bytes content(65536, 'a');
+    content.push_back('x');
+    content.push_back('y');
+    content.push_back('z');
+    MemberSpec member = PackedMember(content, {});
+    member.type = 1;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].output, content);
+    EXPECT_TRUE(r.members[0].outcome.crcOk);
+}
+
 } // namespace
