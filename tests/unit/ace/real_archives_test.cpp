@@ -17,7 +17,16 @@ Bytes ReadFile(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(RealArchives, StoredMembersExtractWithTheirCrc) {
+// The shared test archives live outside the repository; a checkout without them skips.
+class RealArchives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::ifstream(std::string(KV_SHARED_DIR "/testdata/ace/winace_plain.ace")))
+            GTEST_SKIP() << "no shared test archives in " KV_SHARED_DIR "/testdata/ace";
+    }
+};
+
+TEST_F(RealArchives, StoredMembersExtractWithTheirCrc) {
     struct Expect {
         const char* file;
         std::vector<std::string> names;
@@ -50,7 +59,7 @@ TEST(RealArchives, StoredMembersExtractWithTheirCrc) {
     }
 }
 
-TEST(RealArchives, HeadersAndArchiveFlagsAreRead) {
+TEST_F(RealArchives, HeadersAndArchiveFlagsAreRead) {
     const Bytes archive = ReadFile("winace_plain.ace");
     ace::MemorySource plain(archive);
     ace::ArchiveWalker walker(plain, 0, archive.size());
@@ -74,7 +83,7 @@ TEST(RealArchives, HeadersAndArchiveFlagsAreRead) {
     EXPECT_TRUE(walker.Message().empty());
 }
 
-TEST(RealArchives, NewerMethodAndEncryptedMembersAreRefused) {
+TEST_F(RealArchives, NewerMethodAndEncryptedMembersAreRefused) {
     WalkResult pair = WalkAll(ReadFile("winace_type2_pair.ace"));
     ASSERT_EQ(pair.members.size(), 2u);
     for (const auto& m : pair.members) {
@@ -90,7 +99,7 @@ TEST(RealArchives, NewerMethodAndEncryptedMembersAreRefused) {
     EXPECT_EQ(locked.members[0].outcome.message, ace::kMsgEncrypted);
 }
 
-TEST(RealArchives, ManyMembersAreAllListedPastABlockOfAnotherType) {
+TEST_F(RealArchives, ManyMembersAreAllListedPastABlockOfAnotherType) {
     const Bytes archive = ReadFile("winace_many_members.ace");
     ace::MemorySource source(archive);
     ace::ArchiveWalker walker(source, 0, archive.size());
