@@ -16,28 +16,30 @@ void FillBits(ExtractorState& state, BitCursor& cursor);
 // Moves the two words under the look-ahead to the front and loads the rest of the buffer.
 void RefillBits(ExtractorState& state, BitCursor& cursor);
 
+// 1 <= n <= 32.
 inline std::uint32_t PeekBits(const BitCursor& cursor, int n) {
-    return cursor.lookAhead >> (32 - n);
+    return static_cast<std::uint32_t>(cursor.bits >> (64 - n));
 }
 
-// 0 <= n <= 31: the word index grows by at most one and so meets the refill point exactly.
+// 0 <= n <= 31. When the offset passes a word boundary the next word comes in behind the valid
+// bits; the word index then grows by one and so meets the refill point exactly.
 inline void SkipBits(ExtractorState& state, BitCursor& cursor, int n) {
-    cursor.bitOffset += n;
-    cursor.wordIndex += cursor.bitOffset >> 5;
-    cursor.bitOffset &= 31;
-    if (cursor.wordIndex == static_cast<int>(kRefillWord)) RefillBits(state, cursor);
-    // Words I and I + 1 as one 64-bit value, shifted: no branch for a zero offset. I stays below
-    // the refill word, so word I + 1 lies in the buffer.
-    const std::uint8_t* p = state.bitBytes.data() + 4 * cursor.wordIndex;
-    const std::uint64_t pair = (std::uint64_t{LoadLe32(p)} << 32) | LoadLe32(p + 4);
-    cursor.lookAhead = static_cast<std::uint32_t>((pair << cursor.bitOffset) >> 32);
+    cursor.bits <<= n;
+    cursor.available -= n;
+    if (cursor.available <= 32) {
+        if (cursor.nextWord == static_cast<int>(kRefillWord) + 1) RefillBits(state, cursor);
+        const std::uint64_t word = LoadLe32(state.bitBytes.data() + 4 * cursor.nextWord);
+        cursor.bits |= word << (32 - cursor.available);
+        cursor.available += 32;
+        ++cursor.nextWord;
+    }
 }
 
 // True once the member's data area is read to its end and the cursor has passed the last word
 // loaded and the look-ahead behind it: everything further would be decoded from stale bytes.
 inline bool PackedDataUsedUp(const ExtractorState& state, const BitCursor& cursor) {
     const std::uint64_t consumed =
-        std::uint64_t(cursor.wordIndex) * 32 + static_cast<std::uint64_t>(cursor.bitOffset);
+        std::uint64_t(cursor.WordIndex()) * 32 + static_cast<std::uint64_t>(cursor.BitOffset());
     return state.dataBytesLeft == 0 && consumed >= std::uint64_t(cursor.loadedBytes) * 8 + 32;
 }
 

@@ -41,12 +41,17 @@ private:
     std::atomic<int> value_;
 };
 
-// Where the bit reader stands in its word buffer.
+// Where the bit reader stands in its word buffer: words I and I + 1 as one 64-bit value shifted
+// left by the bit offset O, so the 32-bit look-ahead is its upper half.
 struct BitCursor {
-    std::uint32_t lookAhead = 0; // the next 32 bits
-    int wordIndex = 0;           // I
-    int bitOffset = 0;           // O, 0..31
+    std::uint64_t bits = 0;
+    int available = 0;           // 64 - O: valid bits in `bits`, 33..64
+    int nextWord = 0;            // I + 2: the word that comes in next
     std::size_t loadedBytes = 0; // bytes of the buffer that the last fills brought in
+
+    std::uint32_t LookAhead() const { return static_cast<std::uint32_t>(bits >> 32); }
+    int WordIndex() const { return nextWord - 2; }
+    int BitOffset() const { return 64 - available; }
 };
 
 // The last block header: check and size, then at most kHeaderKept header bytes.
@@ -119,6 +124,10 @@ struct ExtractorState {
     std::array<std::uint16_t, 1 << kTableBits> lengthTable{};
     std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
     std::array<std::uint8_t, 16> preLengths{};
+    // The block's two tables once both are built, one entry per lookup: the symbol in the low
+    // 9 bits, the bits decoding it consumes above them.
+    std::array<std::uint16_t, 1 << kTableBits> mainEntries{};
+    std::array<std::uint16_t, 1 << kTableBits> lengthEntries{};
     std::array<std::uint32_t, 4> recentDistances{};
     int recentFront = 0;
 

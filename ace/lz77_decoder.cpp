@@ -13,6 +13,10 @@
 namespace ace {
 namespace {
 
+// Combined table entries: symbol below kEntryShift bits, consumed length above.
+constexpr unsigned kEntryShift = 9;
+constexpr unsigned kEntrySymbol = (1u << kEntryShift) - 1;
+
 // A window below this size could not hold one chunk; a run that cannot have it gives up.
 constexpr int kSmallestWindowBits = 12;
 
@@ -21,12 +25,15 @@ constexpr int kSmallestWindowBits = 12;
 inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
-        if (gap >= 8) {
-            // Eight bytes a step never read a byte this copy has yet to write.
-            for (; length >= 8; length -= 8, dst += 8, src += 8)
+        if (gap >= 8 && length >= 8) {
+            // Eight bytes a step never read a byte this copy has yet to write. The last step
+            // ends exactly at the copy's end (overlapping the one before), so no byte behind
+            // it changes: those are the window's oldest bytes, which later copies may read.
+            const std::uint8_t* const last = src + length - 8;
+            std::uint8_t* const lastDst = dst + length - 8;
+            for (; src < last; dst += 8, src += 8)
                 std::memcpy(dst, src, 8);
-            while (length-- > 0)
-                *dst++ = *src++;
+            std::memcpy(lastDst, last, 8);
         } else if (gap == 1) {
             std::memset(dst, *src, length);
         } else {
@@ -67,20 +74,23 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
 
 void FillBits(ExtractorState& state, BitCursor& cursor) {
     cursor.loadedBytes = ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size());
-    cursor.lookAhead = LoadLe32(state.bitBytes.data());
-    cursor.wordIndex = 0;
-    cursor.bitOffset = 0;
+    const std::uint8_t* words = state.bitBytes.data();
+    cursor.bits = (std::uint64_t{LoadLe32(words)} << 32) | LoadLe32(words + 4);
+    cursor.available = 64;
+    cursor.nextWord = 2;
 }
 
+// Called as the word index reaches the refill word; the word behind it (now word 1) is the one
+// that comes in next.
 void RefillBits(ExtractorState& state, BitCursor& cursor) {
     constexpr std::size_t kKeptFrom = 4 * kRefillWord;
-    cursor.wordIndex -= static_cast<int>(kRefillWord);
     std::memcpy(state.bitBytes.data(), state.bitBytes.data() + kKeptFrom, 8);
     const std::size_t kept =
         cursor.loadedBytes > kKeptFrom ? std::min<std::size_t>(cursor.loadedBytes - kKeptFrom, 8) : 0;
     const std::size_t got =
         ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
     cursor.loadedBytes = got > 0 ? 8 + got : kept;
+    cursor.nextWord = 1;
 }
 
 bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uint16_t* table,
@@ -125,88 +135,127 @@ int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
         return -1;
     const int count = static_cast<int>(PeekBits(bits, 15));
     SkipBits(s, bits, 15);
+    for (std::size_t i = 0; i < s.mainEntries.size(); ++i) {
+        const std::uint16_t main = s.mainTable[i], length = s.lengthTable[i];
+        s.mainEntries[i] = static_cast<std::uint16_t>(main | s.mainLengths[main] << kEntryShift);
+        s.lengthEntries[i] =
+            static_cast<std::uint16_t>(length | s.lengthLengths[length] << kEntryShift);
+    }
     return count;
 }
 
-void DecodeSymbols(ExtractorState& s) {
+namespace {
+
+// The copy distance less one for a match symbol, with the recent-distance list updated, and the
+// bonus its length symbol gets.
+inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned sym,
+                                   unsigned& bonus) {
+    auto& recent = s.recentDistances;
+    if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
+        const int k = static_cast<int>(sym) - kDistanceSymbolBase;
+        std::uint32_t distance = static_cast<std::uint32_t>(k);
+        if (k >= 2) {
+            const int extra = k - 1;
+            distance = (std::uint32_t{1} << extra) + PeekBits(bits, extra);
+            SkipBits(s, bits, extra);
+        }
+        s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
+        recent[s.recentFront] = distance;
+        bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
+        return distance;
+    }
+    const int e = static_cast<int>(sym) - kRepeatSymbolBase;
+    const int front = s.recentFront;
+    const std::uint32_t distance = recent[(front + e) & 3];
+    for (int i = e; i > 0; --i)
+        recent[(front + i) & 3] = recent[(front + i - 1) & 3];
+    recent[front] = distance;
+    bonus = e <= 1 ? 2 : 3;
+    return distance;
+}
+
+// The symbol loop. kFlat: the chunk cannot reach the window's end (checked by the caller), so
+// the write position needs no wrapping and the count produced follows from it.
+template <bool kFlat>
+void DecodeSymbolsIn(ExtractorState& s) {
     // The hot state lives in locals so that the window stores cannot force it back to memory;
     // the cursor is handed to the table reading by reference and written back once, at the end.
     std::uint8_t* const window = s.window.get();
     const std::uint32_t mask = s.windowMask;
     const std::uint32_t safeEnd = mask + 1 - kMaxMatch;
-    std::uint32_t pos = s.position;
+    const std::uint32_t first = s.position;
+    std::uint32_t pos = first;
     int produced = s.produced;
-    const int target = s.target;
+    const std::uint32_t end = first + static_cast<std::uint32_t>(s.target - produced);
     BitCursor bits = s.bits;
     // A signed 16-bit count: a block that announces 0 symbols runs on through -1 and wraps.
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
+    bool failed = false;
 
-    while (produced < target) {
+    while (kFlat ? pos < end : produced < s.target) {
         if (symbolsLeft == 0) {
             const int count = ReadBlockTables(s, bits);
             if (count < 0) {
-                // The chunk counts as complete and P stays; the next chunk reads new codes.
-                produced = target;
+                failed = true;
                 break;
             }
             symbolsLeft = static_cast<std::int16_t>(count);
         }
-        const std::uint16_t sym = s.mainTable[PeekBits(bits, kTableBits)];
-        SkipBits(s, bits, s.mainLengths[sym]);
+        const unsigned entry = s.mainEntries[PeekBits(bits, kTableBits)];
+        const unsigned sym = entry & kEntrySymbol;
+        SkipBits(s, bits, static_cast<int>(entry >> kEntryShift));
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
         if (sym < 256) {
             window[pos] = static_cast<std::uint8_t>(sym);
-            pos = (pos + 1) & mask;
-            ++produced;
+            if constexpr (kFlat) {
+                ++pos;
+            } else {
+                pos = (pos + 1) & mask;
+                ++produced;
+            }
             continue;
         }
 
-        std::uint32_t distance;
         unsigned bonus;
-        auto& recent = s.recentDistances;
-        if (sym >= kDistanceSymbolBase) {
-            const int k = sym - kDistanceSymbolBase;
-            if (k >= 2) {
-                const int extra = k - 1;
-                distance = (std::uint32_t{1} << extra) + PeekBits(bits, extra);
-                SkipBits(s, bits, extra);
-            } else {
-                distance = static_cast<std::uint32_t>(k);
-            }
-            s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
-            recent[s.recentFront] = distance;
-            bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
-        } else {
-            const int e = sym - kRepeatSymbolBase;
-            const int front = s.recentFront;
-            distance = recent[(front + e) & 3];
-            for (int i = e; i > 0; --i)
-                recent[(front + i) & 3] = recent[(front + i - 1) & 3];
-            recent[front] = distance;
-            bonus = e <= 1 ? 2 : 3;
-        }
-
-        const std::uint16_t g = s.lengthTable[PeekBits(bits, kTableBits)];
-        SkipBits(s, bits, s.lengthLengths[g]);
-        const unsigned length = g + bonus;
+        const std::uint32_t distance = MatchDistance(s, bits, sym, bonus);
+        const unsigned lengthEntry = s.lengthEntries[PeekBits(bits, kTableBits)];
+        SkipBits(s, bits, static_cast<int>(lengthEntry >> kEntryShift));
+        const unsigned length = (lengthEntry & kEntrySymbol) + bonus;
         std::uint32_t src = (pos - distance - 1) & mask;
-        if (pos < safeEnd && src < safeEnd) {
+        if ((kFlat || pos < safeEnd) && src < safeEnd) {
             CopyMatch(window + pos, window + src, length);
             pos += length;
         } else {
             for (unsigned i = 0; i < length; ++i) {
                 window[pos] = window[src];
-                pos = (pos + 1) & mask;
+                pos = kFlat ? pos + 1 : (pos + 1) & mask;
                 src = (src + 1) & mask;
             }
         }
-        produced += static_cast<int>(length);
+        if constexpr (!kFlat) produced += static_cast<int>(length);
     }
 
+    if constexpr (kFlat) produced += static_cast<int>(pos - first);
+    if (failed) {
+        // The chunk counts as complete and P stays; the next chunk reads new codes.
+        produced = s.target;
+    }
     s.bits = bits;
     s.blockSymbolsLeft = symbolsLeft;
     s.position = pos;
     s.produced = produced;
+}
+
+} // namespace
+
+void DecodeSymbols(ExtractorState& s) {
+    // The last match may run up to kMaxMatch - 1 bytes past the target.
+    const std::uint64_t reach =
+        std::uint64_t{s.position} + static_cast<std::uint64_t>(s.target - s.produced) + kMaxMatch;
+    if (reach <= s.windowMask)
+        DecodeSymbolsIn<true>(s);
+    else
+        DecodeSymbolsIn<false>(s);
 }
 
 std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {

@@ -1,5 +1,5 @@
 // Archive writer and decoder against the common compressors, in one run:
-//   codec_bench [FOLDER] [--level N]
+//   codec_bench [FOLDER] [--level N] [--decode-runs N]
 // Without a folder it runs two corpora. "headers+elf" (about 6 MB): C headers from /usr/include
 // and ELF programs from /usr/bin. "mixed" (about 5 MB): text, several ELF binaries, runs of
 // repeated bytes, 200 KB of random bytes, in nested folders. Files are taken in sorted order and
@@ -154,7 +154,8 @@ bool HaveCommand(const std::string& name) {
 }
 
 // Runs one corpus; false when our archive does not decode to the corpus.
-bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& entries, int level) {
+bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& entries, int level,
+               int decodeRuns) {
     std::size_t total = 0, files = 0;
     for (const auto& e : entries) {
         total += e.data.size();
@@ -186,7 +187,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
     double decodeSeconds = 1e9, decodeCpuSeconds = 1e9;
     std::size_t decoded = 0;
     bool allOk = true;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < decodeRuns; ++i) {
         const auto start = Clock::now();
         const std::clock_t cpuStart = std::clock();
         ace::MemorySource source(archive);
@@ -252,19 +253,22 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
 
 int main(int argc, char** argv) {
     int level = 5;
+    int decodeRuns = 5; // more for a profile of the decoder
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
             level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--decode-runs") && i + 1 < argc)
+            decodeRuns = std::max(1, std::atoi(argv[++i]));
         else
             folder = argv[i];
     }
     bool ok = true;
     if (!folder.empty()) {
-        ok = RunCorpus(folder, ace::CollectTree(folder), level);
+        ok = RunCorpus(folder, ace::CollectTree(folder), level, decodeRuns);
     } else {
-        ok = RunCorpus("headers+elf", HeadersAndElf(), level) && ok;
-        ok = RunCorpus("mixed", Mixed(), level) && ok;
+        ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
+        ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
     }
     return ok ? 0 : 1;
 }
