@@ -13,8 +13,9 @@ namespace ace {
 
 // Loads the buffer from the member's data area (at member start).
 void FillBits(ExtractorState& state, BitCursor& cursor);
-// Moves the two words under the look-ahead to the front and loads the rest of the buffer.
-void RefillBits(ExtractorState& state, BitCursor& cursor);
+// Moves the two words under the look-ahead to the front, loads the rest of the buffer and
+// returns the cursor moved with them. By value, so that a caller's cursor can stay in registers.
+BitCursor RefillBits(ExtractorState& state, BitCursor cursor);
 
 // 1 <= n <= 32.
 inline std::uint32_t PeekBits(const BitCursor& cursor, int n) {
@@ -27,7 +28,8 @@ inline void SkipBits(ExtractorState& state, BitCursor& cursor, int n) {
     cursor.bits <<= n;
     cursor.available -= n;
     if (cursor.available <= 32) {
-        if (cursor.nextWord == static_cast<int>(kRefillWord) + 1) RefillBits(state, cursor);
+        if (cursor.nextWord == static_cast<int>(kRefillWord) + 1)
+            cursor = RefillBits(state, cursor);
         const std::uint64_t word = LoadLe32(state.bitBytes.data() + 4 * cursor.nextWord);
         cursor.bits |= word << (32 - cursor.available);
         cursor.available += 32;

@@ -44,10 +44,11 @@ private:
 // Where the bit reader stands in its word buffer: words I and I + 1 as one 64-bit value shifted
 // left by the bit offset O, so the 32-bit look-ahead is its upper half.
 struct BitCursor {
+    // Sixteen bytes, so that it travels in two registers through the refill.
     std::uint64_t bits = 0;
-    int available = 0;           // 64 - O: valid bits in `bits`, 33..64
-    int nextWord = 0;            // I + 2: the word that comes in next
-    std::size_t loadedBytes = 0; // bytes of the buffer that the last fills brought in
+    std::int32_t available = 0;    // 64 - O: valid bits in `bits`, 33..64
+    std::int16_t nextWord = 0;     // I + 2: the word that comes in next
+    std::uint16_t loadedBytes = 0; // bytes of the buffer that the last fills brought in
 
     std::uint32_t LookAhead() const { return static_cast<std::uint32_t>(bits >> 32); }
     int WordIndex() const { return nextWord - 2; }

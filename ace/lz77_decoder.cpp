@@ -73,7 +73,8 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
 }
 
 void FillBits(ExtractorState& state, BitCursor& cursor) {
-    cursor.loadedBytes = ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size());
+    cursor.loadedBytes = static_cast<std::uint16_t>(
+        ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size()));
     const std::uint8_t* words = state.bitBytes.data();
     cursor.bits = (std::uint64_t{LoadLe32(words)} << 32) | LoadLe32(words + 4);
     cursor.available = 64;
@@ -82,15 +83,16 @@ void FillBits(ExtractorState& state, BitCursor& cursor) {
 
 // Called as the word index reaches the refill word; the word behind it (now word 1) is the one
 // that comes in next.
-void RefillBits(ExtractorState& state, BitCursor& cursor) {
+BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
     constexpr std::size_t kKeptFrom = 4 * kRefillWord;
     std::memcpy(state.bitBytes.data(), state.bitBytes.data() + kKeptFrom, 8);
     const std::size_t kept =
         cursor.loadedBytes > kKeptFrom ? std::min<std::size_t>(cursor.loadedBytes - kKeptFrom, 8) : 0;
     const std::size_t got =
         ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
-    cursor.loadedBytes = got > 0 ? 8 + got : kept;
+    cursor.loadedBytes = static_cast<std::uint16_t>(got > 0 ? 8 + got : kept);
     cursor.nextWord = 1;
+    return cursor;
 }
 
 bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uint16_t* table,
@@ -194,7 +196,10 @@ void DecodeSymbolsIn(ExtractorState& s) {
 
     while (kFlat ? pos < end : produced < s.target) {
         if (symbolsLeft == 0) {
-            const int count = ReadBlockTables(s, bits);
+            // Through a copy: a reference to `bits` itself would keep it out of registers.
+            BitCursor reading = bits;
+            const int count = ReadBlockTables(s, reading);
+            bits = reading;
             if (count < 0) {
                 failed = true;
                 break;
