@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kBit = 16; // costs are kept in sixteenths of a bit
 constexpr int kUnusedSymbolBits = 12;
+// Halves of a block get codes of their own when that pays, down to this many tokens.
+constexpr std::size_t kSmallestSplitBlock = 1024;
 
 Token LiteralToken(std::uint8_t byte) {
     return Token{byte, 0, 0, 0};
@@ -129,7 +131,7 @@ std::vector<std::uint8_t> Lz77Encoder::EncodeMember(std::size_t begin, std::size
     tokens.reserve(kMaxBlockSymbols);
     auto flush = [&]() {
         if (tokens.empty()) return;
-        UpdateCosts(WriteBlock(out, tokens));
+        UpdateCosts(WriteSplitBlocks(out, tokens, kSmallestSplitBlock));
         tokens.clear();
     };
 

@@ -103,8 +103,8 @@ TEST(BitWriter, PacksMostSignificantFirstIntoLittleEndianWords) {
     out.Put(0x1FFFFFFF, 29); // completes the first word
     out.Put(1, 1);
     const auto bytes = out.Finish();
-    // Word 0 = 0xBFFFFFFF, word 1 = 0x80000000, then the look-ahead word of zeros.
-    const std::vector<std::uint8_t> expected = {0xFF, 0xFF, 0xFF, 0xBF, 0, 0, 0, 0x80, 0, 0, 0, 0};
+    // Word 0 = 0xBFFFFFFF, word 1 = 0x80000000.
+    const std::vector<std::uint8_t> expected = {0xFF, 0xFF, 0xFF, 0xBF, 0, 0, 0, 0x80};
     EXPECT_EQ(bytes, expected);
 }
 
