@@ -18,6 +18,7 @@ struct MatchEffort {
     int chainDepth;
     std::size_t niceLength;
     bool lazy;
+    bool optimal; // choose the cheapest path through all candidates, not greedy or lazy
 };
 
 MatchEffort EffortForLevel(int level); // level 1..9
@@ -40,6 +41,10 @@ private:
     };
 
     Choice BestAt(std::size_t pos, std::size_t end);
+    // Appends the cheapest tokens for stream[pos, end) by the current prices (a shortest path
+    // over literal and copy steps), flushing blocks as they fill.
+    template <typename Emit>
+    void ParseOptimal(std::size_t pos, std::size_t end, Emit&& emit);
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths);
 
