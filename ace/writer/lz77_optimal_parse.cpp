@@ -64,7 +64,9 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
             const std::size_t reach = finder_.CommonLength(at - distance, at, limit);
             longest = std::max(longest, reach);
             const std::uint32_t base = here.price + kStepPrice + mainCost_[kRepeatSymbolBase + e];
-            for (std::size_t len = inLongCopy ? reach : bonus; len <= reach; ++len) {
+            const std::size_t shortest = static_cast<std::size_t>(bonus);
+            for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
+                 ++len) {
                 const int g = static_cast<int>(len) - bonus;
                 offer(len, base + lengthCost_[g],
                       Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
