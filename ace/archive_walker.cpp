@@ -86,14 +86,16 @@ ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::s
     DecodeOutcome outcome;
     if (!memberPending_ || mode_ != WalkMode::Decode) {
         outcome.error = ErrUnsupported;
-        outcome.message = memberPending_ ? "Archive opened for listing only" : "No member to decode";
+        outcome.message =
+            memberPending_ ? "Archive opened for listing only" : "No member to decode";
         return outcome;
     }
     memberPending_ = false;
     ExtractorState& s = *state_;
     const MemberFields& m = s.member;
     // Directory members carry no data, whatever method their header names.
-    if ((m.attributes & kAttributeDirectory) != 0 && (m.unpackedSize == 0 || m.compressionType > 1)) {
+    if ((m.attributes & kAttributeDirectory) != 0 &&
+        (m.unpackedSize == 0 || m.compressionType > 1)) {
         outcome.decoded = true;
         outcome.crcOk = true;
         return outcome;

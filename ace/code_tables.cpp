@@ -54,7 +54,8 @@ bool BuildDecodeTable(ExtractorState& state, int bits, int n, std::uint8_t* leng
                       std::uint16_t* table) {
     return LayOutTable(bits, n, lengths, state.sortLengths.data(), state.sortSymbols.data(),
                        [&](const TableSlot& slot) {
-                           const std::uint32_t count = std::uint32_t{1} << (bits - slot.tableLength);
+                           const std::uint32_t count = std::uint32_t{1}
+                                                       << (bits - slot.tableLength);
                            std::fill_n(table + slot.first, count, slot.symbol);
                        });
 }

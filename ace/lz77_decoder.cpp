@@ -86,8 +86,9 @@ void FillBits(ExtractorState& state, BitCursor& cursor) {
 BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
     constexpr std::size_t kKeptFrom = 4 * kRefillWord;
     std::memcpy(state.bitBytes.data(), state.bitBytes.data() + kKeptFrom, 8);
-    const std::size_t kept =
-        cursor.loadedBytes > kKeptFrom ? std::min<std::size_t>(cursor.loadedBytes - kKeptFrom, 8) : 0;
+    const std::size_t kept = cursor.loadedBytes > kKeptFrom
+                                 ? std::min<std::size_t>(cursor.loadedBytes - kKeptFrom, 8)
+                                 : 0;
     const std::size_t got =
         ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
     cursor.loadedBytes = static_cast<std::uint16_t>(got > 0 ? 8 + got : kept);
@@ -178,8 +179,7 @@ inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned 
 
 // The symbol loop. kFlat: the chunk cannot reach the window's end (checked by the caller), so
 // the write position needs no wrapping and the count produced follows from it.
-template <bool kFlat>
-void DecodeSymbolsIn(ExtractorState& s) {
+template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
     // The hot state lives in locals so that the window stores cannot force it back to memory;
     // the cursor is handed to the table reading by reference and written back once, at the end.
     std::uint8_t* const window = s.window.get();

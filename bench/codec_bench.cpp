@@ -102,8 +102,22 @@ std::vector<ace::WriterEntry> Mixed() {
     entries.push_back(FileEntry("mixed/data/runs.bin", runs));
     std::vector<std::uint8_t> records;
     for (std::uint32_t i = 0; records.size() < 300000; ++i) {
-        const std::uint8_t r[16] = {0x52, 0x45, 0x43, 0x00, std::uint8_t(i), std::uint8_t(i >> 8),
-                                    0, 0, std::uint8_t(i % 7), 0, 0, 0, 0xFF, 0xFF, 0, 0};
+        const std::uint8_t r[16] = {0x52,
+                                    0x45,
+                                    0x43,
+                                    0x00,
+                                    std::uint8_t(i),
+                                    std::uint8_t(i >> 8),
+                                    0,
+                                    0,
+                                    std::uint8_t(i % 7),
+                                    0,
+                                    0,
+                                    0,
+                                    0xFF,
+                                    0xFF,
+                                    0,
+                                    0};
         records.insert(records.end(), r, r + 16);
     }
     entries.push_back(FileEntry("mixed/data/deep/records.dat", records));

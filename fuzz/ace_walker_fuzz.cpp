@@ -1,6 +1,6 @@
-// Opens an archive, lists it (headers only), then opens it again and decodes every member. The first byte chooses whether the rest
-// is a whole archive (bit 0; bit 3: with its header checks made to pass) or the packed data of
-// members wrapped in valid headers.
+// Opens an archive, lists it (headers only), then opens it again and decodes every member. The
+// first byte chooses whether the rest is a whole archive (bit 0; bit 3: with its header checks made
+// to pass) or the packed data of members wrapped in valid headers.
 #include "ace/archive_walker.h"
 
 #include "ace_wrap.h"

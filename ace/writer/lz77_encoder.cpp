@@ -11,9 +11,9 @@ namespace ace {
 
 MatchEffort EffortForLevel(int level) {
     static constexpr MatchEffort kEfforts[] = {
-        {4, 16, false, false, 1},  {8, 32, false, false, 1},   {12, 48, true, false, 1},
-        {24, 64, true, false, 1},  {24, 64, true, true, 1},    {48, 128, true, true, 1},
-        {96, 192, true, true, 2},  {128, 259, true, true, 2},  {256, 259, true, true, 2},
+        {4, 16, false, false, 1}, {8, 32, false, false, 1},  {12, 48, true, false, 1},
+        {24, 64, true, false, 1}, {24, 64, true, true, 1},   {48, 128, true, true, 1},
+        {96, 192, true, true, 2}, {128, 259, true, true, 2}, {256, 259, true, true, 2},
     };
     return kEfforts[std::clamp(level, 1, 9) - 1];
 }

@@ -99,8 +99,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
             const int extra = k >= 2 ? k - 1 : 0;
             const std::uint32_t base =
                 here.price + kStepPrice + mainCost_[kDistanceSymbolBase + k] + extra * kBit;
-            for (std::size_t len = std::max<std::size_t>(covered + 1, bonus); len <= reach;
-                 ++len) {
+            for (std::size_t len = std::max<std::size_t>(covered + 1, bonus); len <= reach; ++len) {
                 const int g = static_cast<int>(len) - bonus;
                 offer(len, base + lengthCost_[g],
                       Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),

@@ -9,7 +9,6 @@
 
 namespace ace {
 
-
 // One coded step: a literal (mainSymbol < 256) or a copy with its distance bits and length symbol.
 struct Token {
     std::uint16_t mainSymbol;

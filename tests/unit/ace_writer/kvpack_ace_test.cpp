@@ -233,13 +233,16 @@ TEST(KvpackAce, MembersClaimingHugeSizesAreListedAndFailQuickly) {
     EXPECT_NE(list.output.find("2147483647"), std::string::npos) << list.output;
     EXPECT_EQ(list.output.find("stored"), std::string::npos) << list.output; // all packed
 
-    for (const std::string& args : {"ace test " + claims, "ace extract " + claims + " " + (dir / "out")}) {
+    for (const std::string& args :
+         {"ace test " + claims, "ace extract " + claims + " " + (dir / "out")}) {
         const ToolRun run = Kvpack(args, 20);
         EXPECT_EQ(run.status, 1) << args << "\n" << run.output;
         EXPECT_NE(run.output.find("kvpack: f0.txt: CRC check error"), std::string::npos)
-            << args << "\n" << run.output;
+            << args << "\n"
+            << run.output;
         EXPECT_NE(run.output.find("kvpack: f7.txt: CRC check error"), std::string::npos)
-            << args << "\n" << run.output;
+            << args << "\n"
+            << run.output;
     }
     EXPECT_FALSE(fs::exists(*dir / "out/f0.txt")); // the damaged members leave no file
 }
