@@ -37,12 +37,15 @@ inline void SkipBits(ExtractorState& state, BitCursor& cursor, int n) {
     }
 }
 
-// True once the member's data area is read to its end and the cursor has passed the last word
-// loaded and the look-ahead behind it: everything further would be decoded from stale bytes.
+// True once no more packed data can come (the data area is read to its end, or the last fill got
+// fewer bytes than it asked for because the package ended inside the area) and the cursor has
+// passed the last word loaded and the look-ahead behind it: everything further would be decoded
+// from stale bytes.
 inline bool PackedDataUsedUp(const ExtractorState& state, const BitCursor& cursor) {
+    const bool noMore = state.dataBytesLeft == 0 || cursor.loadedBytes < state.bitBytes.size();
     const std::uint64_t consumed =
         std::uint64_t(cursor.WordIndex()) * 32 + static_cast<std::uint64_t>(cursor.BitOffset());
-    return state.dataBytesLeft == 0 && consumed >= std::uint64_t(cursor.loadedBytes) * 8 + 32;
+    return noMore && consumed >= std::uint64_t(cursor.loadedBytes) * 8 + 32;
 }
 
 } // namespace ace

@@ -293,6 +293,14 @@ TEST(Lz77Decoder, MemberClaimingMoreThanItsPackedDataEndsWhenTheDataIsUsedUp) {
     EXPECT_EQ(m.outcome.error, ace::ErrNone);
     EXPECT_EQ(m.outcome.message, ace::kMsgCrcError);
     EXPECT_TRUE(r.members[1].outcome.crcOk);
+
+    // The package ends inside a data area that claims 1 GiB: the data is used up where the
+    // package ends, not after a billion bytes that never come.
+    member.claimedPackedSize = 0x40000000;
+    const WalkResult cut = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(cut.members.size(), 1u);
+    EXPECT_LT(cut.members[0].output.size(), 1u << 20);
+    EXPECT_FALSE(cut.members[0].outcome.crcOk);
 }
 
 TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
