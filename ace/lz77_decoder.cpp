@@ -36,6 +36,21 @@ inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned lengt
             std::memcpy(lastDst, last, 8);
         } else if (gap == 1) {
             std::memset(dst, *src, length);
+        } else if (length >= 16) {
+            // A short gap repeats a pattern of `gap` bytes, so a byte also equals the one a
+            // multiple of the gap back. Once the first (step - gap) bytes are out, the rest copies
+            // from `step` >= 8 bytes back, eight bytes a step.
+            const std::size_t step = gap * ((8 + gap - 1) / gap);
+            const std::size_t head = step - gap;
+            for (std::size_t i = 0; i < head; ++i)
+                dst[i] = src[i];
+            const std::uint8_t* from = dst + head - step;
+            std::uint8_t* to = dst + head;
+            const std::uint8_t* const last = from + (length - head) - 8;
+            std::uint8_t* const lastTo = to + (length - head) - 8;
+            for (; from < last; to += 8, from += 8)
+                std::memcpy(to, from, 8);
+            std::memcpy(lastTo, last, 8);
         } else {
             while (length-- > 0)
                 *dst++ = *src++;

@@ -132,6 +132,22 @@ TEST(Lz77Decoder, SolidMembersCopyFromStoredAndPackedPredecessors) {
     EXPECT_EQ(plain.members[2].outcome.message, ace::kMsgCrcError);
 }
 
+TEST(Lz77Decoder, OverlappingCopiesRepeatTheirPatternAtEveryGapAndLength) {
+    // Copies overlap their own output when the distance is shorter than the length; the result
+    // is that of a byte-at-a-time copy, whatever shortcut the decoder takes.
+    Bytes content = RandomBytes(40, 3);
+    std::vector<Token> tokens = Literals(content);
+    for (std::uint32_t gap = 1; gap <= 20; ++gap) {
+        for (unsigned length : {4u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 200u, 257u}) {
+            tokens.push_back(T::Match(gap - 1, length));
+            CopyBack(content, gap, length);
+            tokens.push_back(T::Lit(static_cast<std::uint8_t>(gap * 7 + length)));
+            content.push_back(static_cast<std::uint8_t>(gap * 7 + length));
+        }
+    }
+    ExpectDecodes(content, tokens);
+}
+
 TEST(Lz77Decoder, ChunksStopAtTheTargetAndKeepAnOverrunningMatch) {
     Bytes content = RandomBytes(1788, 6);
     std::vector<Token> tokens = Literals(content);
