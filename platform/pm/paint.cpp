@@ -37,7 +37,7 @@ void PaintTree(display::Framebuffer& fb, HWND hwnd, display::Rect clip, LONG ox,
         if (!w) return;
         cx = w->cx;
         cy = w->cy;
-        for (HWND c : w->children) {
+        for (HWND c : PaintOrderLocked(w)) {
             Window* k = FindLocked(c);
             if (k && (k->style & WS_VISIBLE) && k->queue == CurrentQueue())
                 kids.push_back({c, k->x, k->y, k->cx, k->cy});

@@ -66,7 +66,8 @@ struct Window {
     ULONG id = 0;
     HWND parent = 0;
     HWND owner = 0;
-    std::vector<HWND> children; // creation order: painting order, tab order
+    std::vector<HWND> children; // creation order: tab order, and painting order but for `raised`
+    bool raised = false;        // drawn and hit above its siblings (an open drop-down list)
     LONG x = 0, y = 0, cx = 0, cy = 0;
     std::string text;
     std::string font; // PP_FONTNAMESIZE, empty: inherited
@@ -105,6 +106,7 @@ struct PmState {
     std::vector<HWND> topLevels; // z-order, bottom first
     HWND focus = 0;
     HWND active = 0;
+    HWND capture = 0; // takes all mouse input until released
     ULONG nextHandle = 0x80000100;
     std::condition_variable idleCv; // a queue became idle or the desktop changed
     int screenWidth = 1024;
@@ -124,7 +126,30 @@ std::string FontOfLocked(const Window* w);
 // The window's rectangle relative to its top-level window (the top-level itself: 0,0).
 void OffsetInTopLevelLocked(const Window* w, LONG& x, LONG& y);
 void InvalidateLocked(Window* w);
-void SetActiveLocked(HWND top);
+// Makes top the active window and gives the focus to wantFocus, or else to the window's last
+// focus or its first tab stop. The WM_SETFOCUS and WM_ACTIVATE messages this causes are queued
+// and go out when the FocusMessages guard of the public call ends.
+void SetActiveLocked(HWND top, HWND wantFocus = 0);
+// Moves the focus within the active window (or activates its top-level window first).
+void SetFocusLocked(HWND hwnd);
+// True when the window and its parents below the top-level window are enabled and visible.
+bool UsableLocked(const Window* w);
+bool IsUsable(HWND hwnd);
+// Children in drawing order, bottom first (raised ones last).
+std::vector<HWND> PaintOrderLocked(const Window* w);
+// The window's lower-left corner on the screen.
+void ScreenOriginLocked(const Window* w, LONG& x, LONG& y);
+
+// Declared before the lock in a public call: sends the focus and activation messages queued
+// while the mutex was held, once it is released (to windows of this thread directly, to
+// those of other threads by posting, so that no thread blocks on another while holding state).
+struct FocusMessages {
+    FocusMessages() = default;
+    ~FocusMessages();
+    FocusMessages(const FocusMessages&) = delete;
+    FocusMessages& operator=(const FocusMessages&) = delete;
+};
+void QueueFocusMessageLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool HasPendingLocked(const Queue* q);
 
 // The calling thread's queue, or nullptr.

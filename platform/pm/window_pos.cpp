@@ -1,5 +1,6 @@
 // Window positions and sizes, visibility, z-order, activation, focus, system values and
 // presentation parameters.
+#include "dialog_nav.h"
 #include "pm_internal.h"
 
 #include <algorithm>
@@ -33,35 +34,12 @@ LONG TitleBarHeight(ULONG frameFlags) {
     return (frameFlags & FCF_TITLEBAR) ? TitleBar : 0;
 }
 
-void SetActiveLocked(HWND top) {
-    auto& st = State();
-    if (st.active == top) return;
-    if (Window* old = FindLocked(st.active)) InvalidateLocked(old);
-    st.active = top;
-    Window* w = FindLocked(top);
-    if (w) {
-        auto it = std::find(st.topLevels.begin(), st.topLevels.end(), top);
-        if (it != st.topLevels.end()) {
-            st.topLevels.erase(it);
-            st.topLevels.push_back(top);
-        }
-        HWND f = w->lastFocus && FindLocked(w->lastFocus) ? w->lastFocus : top;
-        st.focus = f;
-        InvalidateLocked(w);
-    } else {
-        st.focus = 0;
-    }
-    ++st.activations;
-    st.activeNotePending = true;
-    st.desktopDirty = true;
-    st.idleCv.notify_all();
-}
-
 } // namespace pm
 
 using namespace pm;
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    FocusMessages messages;
     auto& st = State();
     LONG oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
     bool sized = false, activate = false;
@@ -128,6 +106,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if (sized) SendOrCall(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy));
     if (activate) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    if (fl & SWP_HIDE) MoveFocusOffUnusable(hwnd);
     return TRUE;
 }
 
@@ -196,16 +175,7 @@ BOOL WinUpdateWindow(HWND hwnd) {
 
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
     std::lock_guard lock(State().mutex);
-    auto screenOrigin = [](HWND h, LONG& x, LONG& y) {
-        x = y = 0;
-        Window* w = FindLocked(h);
-        while (w) {
-            x += w->x;
-            y += w->y;
-            if (w->parent == HWND_DESKTOP) break;
-            w = FindLocked(w->parent);
-        }
-    };
+    auto screenOrigin = [](HWND h, LONG& x, LONG& y) { ScreenOriginLocked(FindLocked(h), x, y); };
     LONG fx, fy, tx, ty;
     screenOrigin(hwndFrom, fx, fy);
     screenOrigin(hwndTo, tx, ty);
@@ -214,43 +184,6 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
         prgptl[i].y += fy - ty;
     }
     return TRUE;
-}
-
-BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
-    auto& st = State();
-    std::lock_guard lock(st.mutex);
-    Window* w = FindLocked(hwndSetFocus);
-    if (!w) {
-        SetLastError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
-    Window* top = TopLevelOfLocked(w);
-    if (!top) return FALSE;
-    if (Window* old = FindLocked(st.focus)) InvalidateLocked(old);
-    top->lastFocus = hwndSetFocus;
-    if (st.active != top->hwnd) SetActiveLocked(top->hwnd);
-    st.focus = hwndSetFocus;
-    InvalidateLocked(w);
-    return TRUE;
-}
-
-HWND WinQueryFocus(HWND) {
-    std::lock_guard lock(State().mutex);
-    return State().focus;
-}
-
-BOOL WinSetActiveWindow(HWND, HWND hwnd) {
-    std::lock_guard lock(State().mutex);
-    Window* w = FindLocked(hwnd);
-    Window* top = w ? TopLevelOfLocked(w) : nullptr;
-    if (!top) return FALSE;
-    SetActiveLocked(top->hwnd);
-    return TRUE;
-}
-
-HWND WinQueryActiveWindow(HWND) {
-    std::lock_guard lock(State().mutex);
-    return State().active;
 }
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {

@@ -13,7 +13,20 @@ namespace c = display::colors;
 struct ButtonState : ControlState {
     USHORT check = 0;
     bool hilite = false;
+    bool tracking = false; // pressed with the mouse, holding the capture until the release
 };
+
+bool Inside(HWND hwnd, MPARAM mp1) {
+    PaintInfo info = QueryPaintInfo(hwnd);
+    LONG x = MouseX(mp1), y = MouseY(mp1);
+    return x >= 0 && y >= 0 && x < info.cx && y < info.cy;
+}
+
+void SetHilite(HWND hwnd, ButtonState& s, bool on) {
+    if (s.hilite == on) return;
+    s.hilite = on;
+    Invalidate(hwnd);
+}
 
 ULONG Kind(const PaintInfo& info) {
     return info.style & BS_PRIMARYSTYLES;
@@ -154,19 +167,40 @@ MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Click(hwnd);
         return nullptr;
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: {
         if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
-        StateOf<ButtonState>(hwnd).hilite = true;
-        Invalidate(hwnd);
-        return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: {
         auto& s = StateOf<ButtonState>(hwnd);
-        if (!s.hilite) return MRFROMLONG(TRUE);
-        s.hilite = false;
-        Invalidate(hwnd);
-        Click(hwnd);
+        s.tracking = true;
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        SetHilite(hwnd, s, true);
         return MRFROMLONG(TRUE);
     }
+    case WM_MOUSEMOVE: {
+        // The pressed look follows the pointer while the button is held.
+        auto& s = StateOf<ButtonState>(hwnd);
+        if (s.tracking) SetHilite(hwnd, s, Inside(hwnd, mp1));
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1UP: {
+        // Only a release on the button that was pressed fires it.
+        auto& s = StateOf<ButtonState>(hwnd);
+        if (!s.tracking) return MRFROMLONG(TRUE);
+        s.tracking = false;
+        if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+        bool fire = Inside(hwnd, mp1);
+        SetHilite(hwnd, s, false);
+        if (fire) Click(hwnd);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_ENABLE:
+        if (!SHORT1FROMMP(mp1)) {
+            auto& s = StateOf<ButtonState>(hwnd);
+            if (s.tracking && WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+            s.tracking = false;
+            SetHilite(hwnd, s, false);
+        }
+        return nullptr;
     case WM_CHAR:
         if (IsKeyDown(mp1) && VirtualKey(mp1, mp2) == VK_SPACE) {
             Click(hwnd);

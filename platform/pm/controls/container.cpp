@@ -173,6 +173,15 @@ void PaintContainer(HWND hwnd) {
         }
         if ((rec->flRecordAttr & CRA_CURSORED) && info.focused) cp.DrawFocusRect(row);
     }
+    // With no cursored record the focus shows on the first row, or on the empty container.
+    if (info.focused && std::none_of(s.records.begin(), s.records.end(), [](PRECORDCORE rec) {
+            return (rec->flRecordAttr & CRA_CURSORED) != 0;
+        })) {
+        if (s.records.empty())
+            cp.DrawFocusRect(rows.Inset(1));
+        else
+            cp.DrawFocusRect({rows.xLeft, rows.yTop - rh, rows.xRight, rows.yTop});
+    }
     if (NeedsScrollBar(info, s, font)) {
         display::Rect in = Inner(info);
         PaintScrollBar(*p, {in.xRight - ScrollWidth, in.yBottom, in.xRight, in.yTop}, s.top,
@@ -434,8 +443,12 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return MRFROMLONG(TRUE);
     }
+    case WM_SETFOCUS:
+        Invalidate(hwnd); // the focus frame comes and goes
+        return nullptr;
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         int i = Selected(s);
         int n = static_cast<int>(s.records.size());
         switch (VirtualKey(mp1, mp2)) {

@@ -213,14 +213,26 @@ MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK: {
+        if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         auto& s = StateOf<EntryState>(hwnd);
         s.anchor = 0;
         s.cursor = static_cast<int>(TextOf(hwnd).size());
         Invalidate(hwnd);
         return MRFROMLONG(TRUE);
     }
+    case WM_SETFOCUS:
+        if (SHORT1FROMMP(mp2)) {
+            // Tabbed into: the whole text is selected, ready to be typed over.
+            auto& s = StateOf<EntryState>(hwnd);
+            s.anchor = 0;
+            s.cursor = static_cast<int>(TextOf(hwnd).size());
+        }
+        Invalidate(hwnd);
+        return nullptr;
     case WM_CHAR:
-        if (IsKeyDown(mp1) && HandleKey(hwnd, mp1, mp2)) return MRFROMLONG(TRUE);
+        // A disabled field changes nothing, even with the focus still on it.
+        if (IsKeyDown(mp1) && WinIsWindowEnabled(hwnd) && HandleKey(hwnd, mp1, mp2))
+            return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -178,19 +178,12 @@ void ComboSelectionChanged(HWND hwnd, ComboState& s) {
 
 void SetDropped(HWND hwnd, ComboState& s, bool dropped) {
     s.dropped = dropped;
-    PaintInfo info = QueryPaintInfo(hwnd);
     SetHitHeight(hwnd, dropped ? 0 : FieldHeight(hwnd));
-    if (dropped) {
-        // The open list is drawn over its siblings: paint it last.
+    {
+        // The open list is drawn over its siblings; the tab order stays as it is.
         std::lock_guard lock(State().mutex);
-        Window* w = FindLocked(hwnd);
-        Window* p = w ? FindLocked(w->parent) : nullptr;
-        if (p) {
-            std::erase(p->children, hwnd);
-            p->children.push_back(hwnd);
-        }
+        if (Window* w = FindLocked(hwnd)) w->raised = dropped;
     }
-    (void)info;
     Invalidate(hwnd);
 }
 
@@ -275,7 +268,8 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         int n = static_cast<int>(s.model.items.size());
         int to = s.model.selected;
         switch (VirtualKey(mp1, mp2)) {
@@ -328,6 +322,14 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
         PaintCombo(hwnd);
         return nullptr;
+    case WM_SETFOCUS:
+        // An open list closes when the focus leaves it.
+        if (!SHORT1FROMMP(mp2) && s.dropped) SetDropped(hwnd, s, false);
+        Invalidate(hwnd);
+        return nullptr;
+    case WM_ENABLE:
+        if (!SHORT1FROMMP(mp1) && s.dropped) SetDropped(hwnd, s, false);
+        return nullptr;
     case CBM_SHOWLIST:
         SetDropped(hwnd, s, SHORT1FROMMP(mp1) != 0);
         return MRFROMLONG(TRUE);
@@ -351,7 +353,8 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         int n = static_cast<int>(s.model.items.size());
         int to = s.model.selected;
         USHORT vk = VirtualKey(mp1, mp2);

@@ -78,6 +78,7 @@ void PaintMle(HWND hwnd) {
                              info.enabled ? c::WindowText : c::DisabledText);
         }
     }
+    if (info.focused) p->DrawFocusRect(area.Inset(-1));
     if (info.style & MLS_VSCROLL) {
         int inset = (info.style & MLS_BORDER) ? 2 : 0;
         display::Rect bar{r.xRight - inset - ScrollWidth, inset, r.xRight - inset, r.yTop - inset};
@@ -196,7 +197,11 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MLM_SETTEXTLIMIT:
         return MRFROMLONG(0);
+    case WM_SETFOCUS:
+        Invalidate(hwnd); // the focus frame comes and goes
+        return nullptr;
     case WM_BUTTON1DOWN: {
+        if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
         PaintInfo info = QueryPaintInfo(hwnd);
         if ((info.style & MLS_VSCROLL) && MouseX(mp1) >= info.cx - ScrollWidth - 2)
@@ -204,7 +209,8 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         switch (VirtualKey(mp1, mp2)) {
         case VK_UP:
             Scroll(hwnd, s.topLine - 1);
