@@ -73,14 +73,17 @@ std::vector<HWND> RadioRun(const std::vector<Item>& items, long at) {
     return run;
 }
 
-// Where the keyboard enters a radio group: its checked button, else the button itself.
+// Where the keyboard enters a radio group, from either side: its checked button, else its
+// first usable button.
 HWND RadioEntry(const std::vector<Item>& items, long at) {
+    HWND first = 0;
     for (HWND g : RadioRun(items, at)) {
-        long k = IndexOf(items, g);
-        if (Usable(items[k]) && SHORT1FROMMR(WinSendMsg(g, BM_QUERYCHECK, nullptr, nullptr)))
-            return g;
+        const Item& it = items[IndexOf(items, g)];
+        if (!Usable(it)) continue;
+        if (SHORT1FROMMR(WinSendMsg(g, BM_QUERYCHECK, nullptr, nullptr))) return g;
+        if (!first) first = g;
     }
-    return items[at].hwnd;
+    return first ? first : items[at].hwnd;
 }
 
 // Tab and Backtab go from one tab stop to the next in the template's order; a radio group
