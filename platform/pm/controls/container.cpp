@@ -1,5 +1,6 @@
 // The container in details view: column descriptions, records with an icon and a name,
 // single selection, and the row-entered notification on a double click or Enter.
+#include "../input_recorder.h"
 #include "../resource_images.h"
 #include "control_util.h"
 
@@ -439,7 +440,10 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         int i = RowAt(hwnd, s, MouseY(mp1));
         if (i >= 0) {
             Select(hwnd, s, i);
-            if (msg == WM_BUTTON1DBLCLK) EnterRecord(hwnd, s, s.records[i], 0);
+            if (msg == WM_BUTTON1DBLCLK) {
+                RecordEnter(hwnd, ContainerRecordText(s.records[i]));
+                EnterRecord(hwnd, s, s.records[i], 0);
+            }
         }
         return MRFROMLONG(TRUE);
     }

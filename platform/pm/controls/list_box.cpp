@@ -1,6 +1,8 @@
 // List boxes and drop-down lists (combination boxes without typing).
 #include "list_model.h"
 
+#include "../input_recorder.h"
+
 #include "display/colors.h"
 
 #include <algorithm>
@@ -258,6 +260,7 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             (static_cast<int>(QueryPaintInfo(hwnd).cy) - 2 - MouseY(mp1)) / RowHeight(FontOf(hwnd));
         int i = s.model.top + row;
         if (i >= 0 && i < static_cast<int>(s.model.items.size())) {
+            if (msg == WM_BUTTON1DOWN) RecordSelect(hwnd, s.model.items[i]);
             if (i != s.model.selected) {
                 s.model.selected = i;
                 Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
@@ -344,9 +347,12 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             SetDropped(hwnd, s, !s.dropped);
         } else if (s.dropped) {
             int i = s.model.top + static_cast<int>((cy - fh - 1 - y) / RowHeight(FontOf(hwnd)));
-            if (i >= 0 && i < static_cast<int>(s.model.items.size()) && i != s.model.selected) {
-                s.model.selected = i;
-                ComboSelectionChanged(hwnd, s);
+            if (i >= 0 && i < static_cast<int>(s.model.items.size())) {
+                RecordSelect(hwnd, s.model.items[i]);
+                if (i != s.model.selected) {
+                    s.model.selected = i;
+                    ComboSelectionChanged(hwnd, s);
+                }
             }
             SetDropped(hwnd, s, false);
         }

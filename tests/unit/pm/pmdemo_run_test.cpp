@@ -100,6 +100,9 @@ TEST_F(DemoRun, ScriptOutcomesGiveTheirExitCodes) {
         {"wait 900\nclick 4711\n", 70, "no control 4711"},
         {"wait 900\nclick 907\n", 71, "waits for input"},
         {"wait 900\nkey Escape\n", 2, ""},
+        {"wait 900\ntype 917 \"proxy:3128\"\n", 70, "control 917 is disabled"},
+        {"wait 900\nclick 916\ntype 917 \"proxy:3128\"\nclick 916\nclick 917\n", 70,
+         "line 5: click 917: control 917 is disabled"},
     };
     for (const Case& c : cases) {
         std::string s = c.script;
@@ -110,6 +113,21 @@ TEST_F(DemoRun, ScriptOutcomesGiveTheirExitCodes) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
+}
+
+TEST_F(DemoRun, FolderAsScriptIsAClearError) {
+    Outcome r = Start("OS2_DISPLAY=headless OS2_INPUT='" + dir.string() + "'");
+    EXPECT_EQ(r.exitCode, 70);
+    EXPECT_NE(r.err.find("is a folder, not a script file"), std::string::npos) << r.err;
+}
+
+TEST_F(DemoRun, DisabledFieldIsEnabledByItsCheckBox) {
+    std::string script = "wait 900\nexpect disabled 917\nclick 916\nexpect enabled 917\n"
+                         "type 917 \"proxy:3128\"\nselect 920 \"Generic SVGA 4 MB\"\nclick 1\n";
+    Outcome r = Start("OS2_DISPLAY=headless", &script);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("proxy proxy:3128\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("adapter Generic SVGA 4 MB\n"), std::string::npos) << r.out;
 }
 
 TEST_F(DemoRun, HeadlessWithoutScriptIsAClearError) {
