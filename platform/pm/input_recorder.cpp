@@ -74,25 +74,29 @@ void RecordClickLocked(HWND hwnd) {
     gRecorder->Record(a);
 }
 
-void RecordKeyLocked(HWND focus, int vk) {
+void RecordKeyInputLocked(const QMSG& key) {
     if (!gRecorder) return;
-    bool editing = vk == display::VkBackspace || vk == display::VkDelete ||
+    HWND focus = key.hwnd;
+    if (SHORT1FROMMP(key.mp1) & KC_CHAR) {
+        if (IsClassLocked(focus, WC_ENTRYFIELD)) gTypedInto = focus;
+        return;
+    }
+    int vk = SHORT2FROMMP(key.mp2);
+    bool editing = vk == display::VkSpace || vk == display::VkBackspace || vk == display::VkDelete ||
                    vk == display::VkLeft || vk == display::VkRight || vk == display::VkHome ||
                    vk == display::VkEnd;
     if (editing && IsClassLocked(focus, WC_ENTRYFIELD)) {
         gTypedInto = focus;
         return;
     }
+    // Keys a script cannot name (Shift on its own, Caps Lock) change nothing to replay.
+    if (display::KeyName(vk).empty()) return;
     if (gTypedInto) FlushTypingLocked();
     display::ScriptAction a;
     a.verb = display::ScriptAction::Key;
     a.key = vk;
     a.text = std::string(display::KeyName(vk));
-    if (!a.text.empty()) gRecorder->Record(a);
-}
-
-void RecordCharLocked(HWND focus) {
-    if (gRecorder && IsClassLocked(focus, WC_ENTRYFIELD)) gTypedInto = focus;
+    gRecorder->Record(a);
 }
 
 void RecordWaitLocked(const Window* active) {

@@ -15,10 +15,9 @@ bool Recording();
 // Controls that record their own result (drop-down lists, list boxes, containers, entry
 // fields) are left out. The caller holds State().mutex.
 void RecordClickLocked(HWND hwnd);
-// A key pressed in the focus window; editing keys in an entry field become part of its "type".
-void RecordKeyLocked(HWND focus, int vk);
-// A character typed into the focus window.
-void RecordCharLocked(HWND focus);
+// A person's key (WM_CHAR) as its window takes it from the queue: editing keys and characters
+// in an entry field become part of its "type", other keys a "key" line. Mutex held.
+void RecordKeyInputLocked(const QMSG& key);
 // The wait for a dialog or message box that became active. The caller holds State().mutex.
 void RecordWaitLocked(const Window* active);
 

@@ -58,10 +58,10 @@ HWND HitTestLocked(LONG x, LONG y, LONG& wx, LONG& wy) {
     return at->hwnd;
 }
 
-void PostLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+void PostLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags = 0) {
     Window* w = FindLocked(hwnd);
     if (!w || !w->queue) return;
-    w->queue->posted.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0});
+    w->queue->posted.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, flags});
     w->queue->cv.notify_all();
 }
 
@@ -77,6 +77,11 @@ HWND MouseTargetLocked(display::Point at, LONG& wx, LONG& wy) {
         return grab;
     }
     return HitTestLocked(at.x, at.y, wx, wy);
+}
+
+// Keys are recorded when their window takes them, with the focus they reach.
+ULONG KeyFlags(bool fromPerson) {
+    return QmsgKeyboardInput | (fromPerson ? QmsgFromPerson : 0);
 }
 
 MPARAM MousePoint(LONG wx, LONG wy) {
@@ -117,25 +122,24 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         LONG wx = 0, wy = 0, hx = 0, hy = 0;
         HWND h = MouseTargetLocked(ev.pos, wx, wy);
         HWND under = HitTestLocked(ev.pos.x, ev.pos.y, hx, hy);
-        if (fromPerson && gPressed && under == gPressed) RecordClickLocked(gPressed);
+        ULONG record = fromPerson && gPressed && under == gPressed && h == gPressed ? QmsgRecordClick : 0;
         gPressed = 0;
-        if (h) PostLocked(h, WM_BUTTON1UP, MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers));
+        if (h)
+            PostLocked(h, WM_BUTTON1UP, MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers), record);
         return;
     }
     case K::KeyDown: {
         HWND focus = st.focus ? st.focus : st.active; // keys still reach the active window
         // A disabled or hidden control takes no keys, even while it still has the focus.
         if (!focus || !ev.key || !UsableLocked(FindLocked(focus))) return;
-        if (fromPerson) RecordKeyLocked(focus, ev.key);
         PostLocked(focus, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | ev.modifiers, 1, 0),
-                   MPFROM2SHORT(0, ev.key));
+                   MPFROM2SHORT(0, ev.key), KeyFlags(fromPerson));
         return;
     }
     case K::Char:
         if (!st.focus || ev.ch < 0x20 || !UsableLocked(FindLocked(st.focus))) return;
-        if (fromPerson) RecordCharLocked(st.focus);
         PostLocked(st.focus, WM_CHAR, MPFROMSH2CH(KC_CHAR | ev.modifiers, 1, 0),
-                   MPFROM2SHORT(ev.ch, 0));
+                   MPFROM2SHORT(ev.ch, 0), KeyFlags(fromPerson));
         return;
     default:
         return;

@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and the flow of messages between threads.
 #include "desktop.h"
+#include "input_recorder.h"
 #include "pm_internal.h"
 
 #include <algorithm>
@@ -108,6 +109,16 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
                                [&](const QMSG& m) { return Matches(m, filter, first, last); });
         if (it != q->posted.end()) {
             *out = *it;
+            if (out->reserved & QmsgKeyboardInput) {
+                Window* f = FindLocked(st.focus);
+                if (f && f->queue == q && UsableLocked(f)) out->hwnd = st.focus;
+                if (remove && (out->reserved & QmsgFromPerson)) RecordKeyInputLocked(*out);
+                out->reserved = 0;
+            }
+            if (out->reserved & QmsgRecordClick) {
+                if (remove) RecordClickLocked(out->hwnd);
+                out->reserved = 0;
+            }
             if (remove) q->posted.erase(it);
             return true;
         }

@@ -165,6 +165,14 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove,
                 HWND modal = 0);
 
+// QMSG.reserved of a key from the keyboard: it goes to the focus window as it is when the
+// message is taken from the queue, as keys typed ahead follow a focus change made before them.
+constexpr ULONG QmsgKeyboardInput = 1;
+constexpr ULONG QmsgFromPerson = 2; // and a person typed it: OS2_RECORD writes it then
+// QMSG.reserved of a person's release on the control pressed: recorded as a click when taken,
+// in order with the keys around it.
+constexpr ULONG QmsgRecordClick = 4;
+
 // Internal messages, in the system's reserved range below WM_USER.
 constexpr ULONG WmDestroyOnOwner = 0x0FF0;
 constexpr ULONG WmEnterRowByText = 0x0FF1; // container: mp1 = the row's text

@@ -161,4 +161,45 @@ TEST_F(DemoRun, ShowsARealWindowUnderAVirtualXServer) {
     EXPECT_TRUE(fs::exists(dir / "sdl.png"));
 }
 
+// A person at an X server: keys and clicks from xdotool reach the dialog through SDL, the run
+// is recorded, and the recording replayed headless ends in the same state.
+TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed; no X server to drive";
+    fs::path rec = dir / "recorded.txt";
+    // Screen points (top-left origin) of "Reboot now" and OK in the demo's layout: the
+    // desktop fills the 1024x768 virtual screen.
+    std::ofstream(dir / "person.sh") << "set -e\n"
+        "'" << Demo.string() << "' >'" << (dir / "out").string() << "' 2>'" << (dir / "err").string() << "' &\n"
+        "demo=$!\n"
+        "i=0; until grep -q '^wait 900' '" << rec.string() << "' 2>/dev/null; do\n"
+        "  i=$((i+1)); [ $i -lt 600 ] || exit 90; sleep 0.1; done\n"
+        "xdotool type --delay 20 'D:\\APPS'\n"
+        "xdotool key --delay 20 Tab space Tab\n"
+        "xdotool type --delay 20 'proxy:3128'\n"
+        "xdotool key --delay 20 Tab Down Tab Tab End Tab Down\n"
+        "xdotool mousemove 372 433 click 1\n"
+        "xdotool mousemove 310 583 click 1\n"
+        "rc=0; wait $demo || rc=$?; exit $rc\n";
+    std::string cmd = "env -u WAYLAND_DISPLAY -u OS2_INPUT OS2_DISPLAY=sdl OS2_RECORD='" +
+                      rec.string() +
+                      "' ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 "
+                      "1024x768x24' sh '" + (dir / "person.sh").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::string personOut = Slurp(dir / "out");
+    ASSERT_EQ(WEXITSTATUS(status), 1) << Slurp(dir / "err") << Slurp(rec);
+    EXPECT_EQ(personOut, "result 1\nname D:\\APPS\nproxy proxy:3128\nmode custom\nreboot 1\n"
+                         "drive Drive D: 1200 megabytes free.\nadapter Generic SVGA 4 MB\n")
+        << Slurp(rec);
+    std::string script = Slurp(rec);
+    // Typing is one "type" per field, whatever keys it took.
+    EXPECT_NE(script.find("\ntype 904 \"D:\\APPS\"\nkey Tab\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\ntype 917 \"proxy:3128\"\nkey Tab\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("click 908"), std::string::npos) << script;
+    Outcome replay = Start("OS2_DISPLAY=headless", &script);
+    EXPECT_EQ(replay.exitCode, 1) << replay.err << script;
+    EXPECT_EQ(replay.out, personOut) << script;
+}
+
 } // namespace
