@@ -190,6 +190,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return nullptr;
     case WM_CHAR:
+        if (WinQueryWindowULong(hwndDlg, QWL_STYLE) & WS_MINIMIZED)
+            return FrameProc(hwndDlg, msg, mp1, mp2);
         return MRFROMLONG(HandleDialogKey(hwndDlg, mp1, mp2));
     case WM_CONTROL:
         return nullptr;

@@ -94,6 +94,7 @@ void SetActiveLocked(HWND top, HWND wantFocus) {
     HWND newFocus = 0;
     if (w) {
         newFocus = wantFocus;
+        if (w->style & WS_MINIMIZED) newFocus = top; // an icon takes the keys itself
         if (!newFocus) {
             Window* last = FindLocked(w->lastFocus);
             if (last && TopLevelOfLocked(last) == w && UsableLocked(last)) newFocus = last->hwnd;

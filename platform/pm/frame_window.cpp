@@ -36,6 +36,38 @@ FrameLayout LayoutOfFrame(HWND frame) {
 
 namespace {
 
+bool IsMinimized(HWND hwnd) {
+    return (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED) != 0;
+}
+
+bool IsMaximized(HWND hwnd) {
+    return (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MAXIMIZED) != 0;
+}
+
+// A minimised frame: its icon over its title, on the desktop.
+void PaintIcon(HWND hwnd, display::Painter& p, const PaintInfo& info) {
+    display::Rect whole{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
+    p.FillRect(whole, display::colors::Desktop);
+    int size = 32;
+    display::Rect icon = display::MakeRect((whole.Width() - size) / 2, whole.yTop - size - 2,
+                                           size, size);
+    HPOINTER h = static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
+    if (auto img = PointerImage(h))
+        p.DrawImage(*img, icon);
+    else {
+        p.FillRect(icon, c::DialogBackground);
+        p.Bevel(icon, display::BevelStyle::Raised);
+        p.FillRect({icon.xLeft + 3, icon.yTop - 9, icon.xRight - 3, icon.yTop - 3},
+                   c::ActiveTitle);
+    }
+    display::Rect label{0, 0, whole.xRight, icon.yBottom - 1};
+    display::Color back = info.activeTop ? c::ActiveTitle : display::colors::Desktop;
+    p.FillRect(label, back);
+    p.DrawTextBox(display::GetFont("9.WarpSans"), label, info.text,
+                  info.activeTop ? c::ActiveTitleText : c::White,
+                  display::TextCentre | display::TextVCentre, back);
+}
+
 bool Inside(const RECTL& r, LONG x, LONG y) {
     return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
 }
@@ -50,6 +82,10 @@ void PaintFrame(HWND hwnd) {
     display::Painter* p = PainterOf(hps);
     if (!p) return;
     PaintInfo info = QueryPaintInfo(hwnd);
+    if (info.style & WS_MINIMIZED) {
+        PaintIcon(hwnd, *p, info);
+        return;
+    }
     FrameLayout l = LayoutOfFrame(hwnd);
     display::Rect whole{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     p->FillRect(whole, c::DialogBackground);
@@ -136,21 +172,37 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
             break;
         case SC_MAXIMIZE:
-            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ZORDER);
+            // The max button toggles between maximised and the size before.
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                            (IsMaximized(hwnd) ? SWP_RESTORE : SWP_MAXIMIZE) | SWP_ZORDER);
             break;
         case SC_MINIMIZE:
-            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDE);
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
             break;
         case SC_RESTORE:
-            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                            SWP_RESTORE | SWP_ZORDER | SWP_ACTIVATE);
             break;
         }
         return nullptr;
+    case WM_CHAR:
+        // Enter on a minimised frame's icon brings the frame back.
+        if (IsMinimized(hwnd) && !(SHORT1FROMMP(mp1) & KC_KEYUP) &&
+            (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) &&
+            (SHORT2FROMMP(mp2) == VK_NEWLINE || SHORT2FROMMP(mp2) == VK_ENTER)) {
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+            return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_BUTTON1DOWN: {
         LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
         LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
         FrameLayout l = LayoutOfFrame(hwnd);
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
+        if (IsMinimized(hwnd)) {
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+            return MRFROMLONG(TRUE);
+        }
         if (Inside(l.maxButton, x, y))
             WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
         else if (Inside(l.minButton, x, y))

@@ -35,6 +35,11 @@ HWND HitTestLocked(LONG x, LONG y, LONG& wx, LONG& wy) {
     }
     if (top->style & WS_DISABLED) return 0;
     Window* at = top;
+    if (top->style & WS_MINIMIZED) { // an icon: the frame takes the click
+        wx = x - top->x;
+        wy = y - top->y;
+        return top->hwnd;
+    }
     wx = x - top->x;
     wy = y - top->y;
     for (;;) {

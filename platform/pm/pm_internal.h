@@ -80,6 +80,9 @@ struct Window {
     bool needsPaint = false;
     std::shared_ptr<Surface> surface;
     HWND lastFocus = 0;
+    // The size and place a minimised or maximised frame returns to.
+    LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0;
+    bool hasRestore = false;
     // frames and dialogs
     ULONG frameFlags = 0;
     bool isDialog = false;
@@ -191,6 +194,10 @@ void DialogUnitsToPixels(const std::string& font, LONG& x, LONG& y, LONG& cx, LO
 void NotifyDesktopChanged();
 // Wakes the display thread only.
 void WakeDisplay();
+
+// A minimised frame shows as an icon of this size in a row along the desktop's bottom.
+constexpr LONG MinimizedCx = 80;
+constexpr LONG MinimizedCy = 56;
 
 // Frame geometry.
 LONG FrameBorderWidth(ULONG frameFlags);

@@ -16,6 +16,11 @@ constexpr LONG DialogBorder = 3;
 constexpr LONG TitleBar = 20;
 constexpr LONG ScrollBarWidth = 16;
 constexpr LONG IconSize = 32;
+constexpr LONG MinimizedGap = 8;
+
+LONG MinimizedX(LONG slot) {
+    return MinimizedGap + slot * (MinimizedCx + MinimizedGap);
+}
 
 void SendOrCall(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     WinSendMsg(hwnd, msg, mp1, mp2);
@@ -52,7 +57,33 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         }
         oldCx = w->cx;
         oldCy = w->cy;
-        if (fl & SWP_MAXIMIZE) {
+        bool normal = !(w->style & (WS_MAXIMIZED | WS_MINIMIZED));
+        auto keepRestore = [&] {
+            if (!normal) return;
+            w->restoreX = w->x;
+            w->restoreY = w->y;
+            w->restoreCx = w->cx;
+            w->restoreCy = w->cy;
+            w->hasRestore = true;
+        };
+        if ((fl & SWP_MINIMIZE) && w->parent == HWND_DESKTOP) {
+            // An icon in the next free place of the row along the desktop's bottom.
+            keepRestore();
+            std::vector<LONG> taken;
+            for (HWND h : st.topLevels)
+                if (Window* o = FindLocked(h); o && o != w && (o->style & WS_MINIMIZED))
+                    taken.push_back(o->x);
+            LONG slot = 0;
+            while (std::count(taken.begin(), taken.end(), MinimizedX(slot))) ++slot;
+            x = MinimizedX(slot);
+            y = MinimizedGap;
+            cx = MinimizedCx;
+            cy = MinimizedCy;
+            fl |= SWP_MOVE | SWP_SIZE;
+            w->style |= WS_MINIMIZED;
+            w->style &= ~WS_MAXIMIZED;
+        } else if (fl & SWP_MAXIMIZE) {
+            keepRestore();
             // A maximised frame hides its border just off the screen.
             LONG b = FrameBorderWidth(w->frameFlags);
             x = -b;
@@ -63,6 +94,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
             w->style |= WS_MAXIMIZED;
             w->style &= ~WS_MINIMIZED;
         } else if (fl & SWP_RESTORE) {
+            if (!normal && w->hasRestore) {
+                x = w->restoreX;
+                y = w->restoreY;
+                cx = w->restoreCx;
+                cy = w->restoreCy;
+                fl |= SWP_MOVE | SWP_SIZE;
+            }
             w->style &= ~(WS_MAXIMIZED | WS_MINIMIZED);
         }
         if (fl & SWP_MOVE) {
@@ -93,15 +131,18 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         } else if (Window* p = FindLocked(w->parent)) {
             InvalidateLocked(p);
         }
-        if ((fl & SWP_HIDE) && w->parent == HWND_DESKTOP && st.active == hwnd) {
+        // A hidden or minimised frame hands the activation to the next frame up.
+        if ((fl & (SWP_HIDE | SWP_MINIMIZE)) && w->parent == HWND_DESKTOP && st.active == hwnd) {
             for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
                 Window* o = FindLocked(*it);
-                if (o && *it != hwnd && (o->style & WS_VISIBLE)) {
+                if (o && *it != hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_MINIMIZED)) {
                     SetActiveLocked(*it);
                     break;
                 }
             }
         }
+        // The focus follows a frame that becomes an icon or comes back from one.
+        if ((fl & (SWP_MINIMIZE | SWP_RESTORE)) && st.active == hwnd) SetActiveLocked(hwnd);
         st.idleCv.notify_all();
     }
     if (sized) SendOrCall(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy));
@@ -124,7 +165,8 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     pswp->cy = w->cy;
     pswp->hwnd = hwnd;
     pswp->fl = (w->style & WS_VISIBLE ? SWP_SHOW : SWP_HIDE) |
-               (w->style & WS_MAXIMIZED ? SWP_MAXIMIZE : 0);
+               (w->style & WS_MAXIMIZED ? SWP_MAXIMIZE : 0) |
+               (w->style & WS_MINIMIZED ? SWP_MINIMIZE : 0);
     return TRUE;
 }
 

@@ -1,6 +1,8 @@
-// Standard windows: frame and client, maximising, the size message, and closing into WM_QUIT.
+// Standard windows: frame and client, maximising, minimising to an icon and back, the size
+// message, and closing into WM_QUIT.
 #include "no_display.h"
 #include "os2_pm.h"
+#include "pm/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,76 @@ TEST(StdWindow, MaximisedFrameSizesItsClientAndClosingEndsTheLoop) {
     EXPECT_EQ(q.msg, static_cast<ULONG>(WM_QUIT));
     WinDestroyWindow(frame);
     EXPECT_FALSE(WinIsWindow(hab, mle));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+void Dispatch(HAB hab) {
+    QMSG q;
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+        WinDispatchMsg(hab, &q);
+}
+
+void Input(display::InputEvent::Kind kind, POINTL at, int key = 0) {
+    display::InputEvent ev;
+    ev.kind = kind;
+    ev.button = 1;
+    ev.key = key;
+    ev.pos = {static_cast<int>(at.x), static_cast<int>(at.y)};
+    pm::RouteInput(ev, true);
+}
+
+TEST(StdWindow, MinimisedFrameIsAnIconThatAClickOrEnterRestores) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "VIEW", ClientProc, CS_SIZEREDRAW, 32));
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_SHELLPOSITION;
+    HWND client = 0;
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "VIEW", "readme.txt", 0, 0, 0, &client);
+    ASSERT_NE(frame, 0u);
+    SWP before;
+    WinQueryWindowPos(frame, &before);
+    auto minimise = [&] {
+        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+        Dispatch(hab);
+        SWP icon;
+        WinQueryWindowPos(frame, &icon);
+        EXPECT_TRUE(icon.fl & SWP_MINIMIZE);
+        EXPECT_TRUE(WinIsWindowVisible(frame)) << "an icon stays on the desktop";
+        EXPECT_LT(icon.cx, before.cx);
+        return POINTL{icon.x + icon.cx / 2, icon.y + icon.cy / 2};
+    };
+    auto expectRestored = [&] {
+        SWP now;
+        WinQueryWindowPos(frame, &now);
+        EXPECT_FALSE(now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE));
+        EXPECT_EQ(now.x, before.x);
+        EXPECT_EQ(now.y, before.y);
+        EXPECT_EQ(now.cx, before.cx);
+        EXPECT_EQ(now.cy, before.cy);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+    };
+    POINTL icon = minimise();
+    Input(display::InputEvent::MouseDown, icon);
+    Input(display::InputEvent::MouseUp, icon);
+    Dispatch(hab);
+    expectRestored();
+    minimise();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), frame);
+    Input(display::InputEvent::KeyDown, {0, 0}, display::VkNewline);
+    Dispatch(hab);
+    expectRestored();
+    // The max button toggles.
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
+    Dispatch(hab);
+    SWP max;
+    WinQueryWindowPos(frame, &max);
+    EXPECT_TRUE(max.fl & SWP_MAXIMIZE);
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
+    Dispatch(hab);
+    expectRestored();
+    WinDestroyWindow(frame);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
