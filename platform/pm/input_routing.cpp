@@ -6,6 +6,8 @@
 #include "input_recorder.h"
 #include "pm_internal.h"
 
+#include <cstdlib>
+
 namespace pm {
 
 namespace {
@@ -131,6 +133,15 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         gPressed = 0;
         if (h)
             PostLocked(h, WM_BUTTON1UP, MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers), record);
+        return;
+    }
+    case K::Wheel: {
+        // Three lines a notch, to the list, container or MLE under the pointer.
+        LONG wx = 0, wy = 0;
+        HWND h = HitTestLocked(ev.pos.x, ev.pos.y, wx, wy);
+        USHORT command = ev.wheel > 0 ? SB_LINEUP : SB_LINEDOWN;
+        for (int i = 0; h && i < 3 * std::abs(ev.wheel); ++i)
+            PostLocked(h, WM_VSCROLL, nullptr, MPFROM2SHORT(0, command));
         return;
     }
     case K::KeyDown: {
