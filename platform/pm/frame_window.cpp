@@ -110,8 +110,11 @@ void PaintFrame(HWND hwnd) {
             p->Bevel(b, display::BevelStyle::Raised);
             return b;
         };
-        display::Rect sys = button(l.sysMenu);
+        // The system menu is the window's icon on the frame's grey, with no button around it.
+        display::Rect sys = ToRect(l.sysMenu);
         if (!sys.Empty()) {
+            p->FillRect(sys, c::DialogBackground);
+            sys = sys.Inset(1);
             HPOINTER icon =
                 static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
             if (auto img = PointerImage(icon))

@@ -86,7 +86,6 @@ void PaintButton(HWND hwnd) {
     const display::Font& font = FontOf(hwnd);
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     display::Color ink = info.enabled ? c::WindowText : c::DisabledText;
-    unsigned halftone = info.enabled ? 0 : display::TextHalftone;
     ULONG kind = Kind(info);
     if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON) {
         p->FillRect(r, c::DialogBackground);
@@ -100,8 +99,7 @@ void PaintButton(HWND hwnd) {
         display::Rect text = face.Inset(3);
         if (s.hilite) text = text.Offset(1, -1);
         p->DrawTextBox(font, text, info.text, ink,
-                       display::TextCentre | display::TextVCentre | display::TextMnemonic |
-                           halftone,
+                       display::TextCentre | display::TextVCentre | display::TextMnemonic,
                        c::ButtonMiddle);
         if (info.focused) p->DrawFocusRect(face.Inset(3));
         return;
@@ -116,7 +114,7 @@ void PaintButton(HWND hwnd) {
     display::Rect text{box + 4, 0, r.xRight, r.yTop};
     p->DrawTextBox(font, text, info.text, ink,
                    display::TextLeft | display::TextVCentre | display::TextMnemonic |
-                       display::TextWordBreak | halftone);
+                       display::TextWordBreak);
     if (info.focused) {
         auto ext = display::Painter::MeasureText(font, info.text, 0, 0);
         int w = std::min(ext.width + 4, text.Width());

@@ -102,7 +102,11 @@ void PaintEntry(HWND hwnd) {
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     bool margin = info.style & ES_MARGIN;
     p->FillRect(r, margin ? c::EntryBackground : c::DialogBackground);
-    if (margin) p->Bevel(r, display::BevelStyle::Sunken, 1);
+    if (margin) {
+        // Warp 4's sunken field: a grey and white outer edge, a black and grey inner one.
+        p->Bevel(r, display::BevelStyle::Sunken, 1);
+        p->Bevel(r.Inset(1), display::BevelStyle::Sunken, 1, c::ButtonMiddle, c::Black);
+    }
     display::Rect inner = margin ? r.Inset(Margin) : r;
     std::string_view text = info.text;
     int len = static_cast<int>(text.size());
