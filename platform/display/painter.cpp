@@ -138,31 +138,6 @@ void Painter::DrawArrow(const Rect& r, ArrowDirection dir, Color c) {
     }
 }
 
-void Painter::DrawCheckMark(const Rect& r, Color c) {
-    int size = std::min(r.Width(), r.Height());
-    if (size < 4) return;
-    int x0 = r.xLeft + (r.Width() - size) / 2 + size / 6;
-    int y0 = r.yBottom + (r.Height() - size) / 2 + size / 6;
-    int s = size - 2 * (size / 6);
-    // A tick two pixels thick: down from the left third, then up to the top right.
-    Point left{x0, y0 + s / 2}, low{x0 + s / 3, y0}, high{x0 + s - 1, y0 + s - 1};
-    for (int t = 0; t < 2; ++t) {
-        DrawLine({left.x, left.y + t}, {low.x, low.y + t}, c);
-        DrawLine({low.x, low.y + t}, {high.x, high.y + t}, c);
-    }
-}
-
-void Painter::DrawRadioDot(const Rect& r, Color c) {
-    Point ctr = r.Centre();
-    int rad = std::max(1, std::min(r.Width(), r.Height()) / 5);
-    for (int y = -rad; y <= rad; ++y)
-        for (int x = -rad; x <= rad; ++x)
-            if (x * x + y * y <= rad * rad + rad / 2)
-                BlendPixel(ctr.x + x + origin_.x, ctr.y + y + origin_.y, c, 255);
-    fb_.AddDamage(
-        Intersect(ToScreen({ctr.x - rad, ctr.y - rad, ctr.x + rad + 1, ctr.y + rad + 1}), clip_));
-}
-
 // Warp 4's indicators: a sunken square or circle on the dialog's grey (not a white well), and
 // a bold black tick or dot; disabled ones keep their shape and grey their mark.
 void Painter::DrawCheckBox(const Rect& box, bool checked, bool enabled) {

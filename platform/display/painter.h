@@ -60,10 +60,6 @@ public:
     void DrawFocusRect(const Rect& r, Color c = colors::FocusRect);
     // A filled triangle centred in r, for drop-down, scroll and spin buttons.
     void DrawArrow(const Rect& r, ArrowDirection dir, Color c);
-    // The tick of a checked check box, centred in r.
-    void DrawCheckMark(const Rect& r, Color c);
-    // The filled dot of a selected radio button, centred in r.
-    void DrawRadioDot(const Rect& r, Color c);
     // Whole Warp 4 check box and radio button indicators (box/circle, background and mark).
     void DrawCheckBox(const Rect& box, bool checked, bool enabled);
     void DrawRadioButton(const Rect& box, bool checked, bool enabled);

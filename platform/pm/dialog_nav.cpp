@@ -29,11 +29,11 @@ bool Usable(const Item& i) {
 }
 
 bool IsPushButton(const Item& i) {
-    return i.cls == "#3" && (i.style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+    return IsClass(i.cls, WC_BUTTON) && (i.style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
 }
 
 bool IsAutoRadio(const Item& i) {
-    return i.cls == "#3" && (i.style & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
+    return IsClass(i.cls, WC_BUTTON) && (i.style & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
 }
 
 long IndexOf(const std::vector<Item>& items, HWND h) {
@@ -56,7 +56,7 @@ HWND FocusChildOf(HWND dlg) {
 
 bool IsRadio(const Item& i) {
     ULONG kind = i.style & BS_PRIMARYSTYLES;
-    return i.cls == "#3" && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON);
+    return IsClass(i.cls, WC_BUTTON) && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON);
 }
 
 // The radio buttons next to each other in radio's group (a group runs on to the next WS_GROUP,

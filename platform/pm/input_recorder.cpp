@@ -17,7 +17,7 @@ HWND gTypedInto = 0;
 
 bool IsClassLocked(HWND h, PCSZ cls) {
     Window* w = FindLocked(h);
-    return w && w->className == ClassNameOf(cls);
+    return w && IsClass(w->className, cls);
 }
 
 void FlushTypingLocked() {
@@ -62,7 +62,7 @@ void RecordClickLocked(HWND hwnd) {
     Window* top = w ? TopLevelOfLocked(w) : nullptr;
     if (!w || !top || w == top) return;
     display::ScriptAction a;
-    if (w->className != ClassNameOf(WC_BUTTON)) return; // the others record what they did
+    if (!IsClass(w->className, WC_BUTTON)) return; // the others record what they did
     if (top->isMessageBox) {
         a.verb = display::ScriptAction::Answer;
         a.text = w->text;

@@ -182,6 +182,10 @@ constexpr ULONG WmEnterRowByText = 0x0FF1; // container: mp1 = the row's text
 
 // System class names of WC_* atoms ("#3" for WC_BUTTON).
 std::string ClassNameOf(PCSZ psz);
+// True when className is the registered name of a class given as a WC_* constant or a name.
+inline bool IsClass(const std::string& className, PCSZ wc) {
+    return className == ClassNameOf(wc);
+}
 void RegisterSystemClasses();
 
 // Paints every top-level window of the queue that needs it.

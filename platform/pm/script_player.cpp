@@ -129,7 +129,7 @@ std::string MessageBoxText() {
     Window* a = FindLocked(State().active);
     if (!a || !a->isMessageBox) return {};
     for (HWND c : a->children)
-        if (Window* w = FindLocked(c); w && w->className == "#5") return w->text;
+        if (Window* w = FindLocked(c); w && IsClass(w->className, WC_STATIC)) return w->text;
     return {};
 }
 

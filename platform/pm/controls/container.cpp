@@ -69,10 +69,8 @@ template <typename T> T FieldValue(PRECORDCORE r, const FIELDINFO* f) {
 int ColumnWidth(const ContainerState& s, const FIELDINFO* f, const display::Font& font) {
     if (f->cxWidth) return static_cast<int>(f->cxWidth);
     int w = 0;
-    if ((f->flTitle & CFA_STRING) || true) {
-        if (f->pTitleData && !(f->flTitle & CFA_BITMAPORICON))
-            w = font.TextWidth(static_cast<const char*>(f->pTitleData));
-    }
+    if (f->pTitleData && !(f->flTitle & CFA_BITMAPORICON))
+        w = font.TextWidth(static_cast<const char*>(f->pTitleData));
     for (PRECORDCORE r : s.records) {
         if (f->flData & CFA_BITMAPORICON)
             w = std::max(w, IconSize(s));
