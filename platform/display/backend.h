@@ -60,7 +60,17 @@ inline constexpr unsigned ModAlt = 0x0020;
 // so Space gives both a KeyDown and a Char. Alt or Ctrl with a letter gives only a Char with
 // those modifiers (dialog mnemonics).
 struct InputEvent {
-    enum Kind { MouseMove, MouseDown, MouseUp, MouseDoubleClick, KeyDown, KeyUp, Char, Quit, Wheel };
+    enum Kind {
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseDoubleClick,
+        KeyDown,
+        KeyUp,
+        Char,
+        Quit,
+        Wheel
+    };
     Kind kind = MouseMove;
     Point pos;              // PM screen coordinates (lower-left origin, unscaled)
     int button = 0;         // 1 left, 2 right, 3 middle (PM's button numbers)

@@ -161,7 +161,8 @@ void Painter::DrawRadioButton(const Rect& box, bool checked, bool enabled) {
     DrawShadedRing(cx, cy, r, 1.2, colors::ButtonDark, colors::ButtonLight);
     DrawShadedRing(cx, cy, r - 1.2, 1.0, colors::Black, colors::DialogBackground);
     if (checked)
-        FillDisc(cx, cy, std::max(1.5, size / 5.0), enabled ? colors::WindowText : colors::DisabledText);
+        FillDisc(cx, cy, std::max(1.5, size / 5.0),
+                 enabled ? colors::WindowText : colors::DisabledText);
 }
 
 void Painter::DrawImage(const Image& img, Point p) {

@@ -68,8 +68,7 @@ void Painter::FillTriangle(double ax, double ay, double bx, double by, double cx
         [&](double, double) { return c; });
 }
 
-void Painter::DrawThickLine(double ax, double ay, double bx, double by, double thickness,
-                            Color c) {
+void Painter::DrawThickLine(double ax, double ay, double bx, double by, double thickness, Color c) {
     double half = thickness / 2, dx = bx - ax, dy = by - ay;
     double len2 = std::max(dx * dx + dy * dy, 1e-9);
     Coverage(

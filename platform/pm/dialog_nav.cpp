@@ -63,7 +63,8 @@ bool IsRadio(const Item& i) {
 // which may take in other controls after the buttons).
 std::vector<HWND> RadioRun(const std::vector<Item>& items, long at) {
     long first = at, last = at;
-    while (first > 0 && IsRadio(items[first - 1]) && !(items[first].style & WS_GROUP)) --first;
+    while (first > 0 && IsRadio(items[first - 1]) && !(items[first].style & WS_GROUP))
+        --first;
     while (last + 1 < static_cast<long>(items.size()) && IsRadio(items[last + 1]) &&
            !(items[last + 1].style & WS_GROUP))
         ++last;

@@ -49,16 +49,16 @@ void PaintIcon(HWND hwnd, display::Painter& p, const PaintInfo& info) {
     display::Rect whole{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     p.FillRect(whole, display::colors::Desktop);
     int size = 32;
-    display::Rect icon = display::MakeRect((whole.Width() - size) / 2, whole.yTop - size - 2,
-                                           size, size);
-    HPOINTER h = static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
+    display::Rect icon =
+        display::MakeRect((whole.Width() - size) / 2, whole.yTop - size - 2, size, size);
+    HPOINTER h =
+        static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
     if (auto img = PointerImage(h))
         p.DrawImage(*img, icon);
     else {
         p.FillRect(icon, c::DialogBackground);
         p.Bevel(icon, display::BevelStyle::Raised);
-        p.FillRect({icon.xLeft + 3, icon.yTop - 9, icon.xRight - 3, icon.yTop - 3},
-                   c::ActiveTitle);
+        p.FillRect({icon.xLeft + 3, icon.yTop - 9, icon.xRight - 3, icon.yTop - 3}, c::ActiveTitle);
     }
     display::Rect label{0, 0, whole.xRight, icon.yBottom - 1};
     display::Color back = info.activeTop ? c::ActiveTitle : display::colors::Desktop;
@@ -183,8 +183,7 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
             break;
         case SC_RESTORE:
-            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
-                            SWP_RESTORE | SWP_ZORDER | SWP_ACTIVATE);
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER | SWP_ACTIVATE);
             break;
         }
         return nullptr;

@@ -82,9 +82,9 @@ void RecordKeyInputLocked(const QMSG& key) {
         return;
     }
     int vk = SHORT2FROMMP(key.mp2);
-    bool editing = vk == display::VkSpace || vk == display::VkBackspace || vk == display::VkDelete ||
-                   vk == display::VkLeft || vk == display::VkRight || vk == display::VkHome ||
-                   vk == display::VkEnd;
+    bool editing = vk == display::VkSpace || vk == display::VkBackspace ||
+                   vk == display::VkDelete || vk == display::VkLeft || vk == display::VkRight ||
+                   vk == display::VkHome || vk == display::VkEnd;
     if (editing && IsClassLocked(focus, WC_ENTRYFIELD)) {
         gTypedInto = focus;
         return;

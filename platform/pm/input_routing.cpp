@@ -129,7 +129,8 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         LONG wx = 0, wy = 0, hx = 0, hy = 0;
         HWND h = MouseTargetLocked(ev.pos, wx, wy);
         HWND under = HitTestLocked(ev.pos.x, ev.pos.y, hx, hy);
-        ULONG record = fromPerson && gPressed && under == gPressed && h == gPressed ? QmsgRecordClick : 0;
+        ULONG record =
+            fromPerson && gPressed && under == gPressed && h == gPressed ? QmsgRecordClick : 0;
         gPressed = 0;
         if (h)
             PostLocked(h, WM_BUTTON1UP, MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers), record);

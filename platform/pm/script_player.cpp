@@ -149,7 +149,8 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
     for (const display::ScriptAction& a : actions) {
         std::string why;
         if (!WaitUntilIdle(ScriptTimeout, why)) {
-            std::fprintf(stderr, "OS2_INPUT line %d: %s: the program was not idle within %d s: %s\n",
+            std::fprintf(stderr,
+                         "OS2_INPUT line %d: %s: the program was not idle within %d s: %s\n",
                          a.line, display::FormatScriptAction(a).c_str(),
                          static_cast<int>(ScriptTimeout.count()), why.c_str());
             std::fflush(nullptr);
@@ -165,7 +166,8 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
     }
     std::string busy;
     if (!WaitUntilIdle(ScriptTimeout, busy)) {
-        std::fprintf(stderr, "OS2_INPUT: after the script's end the program was not idle within %d s: %s\n",
+        std::fprintf(stderr,
+                     "OS2_INPUT: after the script's end the program was not idle within %d s: %s\n",
                      static_cast<int>(ScriptTimeout.count()), busy.c_str());
         std::fflush(nullptr);
         std::_Exit(ExitScriptFailed);

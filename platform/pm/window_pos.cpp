@@ -74,7 +74,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
                 if (Window* o = FindLocked(h); o && o != w && (o->style & WS_MINIMIZED))
                     taken.push_back(o->x);
             LONG slot = 0;
-            while (std::count(taken.begin(), taken.end(), MinimizedX(slot))) ++slot;
+            while (std::count(taken.begin(), taken.end(), MinimizedX(slot)))
+                ++slot;
             x = MinimizedX(slot);
             y = MinimizedGap;
             cx = MinimizedCx;

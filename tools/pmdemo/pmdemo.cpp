@@ -31,10 +31,10 @@ void FillDrives(HWND dlg) {
 }
 
 void FillAdapters(HWND dlg) {
-    const char* rows[] = {"Kelvane K2 Pro",  "Kelvane K2",        "Kelvane K1 Ultra", "Kelvane K1",
-                          "Oravel 3D Prime", "Oravel 3D",         "Oravel 2D Plus",   "Oravel 2D",
-                          "Generic VGA",     "Generic SVGA 1 MB", "Generic SVGA 2 MB",
-                          "Generic SVGA 4 MB"};
+    const char* rows[] = {"Kelvane K2 Pro",    "Kelvane K2",        "Kelvane K1 Ultra",
+                          "Kelvane K1",        "Oravel 3D Prime",   "Oravel 3D",
+                          "Oravel 2D Plus",    "Oravel 2D",         "Generic VGA",
+                          "Generic SVGA 1 MB", "Generic SVGA 2 MB", "Generic SVGA 4 MB"};
     for (const char* r : rows)
         WinSendDlgItemMsg(dlg, ID_ADAPTERS, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r));
     WinSendDlgItemMsg(dlg, ID_ADAPTERS, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
@@ -151,7 +151,8 @@ MRESULT EXPENTRY DemoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                                 WinQueryButtonCheckstate(hwnd, ID_USEPROXY));
             break;
         case ID_ADAPTERS:
-            if (SHORT2FROMMP(mp1) == LN_SELECT) SetStatus(hwnd, "Adapter: " + ItemText(hwnd, ID_ADAPTERS));
+            if (SHORT2FROMMP(mp1) == LN_SELECT)
+                SetStatus(hwnd, "Adapter: " + ItemText(hwnd, ID_ADAPTERS));
             break;
         case ID_FAST:
         case ID_CAREFUL:

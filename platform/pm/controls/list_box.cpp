@@ -229,7 +229,8 @@ void ComboSelectionChanged(HWND hwnd, ComboState& s) {
 void SetDropped(HWND hwnd, ComboState& s, bool dropped) {
     s.dropped = dropped;
     SetHitHeight(hwnd, dropped ? 0 : FieldHeight(hwnd));
-    if (dropped) s.model.top = KeepVisible(s.model.top, s.model.selected, DropView(hwnd, s.model).visible);
+    if (dropped)
+        s.model.top = KeepVisible(s.model.top, s.model.selected, DropView(hwnd, s.model).visible);
     {
         // The open list is drawn over its siblings; the tab order stays as it is.
         std::lock_guard lock(State().mutex);
@@ -293,7 +294,8 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MRESULT r = s.model.Handle(msg, mp1, mp2, handled, changed);
     if (handled) {
         if (changed) {
-            s.model.top = KeepVisible(s.model.top, s.model.selected, ListBoxView(hwnd, s.model).visible);
+            s.model.top =
+                KeepVisible(s.model.top, s.model.selected, ListBoxView(hwnd, s.model).visible);
             Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
         }
         Invalidate(hwnd);

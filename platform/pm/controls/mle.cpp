@@ -15,7 +15,6 @@ namespace {
 
 namespace c = display::colors;
 
-
 struct MleState : ControlState {
     char* buffer = nullptr;
     ULONG bufferSize = 0;
@@ -188,8 +187,8 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Invalidate(hwnd); // the focus frame comes and goes
         return nullptr;
     case WM_VSCROLL: // the scroll bar's commands, and the mouse wheel
-        Scroll(hwnd, ScrollByCommand(SHORT2FROMMP(mp2), s.topLine, VisibleLines(hwnd),
-                                     LineCount(hwnd)));
+        Scroll(hwnd,
+               ScrollByCommand(SHORT2FROMMP(mp2), s.topLine, VisibleLines(hwnd), LineCount(hwnd)));
         return nullptr;
     case WM_BUTTON1DOWN: {
         if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);

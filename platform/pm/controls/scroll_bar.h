@@ -10,8 +10,7 @@ namespace pm {
 
 constexpr int ScrollBarWidth = 16;
 
-void PaintScrollBar(display::Painter& p, const display::Rect& bar, int top, int visible,
-                    int total);
+void PaintScrollBar(display::Painter& p, const display::Rect& bar, int top, int visible, int total);
 // The top row after a click at height y on the bar: an arrow moves one row, the track above or
 // below the thumb a page.
 int ScrollBarClick(const display::Rect& bar, int y, int top, int visible, int total);

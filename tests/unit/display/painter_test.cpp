@@ -66,7 +66,7 @@ TEST_F(PainterTest, IndicatorsShowTheirMarkOnlyWhenChecked) {
             // The rim is drawn; inside, Warp 4 keeps the dialog's grey.
             EXPECT_NE(fb.Pixel(box.xLeft, box.yBottom + box.Height() / 2), Bg);
             EXPECT_EQ(fb.Pixel(box.xLeft + 3, box.yBottom + 3), Bg);
-            EXPECT_EQ(Ink({0, 0, 200, 100}), Ink(box));           // nothing outside
+            EXPECT_EQ(Ink({0, 0, 200, 100}), Ink(box)); // nothing outside
         }
     }
 }

@@ -32,8 +32,7 @@ std::string Name(HWND h) {
 
 // Logs WM_SETFOCUS and WM_ACTIVATE of a subclassed window, then lets it do its work.
 MRESULT EXPENTRY Spy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_SETFOCUS)
-        Log("setfocus " + Name(hwnd) + (SHORT1FROMMP(mp2) ? " gain" : " lose"));
+    if (msg == WM_SETFOCUS) Log("setfocus " + Name(hwnd) + (SHORT1FROMMP(mp2) ? " gain" : " lose"));
     if (msg == WM_ACTIVATE) Log("activate " + Name(hwnd) + (SHORT1FROMMP(mp1) ? " on" : " off"));
     return (*gOldProcs)[hwnd](hwnd, msg, mp1, mp2);
 }
@@ -45,8 +44,7 @@ MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Log("command " + std::to_string(SHORT1FROMMP(mp1)));
         return nullptr;
     case WM_CONTROL:
-        if (SHORT2FROMMP(mp1) == BN_CLICKED)
-            Log("clicked " + std::to_string(SHORT1FROMMP(mp1)));
+        if (SHORT2FROMMP(mp1) == BN_CLICKED) Log("clicked " + std::to_string(SHORT1FROMMP(mp1)));
         return nullptr;
     default:
         return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -60,8 +58,8 @@ protected:
         FormDialogTest::SetUp();
         gLog = &log;
         gOldProcs = &oldProcs;
-        for (ULONG id : {ID_NAME, ID_RADIO_A, ID_RADIO_B, ID_CHECK, ID_LIST, ID_MLE, DID_OK,
-                         DID_CANCEL}) {
+        for (ULONG id :
+             {ID_NAME, ID_RADIO_A, ID_RADIO_B, ID_CHECK, ID_LIST, ID_MLE, DID_OK, DID_CANCEL}) {
             HWND h = WinWindowFromID(dlg, id);
             oldProcs[h] = WinSubclassWindow(h, Spy);
         }
@@ -139,8 +137,8 @@ protected:
 // person's hand is slower than the queue) or, with `fast`, all queued before any dispatch.
 struct MouseStep {
     display::InputEvent::Kind kind;
-    ULONG id;     // 0: the dialog's background
-    LONG dx = 0;  // from the control's centre
+    ULONG id;    // 0: the dialog's background
+    LONG dx = 0; // from the control's centre
     LONG dy = 0;
 };
 
@@ -156,40 +154,60 @@ using K = display::InputEvent;
 
 // Every case starts with the focus on the entry field (501).
 const MouseCase kMouseCases[] = {
-    {"push button: press and release on it", 0, false,
+    {"push button: press and release on it",
+     0,
+     false,
      {{K::MouseDown, DID_OK}, {K::MouseUp, DID_OK}},
      {"setfocus 501 lose", "setfocus 1 gain", "command 1"}},
-    {"push button: press, move off, release off", 0, false,
+    {"push button: press, move off, release off",
+     0,
+     false,
      {{K::MouseDown, DID_OK}, {K::MouseMove, 0}, {K::MouseUp, 0}},
      {"setfocus 501 lose", "setfocus 1 gain"}},
-    {"push button: the same, faster than the queue", 0, true,
+    {"push button: the same, faster than the queue",
+     0,
+     true,
      {{K::MouseDown, DID_OK}, {K::MouseMove, 0}, {K::MouseUp, 0}},
      {"setfocus 501 lose", "setfocus 1 gain"}},
-    {"push button: off and back on before the release", 0, false,
+    {"push button: off and back on before the release",
+     0,
+     false,
      {{K::MouseDown, DID_OK}, {K::MouseMove, 0}, {K::MouseMove, DID_OK}, {K::MouseUp, DID_OK}},
      {"setfocus 501 lose", "setfocus 1 gain", "command 1"}},
-    {"push button: pressed on another, released on it", 0, false,
+    {"push button: pressed on another, released on it",
+     0,
+     false,
      {{K::MouseDown, DID_CANCEL}, {K::MouseMove, DID_OK}, {K::MouseUp, DID_OK}},
      {"setfocus 501 lose", "setfocus 2 gain"}},
-    {"push button: pressed on the background, released on it", 0, false,
+    {"push button: pressed on the background, released on it",
+     0,
+     false,
      {{K::MouseDown, 0}, {K::MouseMove, DID_OK}, {K::MouseUp, DID_OK}},
      {}},
-    {"push button: disabled", DID_OK, false,
-     {{K::MouseDown, DID_OK}, {K::MouseUp, DID_OK}},
-     {}},
-    {"check box: press and release on it", 0, false,
+    {"push button: disabled", DID_OK, false, {{K::MouseDown, DID_OK}, {K::MouseUp, DID_OK}}, {}},
+    {"check box: press and release on it",
+     0,
+     false,
      {{K::MouseDown, ID_CHECK}, {K::MouseUp, ID_CHECK}},
      {"setfocus 501 lose", "setfocus 505 gain", "clicked 505"}},
-    {"check box: release off it", 0, false,
+    {"check box: release off it",
+     0,
+     false,
      {{K::MouseDown, ID_CHECK}, {K::MouseMove, ID_CHECK, 0, 40}, {K::MouseUp, ID_CHECK, 0, 40}},
      {"setfocus 501 lose", "setfocus 505 gain"}},
-    {"check box: disabled", ID_CHECK, false,
+    {"check box: disabled",
+     ID_CHECK,
+     false,
      {{K::MouseDown, ID_CHECK}, {K::MouseUp, ID_CHECK}},
      {}},
-    {"radio button: press and release on it", 0, false,
+    {"radio button: press and release on it",
+     0,
+     false,
      {{K::MouseDown, ID_RADIO_B}, {K::MouseUp, ID_RADIO_B}},
      {"setfocus 501 lose", "setfocus 503 gain", "clicked 503"}},
-    {"radio button: release on its neighbour", 0, false,
+    {"radio button: release on its neighbour",
+     0,
+     false,
      {{K::MouseDown, ID_RADIO_B}, {K::MouseMove, ID_RADIO_A}, {K::MouseUp, ID_RADIO_A}},
      {"setfocus 501 lose", "setfocus 503 gain"}},
 };
@@ -218,7 +236,9 @@ TEST_F(InputSequence, MouseOnButtons) {
 }
 
 TEST_F(InputSequence, PressedLookFollowsThePointer) {
-    auto hilite = [&] { return SHORT1FROMMR(WinSendMsg(Ctl(DID_OK), BM_QUERYHILITE, nullptr, nullptr)); };
+    auto hilite = [&] {
+        return SHORT1FROMMR(WinSendMsg(Ctl(DID_OK), BM_QUERYHILITE, nullptr, nullptr));
+    };
     Mouse(K::MouseDown, At(DID_OK));
     Dispatch();
     EXPECT_TRUE(hilite());
@@ -248,16 +268,36 @@ struct KeyCase {
 
 const KeyCase kKeyCases[] = {
     {"entry field: characters", ID_NAME, 0, "C:\\X", 0, {}, "C:\\X"},
-    {"entry field: disabled, focus moves to the next tab stop", ID_NAME, ID_NAME, "abc", 0,
-     {"setfocus 501 lose", "setfocus 502 gain"}, "old"},
+    {"entry field: disabled, focus moves to the next tab stop",
+     ID_NAME,
+     ID_NAME,
+     "abc",
+     0,
+     {"setfocus 501 lose", "setfocus 502 gain"},
+     "old"},
     {"check box: Space", ID_CHECK, 0, "", display::VkSpace, {"clicked 505"}, "old"},
-    {"check box: disabled, Space goes nowhere", ID_CHECK, ID_CHECK, "", display::VkSpace,
-     {"setfocus 505 lose", "setfocus 506 gain"}, "old"},
+    {"check box: disabled, Space goes nowhere",
+     ID_CHECK,
+     ID_CHECK,
+     "",
+     display::VkSpace,
+     {"setfocus 505 lose", "setfocus 506 gain"},
+     "old"},
     {"push button: Space", DID_CANCEL, 0, "", display::VkSpace, {"command 2"}, "old"},
-    {"push button: Enter on the focused button", DID_CANCEL, 0, "", display::VkEnter,
-     {"command 2"}, "old"},
-    {"radio button: Down moves and checks within the group", ID_RADIO_A, 0, "", display::VkDown,
-     {"setfocus 502 lose", "setfocus 503 gain", "clicked 503"}, "old"},
+    {"push button: Enter on the focused button",
+     DID_CANCEL,
+     0,
+     "",
+     display::VkEnter,
+     {"command 2"},
+     "old"},
+    {"radio button: Down moves and checks within the group",
+     ID_RADIO_A,
+     0,
+     "",
+     display::VkDown,
+     {"setfocus 502 lose", "setfocus 503 gain", "clicked 503"},
+     "old"},
 };
 
 TEST_F(InputSequence, KeysOnEnabledAndDisabledControls) {

@@ -169,22 +169,28 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
     fs::path rec = dir / "recorded.txt";
     // Screen points (top-left origin) of "Reboot now" and OK in the demo's layout: the
     // desktop fills the 1024x768 virtual screen.
-    std::ofstream(dir / "person.sh") << "set -e\n"
-        "'" << Demo.string() << "' >'" << (dir / "out").string() << "' 2>'" << (dir / "err").string() << "' &\n"
-        "demo=$!\n"
-        "i=0; until grep -q '^wait 900' '" << rec.string() << "' 2>/dev/null; do\n"
-        "  i=$((i+1)); [ $i -lt 600 ] || exit 90; sleep 0.1; done\n"
-        "xdotool type --delay 20 'D:\\APPS'\n"
-        "xdotool key --delay 20 Tab space Tab\n"
-        "xdotool type --delay 20 'proxy:3128'\n"
-        "xdotool key --delay 20 Tab Down Tab Tab End Tab Down\n"
-        "xdotool mousemove 372 433 click 1\n"
-        "xdotool mousemove 310 583 click 1\n"
-        "rc=0; wait $demo || rc=$?; exit $rc\n";
+    std::ofstream(dir / "person.sh")
+        << "set -e\n"
+           "'"
+        << Demo.string() << "' >'" << (dir / "out").string() << "' 2>'" << (dir / "err").string()
+        << "' &\n"
+           "demo=$!\n"
+           "i=0; until grep -q '^wait 900' '"
+        << rec.string()
+        << "' 2>/dev/null; do\n"
+           "  i=$((i+1)); [ $i -lt 600 ] || exit 90; sleep 0.1; done\n"
+           "xdotool type --delay 20 'D:\\APPS'\n"
+           "xdotool key --delay 20 Tab space Tab\n"
+           "xdotool type --delay 20 'proxy:3128'\n"
+           "xdotool key --delay 20 Tab Down Tab Tab End Tab Down\n"
+           "xdotool mousemove 372 433 click 1\n"
+           "xdotool mousemove 310 583 click 1\n"
+           "rc=0; wait $demo || rc=$?; exit $rc\n";
     std::string cmd = "env -u WAYLAND_DISPLAY -u OS2_INPUT OS2_DISPLAY=sdl OS2_RECORD='" +
                       rec.string() +
                       "' ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 "
-                      "1024x768x24' sh '" + (dir / "person.sh").string() + "'";
+                      "1024x768x24' sh '" +
+                      (dir / "person.sh").string() + "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::string personOut = Slurp(dir / "out");
