@@ -7,6 +7,8 @@
 
 #include "display/colors.h"
 
+#include <utility>
+
 namespace pm {
 
 namespace c = display::colors;
@@ -66,6 +68,14 @@ void PaintIcon(HWND hwnd, display::Painter& p, const PaintInfo& info) {
     p.DrawTextBox(display::GetFont("9.WarpSans"), label, info.text,
                   info.activeTop ? c::ActiveTitleText : c::White,
                   display::TextCentre | display::TextVCentre, back);
+}
+
+// Notes the title-bar button being pressed; returns the one noted before.
+USHORT SetPressedTitleButton(HWND hwnd, USHORT command) {
+    std::lock_guard lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return 0;
+    return std::exchange(w->pressedTitleButton, command);
 }
 
 bool Inside(const RECTL& r, LONG x, LONG y) {
@@ -205,10 +215,23 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
             return MRFROMLONG(TRUE);
         }
-        if (Inside(l.maxButton, x, y))
-            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
-        else if (Inside(l.minButton, x, y))
-            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+        // The min and max buttons act on their release, like any button.
+        USHORT pressed = Inside(l.maxButton, x, y)   ? SC_MAXIMIZE
+                         : Inside(l.minButton, x, y) ? SC_MINIMIZE
+                                                     : 0;
+        SetPressedTitleButton(hwnd, pressed);
+        if (pressed) WinSetCapture(HWND_DESKTOP, hwnd);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1UP: {
+        USHORT pressed = SetPressedTitleButton(hwnd, 0);
+        if (!pressed) return MRFROMLONG(TRUE);
+        if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+        FrameLayout l = LayoutOfFrame(hwnd);
+        const RECTL& button = pressed == SC_MAXIMIZE ? l.maxButton : l.minButton;
+        if (Inside(button, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                   static_cast<SHORT>(SHORT2FROMMP(mp1))))
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(pressed), nullptr);
         return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK: {

@@ -85,6 +85,7 @@ struct Window {
     bool hasRestore = false;
     // frames and dialogs
     ULONG frameFlags = 0;
+    USHORT pressedTitleButton = 0; // SC_MINIMIZE or SC_MAXIMIZE while its button is held
     bool isDialog = false;
     bool dismissed = false;
     ULONG dlgResult = 0;

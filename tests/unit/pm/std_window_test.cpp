@@ -3,6 +3,7 @@
 #include "no_display.h"
 #include "os2_pm.h"
 #include "pm/desktop.h"
+#include "pm/frame_window.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,24 @@ TEST(StdWindow, MinimisedFrameIsAnIconThatAClickOrEnterRestores) {
         EXPECT_EQ(now.cy, before.cy);
         EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
     };
+    // The min button acts on its release over it: pressed and released elsewhere, nothing.
+    pm::FrameLayout l = pm::LayoutOfFrame(frame);
+    POINTL minButton{(l.minButton.xLeft + l.minButton.xRight) / 2,
+                     (l.minButton.yBottom + l.minButton.yTop) / 2};
+    WinMapWindowPoints(frame, HWND_DESKTOP, &minButton, 1);
+    POINTL inside{before.x + before.cx / 2, before.y + before.cy / 2};
+    Input(display::InputEvent::MouseDown, minButton);
+    Input(display::InputEvent::MouseMove, inside);
+    Input(display::InputEvent::MouseUp, inside);
+    Dispatch(hab);
+    expectRestored();
+    Input(display::InputEvent::MouseDown, minButton);
+    Input(display::InputEvent::MouseUp, minButton);
+    Dispatch(hab);
+    SWP viaButton;
+    WinQueryWindowPos(frame, &viaButton);
+    EXPECT_TRUE(viaButton.fl & SWP_MINIMIZE);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
     POINTL icon = minimise();
     Input(display::InputEvent::MouseDown, icon);
     Input(display::InputEvent::MouseUp, icon);
