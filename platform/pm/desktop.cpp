@@ -76,6 +76,7 @@ void ComposeDesktop(display::Framebuffer& fb) {
 
 bool AllIdleLocked() {
     auto& st = State();
+    if (st.threadsAwaitingQueue > 0) return false;
     bool any = false;
     for (Queue* q : st.queues) {
         if (q->internal) continue;

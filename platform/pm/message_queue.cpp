@@ -15,9 +15,21 @@ thread_local Queue* tlsQueue = nullptr;
 
 // A thread that ends without destroying its queue would look busy forever and stall every
 // waiting sender and the script player; its queue goes with it.
+thread_local bool tlsAwaitingQueue = false; // an anchor block, and no queue created yet
+
+// The thread's first queue came, or the thread gave up its anchor block or ended without one.
+void QueueNoLongerAwaited() {
+    if (!tlsAwaitingQueue) return;
+    tlsAwaitingQueue = false;
+    std::lock_guard lock(State().mutex);
+    --State().threadsAwaitingQueue;
+    State().idleCv.notify_all();
+}
+
 struct QueueReaper {
     ~QueueReaper() {
         if (tlsQueue) WinDestroyMsgQueue(tlsQueue->hmq);
+        QueueNoLongerAwaited();
     }
 };
 thread_local QueueReaper tlsReaper;
@@ -147,13 +159,23 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
 using namespace pm;
 
 HAB WinInitialize(ULONG) {
-    if (!tlsHab) tlsHab = nextHab++;
+    if (!tlsHab) {
+        tlsHab = nextHab++;
+        // A thread on its way to its first queue is not idle: it is about to show something.
+        if (!tlsQueue && !tlsAwaitingQueue) {
+            (void)&tlsReaper; // so that a thread ending here still settles the count
+            tlsAwaitingQueue = true;
+            std::lock_guard lock(State().mutex);
+            ++State().threadsAwaitingQueue;
+        }
+    }
     return tlsHab;
 }
 
 BOOL WinTerminate(HAB hab) {
     if (hab != tlsHab || !hab) return FALSE;
     tlsHab = 0;
+    QueueNoLongerAwaited();
     return TRUE;
 }
 
@@ -182,6 +204,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
         tlsQueue = q;
     }
     (void)&tlsReaper; // constructs the reaper for this thread
+    QueueNoLongerAwaited();
     StartDesktopOnce();
     return q->hmq;
 }

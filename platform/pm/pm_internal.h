@@ -107,6 +107,7 @@ struct PmState {
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
     std::map<std::string, ClassInfo> classes;
     std::vector<Queue*> queues;
+    int threadsAwaitingQueue = 0; // threads with an anchor block and no message queue yet
     std::vector<HWND> topLevels; // z-order, bottom first
     HWND focus = 0;
     HWND active = 0;

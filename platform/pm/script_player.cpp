@@ -48,6 +48,11 @@ std::string BusyThreadsLocked() {
         else
             out += " has not returned to its message loop";
     }
+    if (st.threadsAwaitingQueue > 0) {
+        if (!out.empty()) out += "; ";
+        out += std::to_string(st.threadsAwaitingQueue) +
+               " thread(s) with an anchor block and no message queue yet";
+    }
     if (out.empty()) out = "no application thread has a message queue";
     return out;
 }

@@ -49,4 +49,52 @@ TEST(ScriptIdle, WaitEndsAndNamesTheBusyThread) {
     WinTerminate(hab);
 }
 
+// A thread that has its anchor block but not yet its queue is about to show something: the
+// wait does not take the program for idle in between.
+TEST(ScriptIdle, ThreadWithoutItsQueueYetIsNotIdle) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    {
+        std::lock_guard lock(pm::State().mutex);
+        pm::CurrentQueue()->internal = true;
+    }
+    // A second application queue that is idle, so that only the newcomer can be busy.
+    std::promise<HWND> idleReady;
+    std::thread idle([&] {
+        HAB h = WinInitialize(0);
+        HMQ q = WinCreateMsgQueue(h, 0);
+        HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, 0, DLG_FORM, nullptr);
+        idleReady.set_value(dlg);
+        QMSG m;
+        while (WinGetMsg(h, &m, 0, 0, 0))
+            WinDispatchMsg(h, &m);
+        WinDestroyWindow(dlg);
+        WinDestroyMsgQueue(q);
+        WinTerminate(h);
+    });
+    HWND idleDlg = idleReady.get_future().get();
+    std::string busy;
+    ASSERT_TRUE(pm::WaitUntilIdle(std::chrono::seconds(10), busy)) << busy;
+
+    std::promise<void> initialised, go;
+    std::thread newcomer([&] {
+        HAB h = WinInitialize(0);
+        initialised.set_value();
+        go.get_future().wait();
+        HMQ q = WinCreateMsgQueue(h, 0);
+        WinDestroyMsgQueue(q);
+        WinTerminate(h);
+    });
+    initialised.get_future().wait();
+    EXPECT_FALSE(pm::WaitUntilIdle(std::chrono::milliseconds(200), busy));
+    EXPECT_NE(busy.find("anchor block and no message queue yet"), std::string::npos) << busy;
+    go.set_value();
+    newcomer.join();
+    EXPECT_TRUE(pm::WaitUntilIdle(std::chrono::seconds(10), busy)) << busy;
+    WinPostMsg(idleDlg, WM_QUIT, nullptr, nullptr);
+    idle.join();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
