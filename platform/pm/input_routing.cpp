@@ -91,6 +91,23 @@ ULONG KeyFlags(bool fromPerson) {
     return QmsgKeyboardInput | (fromPerson ? QmsgFromPerson : 0);
 }
 
+// Alt+Esc: the active window goes to the bottom and the next one up is activated, minimised
+// icons included, so a keyboard alone reaches every window.
+void SwitchToNextWindowLocked() {
+    auto& st = State();
+    if (Window* a = FindLocked(st.active); a && a->systemModal) return; // it keeps the input
+    if (std::erase(st.topLevels, st.active)) st.topLevels.insert(st.topLevels.begin(), st.active);
+    for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
+        Window* w = FindLocked(*it);
+        if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying) {
+            SetActiveLocked(*it);
+            break;
+        }
+    }
+    st.desktopDirty = true;
+    WakeDisplay();
+}
+
 MPARAM MousePoint(LONG wx, LONG wy) {
     return MPFROM2SHORT(static_cast<SHORT>(wx), static_cast<SHORT>(wy));
 }
@@ -146,6 +163,10 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         return;
     }
     case K::KeyDown: {
+        if (ev.key == display::VkEsc && (ev.modifiers & display::ModAlt)) {
+            SwitchToNextWindowLocked();
+            return;
+        }
         HWND focus = st.focus ? st.focus : st.active; // keys still reach the active window
         // A disabled or hidden control takes no keys, even while it still has the focus.
         if (!focus || !ev.key || !UsableLocked(FindLocked(focus))) return;

@@ -156,4 +156,36 @@ TEST(StdWindow, MinimisedFrameIsAnIconThatAClickOrEnterRestores) {
     WinTerminate(hab);
 }
 
+TEST(StdWindow, AltEscReachesAMinimisedFrameFromTheKeyboard) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "VIEW", ClientProc, CS_SIZEREDRAW, 32));
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_SHELLPOSITION;
+    HWND client = 0;
+    HWND viewer =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "VIEW", "readme.txt", 0, 0, 0, &client);
+    HWND other =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "VIEW", "wizard", 0, 0, 0, &client);
+    WinSetActiveWindow(HWND_DESKTOP, viewer);
+    WinPostMsg(viewer, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    Dispatch(hab);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other) << "the next frame takes over";
+    display::InputEvent ev;
+    ev.kind = display::InputEvent::KeyDown;
+    ev.key = display::VkEsc;
+    ev.modifiers = display::ModAlt;
+    pm::RouteInput(ev, true);
+    Dispatch(hab);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), viewer);
+    Input(display::InputEvent::KeyDown, {0, 0}, display::VkNewline);
+    Dispatch(hab);
+    SWP swp;
+    WinQueryWindowPos(viewer, &swp);
+    EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
+    WinDestroyWindow(other);
+    WinDestroyWindow(viewer);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
