@@ -323,6 +323,20 @@ TEST_F(InputSequence, KeysOnEnabledAndDisabledControls) {
     }
 }
 
+TEST_F(InputSequence, HiddenFocusControlGivesUpTheFocus) {
+    // Hidden by WinShowWindow, or by moving it to the object window as the wizard does.
+    WinSetFocus(HWND_DESKTOP, Ctl(ID_NAME));
+    WinShowWindow(Ctl(ID_NAME), FALSE);
+    EXPECT_EQ(FocusId(), static_cast<ULONG>(ID_RADIO_A));
+    HWND list = Ctl(ID_LIST);
+    WinSetFocus(HWND_DESKTOP, list);
+    WinSetParent(list, HWND_OBJECT, FALSE);
+    HWND now = WinQueryFocus(HWND_DESKTOP);
+    EXPECT_NE(now, list);
+    EXPECT_EQ(WinQueryWindow(now, QW_PARENT), dlg);
+    EXPECT_TRUE(WinIsWindowEnabled(now) && WinIsWindowVisible(now));
+}
+
 TEST_F(InputSequence, DisabledControlRefusesTheFocus) {
     WinEnableWindow(Ctl(ID_CHECK), FALSE);
     EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, Ctl(ID_CHECK)));
