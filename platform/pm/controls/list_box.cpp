@@ -159,7 +159,10 @@ void PaintList(display::Painter& p, const display::Font& font, const display::Re
         p.DrawTextBox(font, {row.xLeft + 2, row.yBottom, row.xRight - 2, row.yTop}, model.items[i],
                       sel ? c::HighlightText : (enabled ? c::WindowText : c::DisabledText),
                       display::TextVCentre, sel ? c::Highlight : c::WindowBackground);
-        if (sel && focused) p.DrawFocusRect(row);
+        // The focus shows on the selected row (light on its dark highlight), or on the first
+        // row shown while nothing is selected.
+        if (focused && (sel || (model.selected < 0 && k == 0)))
+            p.DrawFocusRect(row, sel ? c::HighlightText : c::FocusRect);
     }
     if (v.scrolls)
         PaintScrollBar(p, v.bar, model.top, v.visible, static_cast<int>(model.items.size()));
