@@ -1,6 +1,7 @@
 // Frame windows: border, title bar with system menu and min/max buttons, the client window,
 // and the standard window built from them.
 #include "frame_window.h"
+#include "input_recorder.h"
 #include "paint.h"
 #include "pm_internal.h"
 #include "resource_images.h"
@@ -237,8 +238,10 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: {
         FrameLayout l = LayoutOfFrame(hwnd);
         if (Inside(l.sysMenu, static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                   static_cast<SHORT>(SHORT2FROMMP(mp1))))
+                   static_cast<SHORT>(SHORT2FROMMP(mp1)))) {
+            RecordClose();
             WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+        }
         return MRFROMLONG(TRUE);
     }
     default:

@@ -117,4 +117,13 @@ void RecordEnter(HWND control, const std::string& rowText) {
     RecordRow(control, display::ScriptAction::Enter, rowText);
 }
 
+void RecordClose() {
+    if (!gRecorder) return;
+    std::lock_guard lock(State().mutex);
+    if (gTypedInto) FlushTypingLocked();
+    display::ScriptAction a;
+    a.verb = display::ScriptAction::Close;
+    gRecorder->Record(a);
+}
+
 } // namespace pm

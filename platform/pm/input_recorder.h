@@ -25,5 +25,7 @@ void RecordWaitLocked(const Window* active);
 // entered. Mutex not held.
 void RecordSelect(HWND control, const std::string& rowText);
 void RecordEnter(HWND control, const std::string& rowText);
+// The active window closed from its title bar. Mutex not held.
+void RecordClose();
 
 } // namespace pm

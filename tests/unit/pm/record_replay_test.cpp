@@ -4,6 +4,7 @@
 #include "no_display.h"
 #include "os2_pm.h"
 #include "pm/desktop.h"
+#include "pm/frame_window.h"
 #include "pm/script_player.h"
 #include "test_ids.h"
 
@@ -162,6 +163,16 @@ TEST_F(RecordReplay, ARecordedRunReplaysToTheSameState) {
     Person(K::MouseUp, apps);
     Person(K::MouseDoubleClick, apps);
     Person(K::MouseUp, apps);
+    // Closed from the title bar: the system menu's double click.
+    pm::FrameLayout frame = pm::LayoutOfFrame(dlg);
+    POINTL sys{(frame.sysMenu.xLeft + frame.sysMenu.xRight) / 2,
+               (frame.sysMenu.yBottom + frame.sysMenu.yTop) / 2};
+    WinMapWindowPoints(dlg, HWND_DESKTOP, &sys, 1);
+    display::Point sysMenu{static_cast<int>(sys.x), static_cast<int>(sys.y)};
+    Person(K::MouseDown, sysMenu);
+    Person(K::MouseUp, sysMenu);
+    Person(K::MouseDoubleClick, sysMenu);
+    Person(K::MouseUp, sysMenu);
     EndState person = State();
     ASSERT_EQ(person.name, "E:\\APPS");
     ASSERT_EQ(person.check, 1u);
@@ -172,7 +183,7 @@ TEST_F(RecordReplay, ARecordedRunReplaysToTheSameState) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "type 501 \"E:\\APPS\"\nkey Tab\nclick 505\nclick 503\nselect 506 \"" +
-                              person.drive + "\"\nenter 700 \"" + person.entered + "\"\n");
+                              person.drive + "\"\nenter 700 \"" + person.entered + "\"\nclose\n");
 
     OpenForm();
     std::string error;
