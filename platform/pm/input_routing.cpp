@@ -65,10 +65,11 @@ HWND HitTestLocked(LONG x, LONG y, LONG& wx, LONG& wy) {
     return at->hwnd;
 }
 
-void PostLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags = 0) {
+void PostLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags = 0,
+                display::Point at = {}) {
     Window* w = FindLocked(hwnd);
     if (!w || !w->queue) return;
-    w->queue->posted.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, flags});
+    w->queue->posted.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {at.x, at.y}, flags});
     w->queue->cv.notify_all();
 }
 
@@ -112,7 +113,34 @@ MPARAM MousePoint(LONG wx, LONG wy) {
     return MPFROM2SHORT(static_cast<SHORT>(wx), static_cast<SHORT>(wy));
 }
 
+// A mouse message of the router, with its screen point kept for a later retarget.
+void PostMouseLocked(HWND h, ULONG msg, display::Point at, LONG wx, LONG wy, unsigned modifiers,
+                     ULONG flags = 0) {
+    PostLocked(h, msg, MousePoint(wx, wy), MPFROM2SHORT(0, modifiers), flags | QmsgMouseInput, at);
+}
+
 } // namespace
+
+void RetargetPressLocked(Queue* q, QMSG& press) {
+    auto& st = State();
+    if ((press.msg != WM_BUTTON1DOWN && press.msg != WM_BUTTON1DBLCLK) || st.capture) return;
+    LONG wx = 0, wy = 0;
+    HWND now = HitTestLocked(press.ptl.x, press.ptl.y, wx, wy);
+    Window* w = FindLocked(now);
+    if (!w || now == press.hwnd || w->queue != q) return;
+    HWND was = press.hwnd;
+    press.hwnd = now;
+    press.mp1 = MousePoint(wx, wy);
+    if (gPressed == was) gPressed = now;
+    LONG ox, oy;
+    ScreenOriginLocked(w, ox, oy);
+    for (QMSG& m : q->posted) {
+        if (!(m.reserved & QmsgMouseInput) || m.hwnd != was) continue;
+        if (m.msg == WM_BUTTON1DOWN || m.msg == WM_BUTTON1DBLCLK) break; // the next press
+        m.hwnd = now;
+        m.mp1 = MousePoint(m.ptl.x - ox, m.ptl.y - oy);
+    }
+}
 
 void RouteInput(const display::InputEvent& ev, bool fromPerson) {
     using K = display::InputEvent;
@@ -124,7 +152,7 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         if (DragToLocked(ev.pos)) return;
         LONG wx = 0, wy = 0;
         if (HWND h = MouseTargetLocked(ev.pos, wx, wy))
-            PostLocked(h, WM_MOUSEMOVE, MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers));
+            PostMouseLocked(h, WM_MOUSEMOVE, ev.pos, wx, wy, ev.modifiers);
         return;
     }
     case K::MouseDown:
@@ -137,8 +165,8 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         if (top && st.active != top->hwnd) SetActiveLocked(top->hwnd);
         if (ev.kind == K::MouseDown && StartDragLocked(h, wx, wy, ev.pos)) return;
         gPressed = h;
-        PostLocked(h, ev.kind == K::MouseDown ? WM_BUTTON1DOWN : WM_BUTTON1DBLCLK,
-                   MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers));
+        PostMouseLocked(h, ev.kind == K::MouseDown ? WM_BUTTON1DOWN : WM_BUTTON1DBLCLK, ev.pos, wx,
+                        wy, ev.modifiers);
         return;
     }
     case K::MouseUp: {
@@ -149,8 +177,7 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
         ULONG record =
             fromPerson && gPressed && under == gPressed && h == gPressed ? QmsgRecordClick : 0;
         gPressed = 0;
-        if (h)
-            PostLocked(h, WM_BUTTON1UP, MousePoint(wx, wy), MPFROM2SHORT(0, ev.modifiers), record);
+        if (h) PostMouseLocked(h, WM_BUTTON1UP, ev.pos, wx, wy, ev.modifiers, record);
         return;
     }
     case K::Wheel: {

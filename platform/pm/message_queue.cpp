@@ -121,6 +121,11 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
                                [&](const QMSG& m) { return Matches(m, filter, first, last); });
         if (it != q->posted.end()) {
             *out = *it;
+            if (remove) q->posted.erase(it);
+            if (out->reserved & QmsgMouseInput) {
+                if (remove) RetargetPressLocked(q, *out);
+                out->reserved &= ~QmsgMouseInput;
+            }
             if (out->reserved & QmsgKeyboardInput) {
                 Window* f = FindLocked(st.focus);
                 if (f && f->queue == q && UsableLocked(f)) out->hwnd = st.focus;
@@ -131,7 +136,6 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
                 if (remove) RecordClickLocked(out->hwnd);
                 out->reserved = 0;
             }
-            if (remove) q->posted.erase(it);
             return true;
         }
         bool paint = false;

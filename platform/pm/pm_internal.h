@@ -108,7 +108,7 @@ struct PmState {
     std::map<std::string, ClassInfo> classes;
     std::vector<Queue*> queues;
     int threadsAwaitingQueue = 0; // threads with an anchor block and no message queue yet
-    std::vector<HWND> topLevels; // z-order, bottom first
+    std::vector<HWND> topLevels;  // z-order, bottom first
     HWND focus = 0;
     HWND active = 0;
     HWND capture = 0; // takes all mouse input until released
@@ -177,6 +177,12 @@ constexpr ULONG QmsgFromPerson = 2; // and a person typed it: OS2_RECORD writes 
 // QMSG.reserved of a person's release on the control pressed: recorded as a click when taken,
 // in order with the keys around it.
 constexpr ULONG QmsgRecordClick = 4;
+// QMSG.reserved of a mouse message from the router; QMSG.ptl holds its screen point.
+constexpr ULONG QmsgMouseInput = 8;
+// A press taken from q is aimed again at what lies under its point now: the handling of an
+// earlier click may have changed it (a drop-down list that opened). The moves and the release
+// of the same press queued behind it follow it. Mutex held.
+void RetargetPressLocked(Queue* q, QMSG& press);
 
 // Internal messages, in the system's reserved range below WM_USER.
 constexpr ULONG WmDestroyOnOwner = 0x0FF0;

@@ -114,4 +114,17 @@ TEST_F(ListScroll, OpenDropDownScrollsAndStaysOpenUntilARowIsChosen) {
     EXPECT_EQ(Selected(combo), 29);
 }
 
+// A person quicker than the program: the click on a row arrives before the click that opens the
+// list has been handled, and still reaches the row.
+TEST_F(ListScroll, ClickQueuedBehindTheOpeningClickReachesTheOpenList) {
+    display::Point field = At(combo, 10, -4), row = At(combo, 10, 4);
+    Route(display::InputEvent::MouseDown, field);
+    Route(display::InputEvent::MouseUp, field);
+    Route(display::InputEvent::MouseDown, row);
+    Route(display::InputEvent::MouseUp, row);
+    Dispatch();
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
+    EXPECT_GT(Selected(combo), 0) << "a row near the bottom of the open list was chosen";
+}
+
 } // namespace
