@@ -195,10 +195,13 @@ int main() {
     const char* mode = WinQueryButtonCheckstate(dlg, ID_FAST)      ? "express"
                        : WinQueryButtonCheckstate(dlg, ID_CAREFUL) ? "custom"
                                                                    : "repair";
-    std::printf("result %lu\nname %s\nproxy %s\nmode %s\nreboot %lu\ndrive %s\nadapter %s\n",
+    char status[128] = "";
+    WinQueryDlgItemText(dlg, ID_STATUS, sizeof status, status);
+    std::printf("result %lu\nname %s\nproxy %s\nmode %s\nreboot %lu\ndrive %s\nadapter %s\n"
+                "status %s\n",
                 static_cast<unsigned long>(result), name, proxy, mode,
                 static_cast<unsigned long>(WinQueryButtonCheckstate(dlg, ID_REBOOT)),
-                DriveText(dlg).c_str(), ItemText(dlg, ID_ADAPTERS).c_str());
+                DriveText(dlg).c_str(), ItemText(dlg, ID_ADAPTERS).c_str(), status);
     std::fflush(stdout);
     WinDestroyWindow(dlg);
     WinDestroyMsgQueue(hmq);

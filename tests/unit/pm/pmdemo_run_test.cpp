@@ -167,8 +167,9 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed; no X server to drive";
     fs::path rec = dir / "recorded.txt";
-    // Screen points (top-left origin) of "Reboot now" and OK in the demo's layout: the
-    // desktop fills the 1024x768 virtual screen.
+    // Screen points (top-left origin) in the demo's layout (the desktop fills the 1024x768
+    // virtual screen): the drive list's field and its third row once open, the container's
+    // "APPS" row, "Reboot now" and OK.
     std::ofstream(dir / "person.sh")
         << "set -e\n"
            "'"
@@ -183,6 +184,8 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
            "xdotool key --delay 20 Tab space Tab\n"
            "xdotool type --delay 20 'proxy:3128'\n"
            "xdotool key --delay 20 Tab Down Tab Tab End Tab Down\n"
+           "xdotool mousemove 615 361 click 1 mousemove 590 410 click 1\n"
+           "xdotool mousemove 600 517 click --repeat 2 --delay 60 1\n"
            "xdotool mousemove 372 433 click 1\n"
            "xdotool mousemove 310 583 click 1\n"
            "rc=0; wait $demo || rc=$?; exit $rc\n";
@@ -196,13 +199,17 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
     std::string personOut = Slurp(dir / "out");
     ASSERT_EQ(WEXITSTATUS(status), 1) << Slurp(dir / "err") << Slurp(rec);
     EXPECT_EQ(personOut, "result 1\nname D:\\APPS\nproxy proxy:3128\nmode custom\nreboot 1\n"
-                         "drive Drive D: 1200 megabytes free.\nadapter Generic SVGA 4 MB\n")
+                         "drive Drive E: 35 megabytes free.\nadapter Generic SVGA 4 MB\n"
+                         "status Entered APPS\n")
         << Slurp(rec);
     std::string script = Slurp(rec);
     // Typing is one "type" per field, whatever keys it took.
     EXPECT_NE(script.find("\ntype 904 \"D:\\APPS\"\nkey Tab\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\ntype 917 \"proxy:3128\"\nkey Tab\n"), std::string::npos) << script;
-    EXPECT_NE(script.find("click 908"), std::string::npos) << script;
+    EXPECT_NE(script.find("\nselect 909 \"Drive E: 35 megabytes free.\"\nenter 910 \"APPS\"\n"
+                          "click 908\nclick 1\n"),
+              std::string::npos)
+        << script;
     Outcome replay = Start("OS2_DISPLAY=headless", &script);
     EXPECT_EQ(replay.exitCode, 1) << replay.err << script;
     EXPECT_EQ(replay.out, personOut) << script;
