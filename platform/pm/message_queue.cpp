@@ -59,6 +59,9 @@ void HandleSent(Queue* q, SentMessage* sm, std::unique_lock<std::mutex>& lock) {
     lock.lock();
     sm->result = r;
     sm->done = true;
+    // The sender is busy again from this moment, not from when it wakes: otherwise every thread
+    // can look idle in between and the script player acts before the sender has resumed.
+    if (sm->sender) sm->sender->waiting = false;
     sm->wake->notify_all();
 }
 
