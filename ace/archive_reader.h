@@ -2,6 +2,7 @@
 // the archive header, and the data area of the current block.
 #pragma once
 
+#include "ace/byte_order.h"
 #include "ace/extractor_state.h"
 
 #include <cstddef>
@@ -23,13 +24,5 @@ bool OpenArchive(ExtractorState& state);
 
 // Reads the next bytes of the current block's data area, never more than `dataBytesLeft`.
 std::size_t ReadMemberData(ExtractorState& state, std::uint8_t* buffer, std::size_t count);
-
-inline std::uint16_t LoadLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t LoadLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 } // namespace ace

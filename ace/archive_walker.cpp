@@ -9,8 +9,9 @@
 
 namespace ace {
 
-ArchiveWalker::ArchiveWalker(ByteSource& source, std::uint64_t offset, std::uint64_t size)
-    : state_(std::make_unique<ExtractorState>()) {
+ArchiveWalker::ArchiveWalker(ByteSource& source, std::uint64_t offset, std::uint64_t size,
+                             WalkMode mode)
+    : state_(std::make_unique<ExtractorState>()), mode_(mode) {
     state_->stream = PackageStream(&source, offset, size);
     state_->reportError = [this](const std::string& text) { reported_ += text; };
 }
@@ -23,7 +24,7 @@ bool ArchiveWalker::Open() {
     message_.clear();
     memberPending_ = false;
     opened_ = false;
-    if (!AllocateWindow(*state_)) {
+    if (mode_ == WalkMode::Decode && !AllocateWindow(*state_)) {
         message_ = "Not enough memory for the dictionary window";
         return false;
     }
@@ -48,7 +49,8 @@ const ArchiveSummary& ArchiveWalker::Summary() const {
 
 bool ArchiveWalker::NextMember(MemberInfo& out) {
     if (!opened_) return false;
-    if (memberPending_ && summary_.solid) SkipMember(); // keeps the window in step
+    if (memberPending_ && summary_.solid && mode_ == WalkMode::Decode)
+        SkipMember(); // keeps the window in step
     memberPending_ = false;
     message_.clear();
     // An error of one member does not stop the walk; the next header is read as usual.
@@ -82,16 +84,18 @@ bool ArchiveWalker::NextMember(MemberInfo& out) {
 DecodeOutcome
 ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
     DecodeOutcome outcome;
-    if (!memberPending_) {
+    if (!memberPending_ || mode_ != WalkMode::Decode) {
         outcome.error = ErrUnsupported;
-        outcome.message = "No member to decode";
+        outcome.message =
+            memberPending_ ? "Archive opened for listing only" : "No member to decode";
         return outcome;
     }
     memberPending_ = false;
     ExtractorState& s = *state_;
     const MemberFields& m = s.member;
     // Directory members carry no data, whatever method their header names.
-    if ((m.attributes & 0x10) != 0 && (m.unpackedSize == 0 || m.compressionType > 1)) {
+    if ((m.attributes & kAttributeDirectory) != 0 &&
+        (m.unpackedSize == 0 || m.compressionType > 1)) {
         outcome.decoded = true;
         outcome.crcOk = true;
         return outcome;
@@ -115,7 +119,7 @@ ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::s
 }
 
 DecodeOutcome ArchiveWalker::SkipMember() {
-    if (memberPending_ && !summary_.solid) {
+    if (memberPending_ && (!summary_.solid || mode_ == WalkMode::HeadersOnly)) {
         memberPending_ = false; // the next header read passes over the data area
         return {};
     }

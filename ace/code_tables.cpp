@@ -1,5 +1,6 @@
 #include "ace/code_tables.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ace {
@@ -51,34 +52,12 @@ void SortLengths(ExtractorState& state, int n) {
 
 bool BuildDecodeTable(ExtractorState& state, int bits, int n, std::uint8_t* lengths,
                       std::uint16_t* table) {
-    for (int i = 0; i <= n; ++i) {
-        state.sortLengths[i] = lengths[i];
-        state.sortSymbols[i] = static_cast<std::uint16_t>(i);
-    }
-    SortLengths(state, n);
-    state.sortLengths[n + 1] = 0;
-
-    int used = 0;
-    while (state.sortLengths[used] != 0)
-        ++used;
-    if (used < 2) {
-        lengths[state.sortSymbols[0]] = 1;
-        if (used == 0) used = 1;
-    }
-
-    const int size = 1 << bits;
-    int filled = 0;
-    for (int pos = used - 1; pos >= 0 && filled < size; --pos) {
-        const int length = state.sortLengths[pos];
-        if (length > bits) return false;
-        const int count = 1 << (bits - length);
-        if (filled + count > size) return false;
-        const std::uint16_t symbol = state.sortSymbols[pos];
-        for (int k = 0; k < count; ++k)
-            table[filled + k] = symbol;
-        filled += count;
-    }
-    return true;
+    return LayOutTable(bits, n, lengths, state.sortLengths.data(), state.sortSymbols.data(),
+                       [&](const TableSlot& slot) {
+                           const std::uint32_t count = std::uint32_t{1}
+                                                       << (bits - slot.tableLength);
+                           std::fill_n(table + slot.first, count, slot.symbol);
+                       });
 }
 
 } // namespace ace

@@ -1,4 +1,5 @@
-// Building the direct lookup tables of the block codes from their code lengths.
+// Building the direct lookup tables of the block codes from their code lengths. The writer
+// derives its codes from the same layout, so both sides agree on every tie and special case.
 #pragma once
 
 #include "ace/extractor_state.h"
@@ -8,16 +9,62 @@
 namespace ace {
 
 // Sorts positions 0..n of parallel (length, symbol) arrays into descending order of length. The
-// encoder assigns its codes through this same sort, so both sides agree on every tie.
+// tie order of this partition-exchange sort decides which codes the symbols get, so it must stay
+// as it is.
 void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n);
 
-// Sorts positions 0..n of the sorting space into descending order of length. The tie order of
-// this partition-exchange sort decides which codes the symbols get, so it must stay as it is.
+// Sorts positions 0..n of the state's sorting space.
 void SortLengths(ExtractorState& state, int n);
 
-// Builds a `bits`-wide table for symbols 0..n. A code with fewer than two used symbols gives its
-// first sorted symbol length 1. Fails on an over-full code (or a length above `bits`); entries
-// the build does not reach keep what they held.
+// Where one symbol lands in a `bits`-wide table: entries [first, first + 2^(bits - tableLength))
+// decode to it, and decoding it consumes `consumed` bits. The two lengths differ only for the
+// symbol of a code with fewer than two used symbols, which consumes one bit whatever its length.
+struct TableSlot {
+    std::uint16_t symbol;
+    std::uint32_t first;
+    std::uint8_t tableLength;
+    std::uint8_t consumed;
+};
+
+// Lays out the table for symbols 0..n (lengths[0..n]), shortest codes first, calling
+// `place(slot)` for each symbol in table order. `sortLengths`/`sortSymbols` hold n + 2 entries of
+// sorting space. A code with fewer than two used symbols gives its first sorted symbol a consumed
+// length of 1 (written back to lengths[]). Returns false on an over-full code or a length above
+// `bits`; the symbols placed before that point stay placed.
+template <typename Place>
+bool LayOutTable(int bits, int n, std::uint8_t* lengths, std::uint8_t* sortLengths,
+                 std::uint16_t* sortSymbols, Place&& place) {
+    for (int i = 0; i <= n; ++i) {
+        sortLengths[i] = lengths[i];
+        sortSymbols[i] = static_cast<std::uint16_t>(i);
+    }
+    SortLengthPairs(sortLengths, sortSymbols, n);
+    sortLengths[n + 1] = 0;
+
+    int used = 0;
+    while (sortLengths[used] != 0)
+        ++used;
+    if (used < 2) {
+        lengths[sortSymbols[0]] = 1;
+        if (used == 0) used = 1;
+    }
+
+    const std::uint32_t size = std::uint32_t{1} << bits;
+    std::uint32_t filled = 0;
+    for (int pos = used - 1; pos >= 0 && filled < size; --pos) {
+        const int length = sortLengths[pos];
+        if (length > bits) return false;
+        const std::uint32_t count = std::uint32_t{1} << (bits - length);
+        if (filled + count > size) return false;
+        const std::uint16_t symbol = sortSymbols[pos];
+        place(TableSlot{symbol, filled, static_cast<std::uint8_t>(length), lengths[symbol]});
+        filled += count;
+    }
+    return true;
+}
+
+// Builds a `bits`-wide table for symbols 0..n with LayOutTable. Entries the build does not reach
+// keep what they held.
 bool BuildDecodeTable(ExtractorState& state, int bits, int n, std::uint8_t* lengths,
                       std::uint16_t* table);
 

@@ -9,7 +9,7 @@ namespace ace {
 
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFFu;
 
-// Continues `reg` over `count` bytes. Works eight bytes a step (slicing); the register it gives
+// Continues `reg` over `count` bytes. Works sixteen bytes a step (slicing); the register it gives
 // is the one the byte-at-a-time table update gives.
 std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count);
 

@@ -3,6 +3,7 @@
 // The extraction driver holds one instance per run and resets it before every package.
 #pragma once
 
+#include "ace/format_constants.h"
 #include "ace/package_stream.h"
 
 #include <array>
@@ -40,29 +41,19 @@ private:
     std::atomic<int> value_;
 };
 
-// Block types and flags.
-inline constexpr std::uint8_t kBlockArchive = 0;
-inline constexpr std::uint8_t kBlockMember = 1;
-inline constexpr std::uint16_t kFlagData = 0x0001;
-inline constexpr std::uint16_t kFlagComment = 0x0002;
-inline constexpr std::uint16_t kArchiveMultiVolume = 0x0800;
-inline constexpr std::uint16_t kArchiveVerified = 0x1000;
-inline constexpr std::uint16_t kArchiveSolid = 0x8000;
-inline constexpr std::uint16_t kMemberContinued = 0x2000;
-inline constexpr std::uint16_t kMemberEncrypted = 0x4000;
-inline constexpr std::uint16_t kMemberSolid = 0x8000;
+// Where the bit reader stands in its word buffer: words I and I + 1 as one 64-bit value shifted
+// left by the bit offset O, so the 32-bit look-ahead is its upper half.
+struct BitCursor {
+    // Sixteen bytes, so that it travels in two registers through the refill.
+    std::uint64_t bits = 0;
+    std::int32_t available = 0;    // 64 - O: valid bits in `bits`, 33..64
+    std::int16_t nextWord = 0;     // I + 2: the word that comes in next
+    std::uint16_t loadedBytes = 0; // bytes of the buffer that the last fills brought in
 
-inline constexpr std::size_t kHeaderKept = 2039; // header bytes kept behind check and size
-inline constexpr std::size_t kScratchSize = 1024;
-inline constexpr std::size_t kChunkSize = 2048;
-inline constexpr unsigned kMaxMatch = 259;
-inline constexpr unsigned kLargestWindowBits = 20;
-inline constexpr unsigned kBitWords = 1024;
-inline constexpr unsigned kRefillWord = 1022;
-inline constexpr unsigned kMainSymbols = 283;   // 0-282
-inline constexpr unsigned kLengthSymbols = 256; // 0-255
-inline constexpr unsigned kTableBits = 11;
-inline constexpr unsigned kPreTableBits = 7;
+    std::uint32_t LookAhead() const { return static_cast<std::uint32_t>(bits >> 32); }
+    int WordIndex() const { return nextWord - 2; }
+    int BitOffset() const { return 64 - available; }
+};
 
 // The last block header: check and size, then at most kHeaderKept header bytes.
 struct HeaderRecord {
@@ -116,11 +107,10 @@ struct ExtractorState {
     std::uint32_t position = 0; // P
     bool firstMember = false;
 
-    // Bit reader: the packed bytes as little-endian 32-bit words.
+    // Bit reader: the packed bytes as little-endian 32-bit words, and the cursor over them
+    // (moved only by the functions of ace/bit_reader.h).
     alignas(8) std::array<std::uint8_t, kBitWords * 4> bitBytes{};
-    std::uint32_t lookAhead = 0;
-    int wordIndex = 0; // I
-    int bitOffset = 0; // O
+    BitCursor bits;
 
     // Member progress.
     std::int32_t remaining = 0; // R
@@ -130,11 +120,15 @@ struct ExtractorState {
 
     // Block.
     std::int16_t blockSymbolsLeft = 0;
-    std::array<std::uint16_t, 1u << kTableBits> mainTable{};
+    std::array<std::uint16_t, 1 << kTableBits> mainTable{};
     std::array<std::uint8_t, kMainSymbols> mainLengths{};
-    std::array<std::uint16_t, 1u << kTableBits> lengthTable{};
+    std::array<std::uint16_t, 1 << kTableBits> lengthTable{};
     std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
     std::array<std::uint8_t, 16> preLengths{};
+    // The block's two tables once both are built, one entry per lookup: the symbol in the low
+    // 9 bits, the bits decoding it consumes above them.
+    std::array<std::uint16_t, 1 << kTableBits> mainEntries{};
+    std::array<std::uint16_t, 1 << kTableBits> lengthEntries{};
     std::array<std::uint32_t, 4> recentDistances{};
     int recentFront = 0;
 

@@ -1,6 +1,7 @@
 #include "ace/lz77_decoder.h"
 
 #include "ace/archive_reader.h"
+#include "ace/byte_order.h"
 #include "ace/code_tables.h"
 #include "ace/crc32.h"
 #include "ace/extract_messages.h"
@@ -12,28 +13,44 @@
 namespace ace {
 namespace {
 
+// Combined table entries: symbol below kEntryShift bits, consumed length above.
+constexpr unsigned kEntryShift = 9;
+constexpr unsigned kEntrySymbol = (1u << kEntryShift) - 1;
+
 // A window below this size could not hold one chunk; a run that cannot have it gives up.
 constexpr int kSmallestWindowBits = 12;
-
-inline std::uint32_t LookAheadAt(const std::uint8_t* words, int index, int offset) {
-    const std::uint32_t word = LoadLe32(words + 4 * index);
-    if (offset == 0) return word;
-    return (word << offset) | (LoadLe32(words + 4 * index + 4) >> (32 - offset));
-}
 
 // Copies `length` bytes from `src` to `dst` as a forward byte-by-byte copy would, including
 // copies that overlap their own output.
 inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
-        if (gap >= 8) {
-            // Eight bytes a step never read a byte this copy has yet to write.
-            for (; length >= 8; length -= 8, dst += 8, src += 8)
+        if (gap >= 8 && length >= 8) {
+            // Eight bytes a step never read a byte this copy has yet to write. The last step
+            // ends exactly at the copy's end (overlapping the one before), so no byte behind
+            // it changes: those are the window's oldest bytes, which later copies may read.
+            const std::uint8_t* const last = src + length - 8;
+            std::uint8_t* const lastDst = dst + length - 8;
+            for (; src < last; dst += 8, src += 8)
                 std::memcpy(dst, src, 8);
-            while (length-- > 0)
-                *dst++ = *src++;
+            std::memcpy(lastDst, last, 8);
         } else if (gap == 1) {
             std::memset(dst, *src, length);
+        } else if (length >= 16) {
+            // A short gap repeats a pattern of `gap` bytes, so a byte also equals the one a
+            // multiple of the gap back. Once the first (step - gap) bytes are out, the rest copies
+            // from `step` >= 8 bytes back, eight bytes a step.
+            const std::size_t step = gap * ((8 + gap - 1) / gap);
+            const std::size_t head = step - gap;
+            for (std::size_t i = 0; i < head; ++i)
+                dst[i] = src[i];
+            const std::uint8_t* from = dst + head - step;
+            std::uint8_t* to = dst + head;
+            const std::uint8_t* const last = from + (length - head) - 8;
+            std::uint8_t* const lastTo = to + (length - head) - 8;
+            for (; from < last; to += 8, from += 8)
+                std::memcpy(to, from, 8);
+            std::memcpy(lastTo, last, 8);
         } else {
             while (length-- > 0)
                 *dst++ = *src++;
@@ -70,53 +87,53 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
     return false;
 }
 
-void SkipBits(ExtractorState& state, int n) {
-    state.bitOffset += n;
-    state.wordIndex += state.bitOffset >> 5;
-    state.bitOffset &= 31;
-    if (state.wordIndex == static_cast<int>(kRefillWord)) RefillBits(state);
-    state.lookAhead = LookAheadAt(state.bitBytes.data(), state.wordIndex, state.bitOffset);
+void FillBits(ExtractorState& state, BitCursor& cursor) {
+    cursor.loadedBytes = static_cast<std::uint16_t>(
+        ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size()));
+    const std::uint8_t* words = state.bitBytes.data();
+    cursor.bits = (std::uint64_t{LoadLe32(words)} << 32) | LoadLe32(words + 4);
+    cursor.available = 64;
+    cursor.nextWord = 2;
 }
 
-void FillBits(ExtractorState& state) {
-    ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size());
-    state.lookAhead = LoadLe32(state.bitBytes.data());
-    state.wordIndex = 0;
-    state.bitOffset = 0;
+// Called as the word index reaches the refill word; the word behind it (now word 1) is the one
+// that comes in next.
+BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
+    constexpr std::size_t kKeptFrom = 4 * kRefillWord;
+    std::memcpy(state.bitBytes.data(), state.bitBytes.data() + kKeptFrom, 8);
+    const std::size_t kept = cursor.loadedBytes > kKeptFrom
+                                 ? std::min<std::size_t>(cursor.loadedBytes - kKeptFrom, 8)
+                                 : 0;
+    const std::size_t got =
+        ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
+    cursor.loadedBytes = static_cast<std::uint16_t>(got > 0 ? 8 + got : kept);
+    cursor.nextWord = 1;
+    return cursor;
 }
 
-void RefillBits(ExtractorState& state) {
-    state.wordIndex -= static_cast<int>(kRefillWord);
-    std::memcpy(state.bitBytes.data(), state.bitBytes.data() + 4 * kRefillWord, 8);
-    ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
-}
-
-bool ReadCodeLengths(ExtractorState& s, int bits, std::uint16_t* table, std::uint8_t* lengths,
-                     int maxSymbol) {
+bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uint16_t* table,
+                     std::uint8_t* lengths, int maxSymbol) {
     std::memset(lengths, 0, static_cast<std::size_t>(maxSymbol));
-    std::memset(table, 0, sizeof(std::uint16_t) << bits);
-    int n = static_cast<int>(PeekBits(s, 9));
-    SkipBits(s, 9);
-    n = std::min(n, maxSymbol);
-    const int lo = static_cast<int>(PeekBits(s, 4));
-    SkipBits(s, 4);
-    const int u = static_cast<int>(PeekBits(s, 4));
-    SkipBits(s, 4);
-    for (int k = 0; k <= u; ++k) {
-        s.preLengths[k] = static_cast<std::uint8_t>(PeekBits(s, 3));
-        SkipBits(s, 3);
-    }
+    std::memset(table, 0, sizeof(std::uint16_t) << tableBits);
+    auto take = [&](int n) {
+        const std::uint32_t v = PeekBits(bits, n);
+        SkipBits(s, bits, n);
+        return static_cast<int>(v);
+    };
+    const int n = std::min(take(9), maxSymbol);
+    const int lo = take(4);
+    const int u = take(4);
+    for (int k = 0; k <= u; ++k)
+        s.preLengths[k] = static_cast<std::uint8_t>(take(3));
     if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), table)) return false;
 
     for (int j = 0; j <= n;) {
-        const std::uint16_t sym = table[PeekBits(s, kPreTableBits)];
-        SkipBits(s, s.preLengths[sym]);
+        const std::uint16_t sym = table[PeekBits(bits, kPreTableBits)];
+        SkipBits(s, bits, s.preLengths[sym]);
         if (sym < u) {
             lengths[j++] = static_cast<std::uint8_t>(sym);
         } else {
-            int run = static_cast<int>(PeekBits(s, 4)) + 4;
-            SkipBits(s, 4);
-            for (; run > 0 && j <= n; --run)
+            for (int run = take(4) + 4; run > 0 && j <= n; --run)
                 lengths[j++] = 0;
         }
     }
@@ -125,128 +142,148 @@ bool ReadCodeLengths(ExtractorState& s, int bits, std::uint16_t* table, std::uin
             lengths[i] = static_cast<std::uint8_t>((lengths[i] + lengths[i - 1]) % u);
     for (int i = 0; i <= n; ++i)
         if (lengths[i] != 0) lengths[i] = static_cast<std::uint8_t>(lengths[i] + lo);
-    return BuildDecodeTable(s, bits, n, lengths, table);
+    return BuildDecodeTable(s, tableBits, n, lengths, table);
 }
 
-bool ReadBlockTables(ExtractorState& s) {
-    if (!ReadCodeLengths(s, kTableBits, s.mainTable.data(), s.mainLengths.data(), kMainSymbols - 1))
-        return false;
-    if (!ReadCodeLengths(s, kTableBits, s.lengthTable.data(), s.lengthLengths.data(),
+int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
+    if (!ReadCodeLengths(s, bits, kTableBits, s.mainTable.data(), s.mainLengths.data(),
+                         kMainSymbols - 1) ||
+        !ReadCodeLengths(s, bits, kTableBits, s.lengthTable.data(), s.lengthLengths.data(),
                          kLengthSymbols - 1))
-        return false;
-    s.blockSymbolsLeft = static_cast<std::int16_t>(PeekBits(s, 15));
-    SkipBits(s, 15);
-    return true;
+        return -1;
+    const int count = static_cast<int>(PeekBits(bits, 15));
+    SkipBits(s, bits, 15);
+    for (std::size_t i = 0; i < s.mainEntries.size(); ++i) {
+        const std::uint16_t main = s.mainTable[i], length = s.lengthTable[i];
+        s.mainEntries[i] = static_cast<std::uint16_t>(main | s.mainLengths[main] << kEntryShift);
+        s.lengthEntries[i] =
+            static_cast<std::uint16_t>(length | s.lengthLengths[length] << kEntryShift);
+    }
+    return count;
 }
 
-void DecodeSymbols(ExtractorState& s) {
-    // The hot state lives in locals so that the window stores cannot force it back to memory.
+namespace {
+
+// The copy distance less one for a match symbol, with the recent-distance list updated, and the
+// bonus its length symbol gets.
+inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned sym,
+                                   unsigned& bonus) {
+    auto& recent = s.recentDistances;
+    if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
+        const int k = static_cast<int>(sym) - kDistanceSymbolBase;
+        std::uint32_t distance = static_cast<std::uint32_t>(k);
+        if (k >= 2) {
+            const int extra = k - 1;
+            distance = (std::uint32_t{1} << extra) + PeekBits(bits, extra);
+            SkipBits(s, bits, extra);
+        }
+        s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
+        recent[s.recentFront] = distance;
+        bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
+        return distance;
+    }
+    const int e = static_cast<int>(sym) - kRepeatSymbolBase;
+    const int front = s.recentFront;
+    const std::uint32_t distance = recent[(front + e) & 3];
+    for (int i = e; i > 0; --i)
+        recent[(front + i) & 3] = recent[(front + i - 1) & 3];
+    recent[front] = distance;
+    bonus = e <= 1 ? 2 : 3;
+    return distance;
+}
+
+// The symbol loop. kFlat: the chunk cannot reach the window's end (checked by the caller), so
+// the write position needs no wrapping and the count produced follows from it.
+template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
+    // The hot state lives in locals so that the window stores cannot force it back to memory;
+    // the cursor is handed to the table reading by reference and written back once, at the end.
     std::uint8_t* const window = s.window.get();
     const std::uint32_t mask = s.windowMask;
     const std::uint32_t safeEnd = mask + 1 - kMaxMatch;
-    const std::uint8_t* const words = s.bitBytes.data();
-    std::uint32_t pos = s.position;
+    const std::uint32_t first = s.position;
+    std::uint32_t pos = first;
     int produced = s.produced;
-    const int target = s.target;
-    std::uint32_t look = s.lookAhead;
-    int index = s.wordIndex;
-    int offset = s.bitOffset;
+    const std::uint32_t end = first + static_cast<std::uint32_t>(s.target - produced);
+    BitCursor bits = s.bits;
+    // A signed 16-bit count: a block that announces 0 symbols runs on through -1 and wraps.
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
+    bool failed = false;
 
-    auto skip = [&](int n) {
-        offset += n;
-        index += offset >> 5;
-        offset &= 31;
-        if (index == static_cast<int>(kRefillWord)) {
-            s.wordIndex = index;
-            RefillBits(s);
-            index = s.wordIndex;
-        }
-        look = LookAheadAt(words, index, offset);
-    };
-    auto store = [&] {
-        s.lookAhead = look;
-        s.wordIndex = index;
-        s.bitOffset = offset;
-    };
-    auto load = [&] {
-        look = s.lookAhead;
-        index = s.wordIndex;
-        offset = s.bitOffset;
-    };
-
-    while (produced < target) {
+    while (kFlat ? pos < end : produced < s.target) {
         if (symbolsLeft == 0) {
-            store();
-            const bool ok = ReadBlockTables(s);
-            load();
-            symbolsLeft = s.blockSymbolsLeft;
-            if (!ok) {
-                produced = target; // the chunk counts as complete; P stays
+            // Through a copy: a reference to `bits` itself would keep it out of registers.
+            BitCursor reading = bits;
+            const int count = ReadBlockTables(s, reading);
+            bits = reading;
+            if (count < 0) {
+                failed = true;
                 break;
             }
+            symbolsLeft = static_cast<std::int16_t>(count);
         }
-        const std::uint16_t sym = s.mainTable[look >> (32 - kTableBits)];
-        skip(s.mainLengths[sym]);
+        const unsigned entry = s.mainEntries[PeekBits(bits, kTableBits)];
+        const unsigned sym = entry & kEntrySymbol;
+        SkipBits(s, bits, static_cast<int>(entry >> kEntryShift));
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
         if (sym < 256) {
             window[pos] = static_cast<std::uint8_t>(sym);
-            pos = (pos + 1) & mask;
-            ++produced;
+            if constexpr (kFlat) {
+                ++pos;
+            } else {
+                pos = (pos + 1) & mask;
+                ++produced;
+            }
             continue;
         }
 
-        std::uint32_t distance;
         unsigned bonus;
-        auto& recent = s.recentDistances;
-        if (sym >= 260) {
-            const int k = sym - 260;
-            if (k >= 2) {
-                const int extra = k - 1;
-                distance = (std::uint32_t{1} << extra) + (look >> (32 - extra));
-                skip(extra);
-            } else {
-                distance = static_cast<std::uint32_t>(k);
-            }
-            s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
-            recent[s.recentFront] = distance;
-            bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
-        } else {
-            const int e = sym - 256;
-            const int front = s.recentFront;
-            distance = recent[(front + e) & 3];
-            for (int i = e; i > 0; --i)
-                recent[(front + i) & 3] = recent[(front + i - 1) & 3];
-            recent[front] = distance;
-            bonus = e <= 1 ? 2 : 3;
-        }
-
-        const std::uint16_t g = s.lengthTable[look >> (32 - kTableBits)];
-        skip(s.lengthLengths[g]);
-        const unsigned length = g + bonus;
+        const std::uint32_t distance = MatchDistance(s, bits, sym, bonus);
+        const unsigned lengthEntry = s.lengthEntries[PeekBits(bits, kTableBits)];
+        SkipBits(s, bits, static_cast<int>(lengthEntry >> kEntryShift));
+        const unsigned length = (lengthEntry & kEntrySymbol) + bonus;
         std::uint32_t src = (pos - distance - 1) & mask;
-        if (pos < safeEnd && src < safeEnd) {
+        if ((kFlat || pos < safeEnd) && src < safeEnd) {
             CopyMatch(window + pos, window + src, length);
             pos += length;
         } else {
             for (unsigned i = 0; i < length; ++i) {
                 window[pos] = window[src];
-                pos = (pos + 1) & mask;
+                pos = kFlat ? pos + 1 : (pos + 1) & mask;
                 src = (src + 1) & mask;
             }
         }
-        produced += static_cast<int>(length);
+        if constexpr (!kFlat) produced += static_cast<int>(length);
     }
 
-    store();
+    if constexpr (kFlat) produced += static_cast<int>(pos - first);
+    if (failed) {
+        // The chunk counts as complete and P stays; the next chunk reads new codes.
+        produced = s.target;
+    }
+    s.bits = bits;
     s.blockSymbolsLeft = symbolsLeft;
     s.position = pos;
     s.produced = produced;
 }
 
+} // namespace
+
+void DecodeSymbols(ExtractorState& s) {
+    // The last match may run up to kMaxMatch - 1 bytes past the target.
+    const std::uint64_t reach =
+        std::uint64_t{s.position} + static_cast<std::uint64_t>(s.target - s.produced) + kMaxMatch;
+    if (reach <= s.windowMask)
+        DecodeSymbolsIn<true>(s);
+    else
+        DecodeSymbolsIn<false>(s);
+}
+
 std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
     const std::uint32_t start = s.position;
     s.produced = 0;
+    // A damaged member may claim far more bytes than its packed data can hold; once that data is
+    // used up the member ends here, short of its size, and fails its CRC check.
+    if (PackedDataUsedUp(s, s.bits)) return 0;
     std::uint32_t target = size > kMaxMatch ? static_cast<std::uint32_t>(size - kMaxMatch) : 0;
     if (static_cast<std::uint32_t>(s.remaining) < target)
         target = static_cast<std::uint32_t>(s.remaining);
@@ -301,7 +338,7 @@ void StartMember(ExtractorState& s) {
             s.extractError = ErrNoMemory;
             return;
         }
-        FillBits(s);
+        FillBits(s, s.bits);
         s.blockSymbolsLeft = 0;
     }
     if (!s.archiveInfo.solid || s.firstMember) s.position = 0;

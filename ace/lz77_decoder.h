@@ -2,6 +2,7 @@
 // window that runs on across the members of a solid archive.
 #pragma once
 
+#include "ace/bit_reader.h"
 #include "ace/extractor_state.h"
 
 #include <cstddef>
@@ -25,15 +26,18 @@ std::size_t ReadMemberChunk(ExtractorState& state, std::uint8_t* buffer, std::si
 std::size_t DecodeChunk(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
 std::size_t CopyStored(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
 void DecodeSymbols(ExtractorState& state);
-bool ReadBlockTables(ExtractorState& state);
-bool ReadCodeLengths(ExtractorState& state, int bits, std::uint16_t* table, std::uint8_t* lengths,
-                     int maxSymbol);
-void FillBits(ExtractorState& state);
-void RefillBits(ExtractorState& state);
+// Reads a block's two codes and its symbol count through `bits`. Returns the symbol count, or -1
+// when a code cannot be built.
+int ReadBlockTables(ExtractorState& state, BitCursor& bits);
+bool ReadCodeLengths(ExtractorState& state, BitCursor& bits, int tableBits, std::uint16_t* table,
+                     std::uint8_t* lengths, int maxSymbol);
 
+// The state's own bit reader, for callers outside the symbol loop.
 inline std::uint32_t PeekBits(const ExtractorState& state, int n) {
-    return state.lookAhead >> (32 - n);
+    return PeekBits(state.bits, n);
 }
-void SkipBits(ExtractorState& state, int n);
+inline void SkipBits(ExtractorState& state, int n) {
+    SkipBits(state, state.bits, n);
+}
 
 } // namespace ace

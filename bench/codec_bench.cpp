@@ -1,7 +1,10 @@
-// Archive writer and decoder against gzip on one corpus, in one run:
-//   codec_bench [FOLDER] [--level N]
-// Without a folder the corpus is about 6 MB: C headers from /usr/include and ELF programs from
-// /usr/bin, taken in sorted order so every run sees the same bytes.
+// Archive writer and decoder against the common compressors, in one run:
+//   codec_bench [FOLDER] [--level N] [--decode-runs N]
+// Without a folder it runs two corpora. "headers+elf" (about 6 MB): C headers from /usr/include
+// and ELF programs from /usr/bin. "mixed" (about 5 MB): text, several ELF binaries, runs of
+// repeated bytes, 200 KB of random bytes, in nested folders. Files are taken in sorted order and
+// the random bytes from a fixed seed, so every run sees the same bytes. The other compressors see
+// the corpus as one concatenated file, as they would see a tar of it.
 #include "ace/archive_walker.h"
 #include "ace/byte_source.h"
 #include "ace/writer/archive_writer.h"
@@ -15,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,9 +37,19 @@ bool IsElf(const std::vector<std::uint8_t>& d) {
     return d.size() > 4 && d[0] == 0x7F && d[1] == 'E' && d[2] == 'L' && d[3] == 'F';
 }
 
-// Files of one kind from `root` in sorted order until `budget` bytes are taken.
+ace::WriterEntry FileEntry(std::string name, std::vector<std::uint8_t> data) {
+    std::replace(name.begin(), name.end(), '/', '\\');
+    ace::WriterEntry e;
+    e.name = std::move(name);
+    e.attributes = 0x20;
+    e.data = std::move(data);
+    return e;
+}
+
+// Files of one kind from `root` in sorted order until `budget` bytes are taken, at most `count`.
 void TakeFiles(const fs::path& root, bool recursive, bool elf, std::size_t budget,
-               std::vector<ace::WriterEntry>& out) {
+               std::vector<ace::WriterEntry>& out, std::size_t count = SIZE_MAX,
+               const std::string& prefix = {}) {
     std::vector<fs::path> paths;
     std::error_code ec;
     if (recursive) {
@@ -47,64 +62,124 @@ void TakeFiles(const fs::path& root, bool recursive, bool elf, std::size_t budge
     std::sort(paths.begin(), paths.end());
     std::size_t taken = 0;
     for (const auto& p : paths) {
-        if (taken >= budget) break;
+        if (taken >= budget || count == 0) break;
         if (!elf && p.extension() != ".h") continue;
         auto data = ReadFile(p);
         if (elf != IsElf(data) || data.size() > budget / 4) continue;
         taken += data.size();
-        ace::WriterEntry e;
-        e.name = fs::relative(p, "/").string();
-        std::replace(e.name.begin(), e.name.end(), '/', '\\');
-        e.attributes = 0x20;
-        e.data = std::move(data);
-        out.push_back(std::move(e));
+        --count;
+        out.push_back(FileEntry(prefix + fs::relative(p, "/").string(), std::move(data)));
     }
+}
+
+std::vector<ace::WriterEntry> HeadersAndElf() {
+    std::vector<ace::WriterEntry> entries;
+    TakeFiles("/usr/include", true, false, 3u << 20, entries);
+    TakeFiles("/usr/bin", false, true, 3u << 20, entries);
+    return entries;
+}
+
+std::vector<ace::WriterEntry> Mixed() {
+    std::vector<ace::WriterEntry> entries;
+    auto folder = [&](const std::string& name) {
+        ace::WriterEntry e = FileEntry(name, {});
+        e.attributes = 0x10;
+        entries.push_back(std::move(e));
+    };
+    folder("mixed");
+    folder("mixed/text");
+    TakeFiles("/usr/include/linux", true, false, 2u << 20, entries, SIZE_MAX, "mixed/text/");
+    folder("mixed/bin");
+    folder("mixed/bin/tools");
+    TakeFiles("/usr/bin", false, true, 2u << 20, entries, 12, "mixed/bin/tools/");
+    folder("mixed/data");
+    folder("mixed/data/deep");
+    folder("mixed/data/deep/deeper");
+    // Runs: long runs of one byte, a table of repeated records, and a sparse image.
+    std::vector<std::uint8_t> runs;
+    for (int i = 0; i < 64; ++i)
+        runs.insert(runs.end(), 1000 + 37 * i, static_cast<std::uint8_t>(i * 3));
+    entries.push_back(FileEntry("mixed/data/runs.bin", runs));
+    std::vector<std::uint8_t> records;
+    for (std::uint32_t i = 0; records.size() < 300000; ++i) {
+        const std::uint8_t r[16] = {0x52,
+                                    0x45,
+                                    0x43,
+                                    0x00,
+                                    std::uint8_t(i),
+                                    std::uint8_t(i >> 8),
+                                    0,
+                                    0,
+                                    std::uint8_t(i % 7),
+                                    0,
+                                    0,
+                                    0,
+                                    0xFF,
+                                    0xFF,
+                                    0,
+                                    0};
+        records.insert(records.end(), r, r + 16);
+    }
+    entries.push_back(FileEntry("mixed/data/deep/records.dat", records));
+    std::vector<std::uint8_t> sparse(400000, 0);
+    for (std::size_t i = 0; i < sparse.size(); i += 4099)
+        sparse[i] = static_cast<std::uint8_t>(i);
+    entries.push_back(FileEntry("mixed/data/deep/deeper/sparse.img", sparse));
+    std::mt19937 rng(12345);
+    std::vector<std::uint8_t> random(200 * 1024);
+    for (auto& b : random)
+        b = static_cast<std::uint8_t>(rng());
+    entries.push_back(FileEntry("mixed/data/deep/deeper/random.bin", random));
+    return entries;
 }
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Wall time of a shell command, best of `runs`.
-double TimeCommand(const std::string& command, int runs) {
-    double best = 1e9;
+struct Timing {
+    double wall = 1e9, cpu = 1e9; // best of the runs; cpu = user + system time
+};
+
+double ChildCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Times of a shell command (the shell's own share included), best of `runs`.
+Timing TimeCommand(const std::string& command, int runs) {
+    Timing best;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = ChildCpuSeconds();
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "codec_bench: failed: %s\n", command.c_str());
             std::exit(1);
         }
-        best = std::min(best, Seconds(Clock::now() - start));
+        best.cpu = std::min(best.cpu, ChildCpuSeconds() - cpuStart);
+        best.wall = std::min(best.wall, Seconds(Clock::now() - start));
     }
     return best;
 }
 
-} // namespace
+bool HaveCommand(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
-int main(int argc, char** argv) {
-    int level = 5;
-    std::string folder;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
-            level = std::atoi(argv[++i]);
-        else
-            folder = argv[i];
-    }
-    std::vector<ace::WriterEntry> entries;
-    if (!folder.empty()) {
-        entries = ace::CollectTree(folder);
-    } else {
-        TakeFiles("/usr/include", true, false, 3u << 20, entries);
-        TakeFiles("/usr/bin", false, true, 3u << 20, entries);
-    }
-    std::size_t total = 0;
-    for (const auto& e : entries)
+// Runs one corpus; false when our archive does not decode to the corpus.
+bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& entries, int level,
+               int decodeRuns) {
+    std::size_t total = 0, files = 0;
+    for (const auto& e : entries) {
         total += e.data.size();
+        files += e.IsDirectory() ? 0 : 1;
+    }
     const double mb = total / 1e6;
 
     char dir[] = "/tmp/codec_bench.XXXXXX";
-    if (!::mkdtemp(dir)) return 1;
-    const std::string raw = std::string(dir) + "/corpus", gz = raw + ".gz";
+    if (!::mkdtemp(dir)) return false;
+    const std::string raw = std::string(dir) + "/corpus";
     {
         std::ofstream out(raw, std::ios::binary);
         for (const auto& e : entries)
@@ -123,14 +198,15 @@ int main(int argc, char** argv) {
         writeSeconds = std::min(writeSeconds, Seconds(Clock::now() - start));
     }
 
-    double decodeSeconds = 1e9;
+    double decodeSeconds = 1e9, decodeCpuSeconds = 1e9;
     std::size_t decoded = 0;
     bool allOk = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < decodeRuns; ++i) {
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         ace::MemorySource source(archive);
         ace::ArchiveWalker walker(source, 0, archive.size());
-        if (!walker.Open()) return 1;
+        if (!walker.Open()) return false;
         ace::MemberInfo info;
         decoded = 0;
         while (walker.NextMember(info)) {
@@ -138,23 +214,75 @@ int main(int argc, char** argv) {
                 walker.DecodeMember([&](const std::uint8_t*, std::size_t n) { decoded += n; });
             allOk = allOk && outcome.crcOk && outcome.error == 0;
         }
+        decodeCpuSeconds = std::min(decodeCpuSeconds,
+                                    static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         decodeSeconds = std::min(decodeSeconds, Seconds(Clock::now() - start));
     }
+    const bool ok = allOk && decoded == total;
 
-    const double gzipSeconds = TimeCommand("gzip -9 -c " + raw + " > " + gz, 1);
-    const double gunzipSeconds = TimeCommand("gzip -dc " + gz + " > /dev/null", 3);
-    const auto gzSize = fs::file_size(gz);
+    struct Other {
+        const char* name;
+        std::string pack;
+        std::string file;
+    };
+    const Other others[] = {{"gzip -9", "gzip -9 -c", raw + ".gz"},
+                            {"bzip2 -9", "bzip2 -9 -c", raw + ".bz2"},
+                            {"xz -9", "xz -9 -c", raw + ".xz"}};
+    std::printf("corpus %s: %zu files, %zu bytes\n", label.c_str(), files, total);
+    std::printf("  size:   ours %zu (level %d, solid)", archive.size(), level);
+    Timing gzipWrite;
+    for (const Other& o : others) {
+        const std::string tool = std::string(o.name).substr(0, std::string(o.name).find(' '));
+        if (!HaveCommand(tool)) {
+            std::printf("  %s: missing", o.name);
+            continue;
+        }
+        const Timing t = TimeCommand(o.pack + " " + raw + " > " + o.file, 1);
+        if (tool == "gzip") gzipWrite = t;
+        const auto size = fs::file_size(o.file);
+        std::printf("  %s %ju (ours x%.3f)", o.name, static_cast<std::uintmax_t>(size),
+                    static_cast<double>(archive.size()) / size);
+    }
+    // MB/s of wall time, then of CPU time in brackets: the machine may be shared.
+    std::printf("\n  write:  ours %.1f (%.1f) MB/s  gzip -9 %.1f (%.1f) MB/s\n", mb / writeSeconds,
+                mb / writeCpuSeconds, mb / gzipWrite.wall, mb / gzipWrite.cpu);
+    std::printf("  decode: ours %.1f (%.1f) MB/s, CRC on, %s", mb / decodeSeconds,
+                mb / decodeCpuSeconds, ok ? "all members OK" : "MISMATCH");
+    const std::string gz = raw + ".gz";
+    for (const char* tool : {"gzip -dc", "libdeflate-gunzip -c"}) {
+        const std::string name = std::string(tool).substr(0, std::string(tool).find(' '));
+        if (!HaveCommand(name) || !fs::exists(gz)) {
+            std::printf("  %s: missing", tool);
+            continue;
+        }
+        const Timing t = TimeCommand(std::string(tool) + " " + gz + " > /dev/null", 5);
+        std::printf("  %s %.1f (%.1f) MB/s", tool, mb / t.wall, mb / t.cpu);
+    }
+    std::printf("\n");
     fs::remove_all(dir);
+    return ok;
+}
 
-    std::printf("corpus: %zu files, %zu bytes (%s)\n", entries.size(), total,
-                folder.empty() ? "/usr/include headers + /usr/bin ELF" : folder.c_str());
-    std::printf("size:   ours %zu (level %d, solid)  gzip -9 %ju  ratio %.3f\n", archive.size(),
-                level, static_cast<std::uintmax_t>(gzSize),
-                static_cast<double>(archive.size()) / gzSize);
-    std::printf("write:  ours %.1f MB/s (%.1f MB/s of CPU time)  gzip -9 %.1f MB/s\n",
-                mb / writeSeconds, mb / writeCpuSeconds, mb / gzipSeconds);
-    std::printf("decode: ours %.1f MB/s (CRC on, %s)  gzip -dc %.1f MB/s\n",
-                decoded / 1e6 / decodeSeconds,
-                allOk && decoded == total ? "all members OK" : "MISMATCH", mb / gunzipSeconds);
-    return allOk && decoded == total ? 0 : 1;
+} // namespace
+
+int main(int argc, char** argv) {
+    int level = 5;
+    int decodeRuns = 5; // more for a profile of the decoder
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
+            level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--decode-runs") && i + 1 < argc)
+            decodeRuns = std::max(1, std::atoi(argv[++i]));
+        else
+            folder = argv[i];
+    }
+    bool ok = true;
+    if (!folder.empty()) {
+        ok = RunCorpus(folder, ace::CollectTree(folder), level, decodeRuns);
+    } else {
+        ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
+        ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
+    }
+    return ok ? 0 : 1;
 }

@@ -31,7 +31,7 @@ void AppendBlock(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>
 void AppendArchiveHeader(std::vector<std::uint8_t>& out, bool solid, std::uint32_t created) {
     std::vector<std::uint8_t> body;
     body.push_back(0); // block type: archive header
-    Put16(body, kArchiveFlagVerification | (solid ? kArchiveFlagSolid : 0));
+    Put16(body, kArchiveVerified | (solid ? kArchiveSolid : 0));
     for (char c : std::string("**ACE**"))
         body.push_back(static_cast<std::uint8_t>(c));
     body.push_back(10); // version needed to extract

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<WriterEntry>& entries,
     for (const auto& entry : entries) {
         MemberHeaderFields h;
         h.name = entry.name;
-        h.flags = kMemberFlagData | (options.solid ? kMemberFlagSolid : 0);
+        h.flags = kFlagData | (options.solid ? kMemberSolid : 0);
         h.dosDateTime = entry.dosDateTime;
         h.attributes = entry.attributes;
         h.unpackedSize = static_cast<std::uint32_t>(entry.data.size());

@@ -22,11 +22,11 @@ public:
 
     std::uint64_t BitCount() const { return bytes_.size() * 8 + pendingCount_; }
 
-    // Pads the last word with zeros and adds one zero word more: the decoder's look-ahead reads
-    // the word after the one it stands in, and that word should be ours.
+    // Pads the last word with zeros. Nothing follows it: the decoder's look-ahead may reach past
+    // the data into whatever its buffer holds, but a complete code decodes from its own bits
+    // only, and the decoder consumes no bit we did not write.
     std::vector<std::uint8_t> Finish() {
         if (pendingCount_ > 0) Put(0, 32 - pendingCount_);
-        EmitWord(0);
         return std::move(bytes_);
     }
 

@@ -13,7 +13,7 @@ namespace {
 // Lengths for one code, cut after the last used symbol. A code nobody uses still has to be sent
 // whole, so it becomes a lone symbol 0 that is never written.
 std::vector<std::uint8_t> TableLengths(const std::vector<std::uint32_t>& frequencies) {
-    std::vector<std::uint8_t> lengths = HuffmanLengths(frequencies, kCodeTableBits);
+    std::vector<std::uint8_t> lengths = HuffmanLengths(frequencies, kTableBits);
     std::size_t used = lengths.size();
     while (used > 0 && lengths[used - 1] == 0)
         --used;
@@ -24,39 +24,79 @@ std::vector<std::uint8_t> TableLengths(const std::vector<std::uint32_t>& frequen
 
 } // namespace
 
-BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
+namespace {
+
+struct BlockPlan {
+    std::vector<std::uint8_t> mainLengths, lengthLengths;
+    std::vector<BitCode> mainCodes, lengthCodes;
+};
+
+BlockPlan PlanBlock(std::span<const Token> tokens) {
     if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
         throw std::logic_error("bad block size");
-    std::vector<std::uint32_t> mainFreq(kMainSymbolCount, 0), lengthFreq(kLengthSymbolCount, 0);
+    std::vector<std::uint32_t> mainFreq(kMainSymbols, 0), lengthFreq(kLengthSymbols, 0);
     for (const Token& t : tokens) {
         ++mainFreq[t.mainSymbol];
         if (t.mainSymbol >= kRepeatSymbolBase) ++lengthFreq[t.lengthSymbol];
     }
-    const std::vector<std::uint8_t> mainLengths = TableLengths(mainFreq);
-    const std::vector<std::uint8_t> lengthLengths = TableLengths(lengthFreq);
-    std::vector<BitCode> mainCodes, lengthCodes;
-    if (!AssignCodes(kCodeTableBits, mainLengths, mainCodes) ||
-        !AssignCodes(kCodeTableBits, lengthLengths, lengthCodes))
+    BlockPlan plan;
+    plan.mainLengths = TableLengths(mainFreq);
+    plan.lengthLengths = TableLengths(lengthFreq);
+    if (!AssignCodes(kTableBits, plan.mainLengths, plan.mainCodes) ||
+        !AssignCodes(kTableBits, plan.lengthLengths, plan.lengthCodes))
         throw std::logic_error("code does not fit its table");
+    return plan;
+}
 
-    WriteCodeLengths(out, mainLengths);
-    WriteCodeLengths(out, lengthLengths);
+} // namespace
+
+std::uint64_t BlockBits(std::span<const Token> tokens) {
+    const BlockPlan plan = PlanBlock(tokens);
+    BitWriter tables;
+    WriteCodeLengths(tables, plan.mainLengths);
+    WriteCodeLengths(tables, plan.lengthLengths);
+    std::uint64_t bits = tables.BitCount() + 15;
+    for (const Token& t : tokens) {
+        bits += plan.mainCodes[t.mainSymbol].length;
+        if (t.mainSymbol >= kRepeatSymbolBase)
+            bits += t.extraBitCount + plan.lengthCodes[t.lengthSymbol].length;
+    }
+    return bits;
+}
+
+BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
+    const BlockPlan plan = PlanBlock(tokens);
+    WriteCodeLengths(out, plan.mainLengths);
+    WriteCodeLengths(out, plan.lengthLengths);
     out.Put(static_cast<std::uint32_t>(tokens.size()), 15);
     for (const Token& t : tokens) {
-        const BitCode& main = mainCodes[t.mainSymbol];
+        const BitCode& main = plan.mainCodes[t.mainSymbol];
         out.Put(main.bits, main.length);
         if (t.mainSymbol < kRepeatSymbolBase) continue;
         out.Put(t.extraBits, t.extraBitCount);
-        const BitCode& length = lengthCodes[t.lengthSymbol];
+        const BitCode& length = plan.lengthCodes[t.lengthSymbol];
         out.Put(length.bits, length.length);
     }
 
     BlockCodeLengths used;
-    for (std::size_t s = 0; s < mainCodes.size(); ++s)
-        used.main[s] = mainCodes[s].length;
-    for (std::size_t s = 0; s < lengthCodes.size(); ++s)
-        used.length[s] = lengthCodes[s].length;
+    for (std::size_t s = 0; s < plan.mainCodes.size(); ++s)
+        used.main[s] = plan.mainCodes[s].length;
+    for (std::size_t s = 0; s < plan.lengthCodes.size(); ++s)
+        used.length[s] = plan.lengthCodes[s].length;
     return used;
+}
+
+BlockCodeLengths WriteSplitBlocks(BitWriter& out, std::span<const Token> tokens,
+                                  std::size_t smallest) {
+    if (tokens.size() >= 2 * smallest) {
+        const std::size_t half = tokens.size() / 2;
+        const auto left = tokens.first(half), right = tokens.subspan(half);
+        if (BlockBits(left) + BlockBits(right) < BlockBits(tokens)) {
+            WriteSplitBlocks(out, left, smallest);
+            return WriteSplitBlocks(out, right, smallest);
+        }
+    }
+    return WriteBlock(out, tokens);
 }
 
 } // namespace ace

@@ -12,11 +12,20 @@
 namespace ace {
 
 struct BlockCodeLengths {
-    std::array<std::uint8_t, kMainSymbolCount> main{};
-    std::array<std::uint8_t, kLengthSymbolCount> length{};
+    std::array<std::uint8_t, kMainSymbols> main{};
+    std::array<std::uint8_t, kLengthSymbols> length{};
 };
 
 // Writes 1..kMaxBlockSymbols tokens as one block; returns the code lengths it used.
 BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens);
+
+// What WriteBlock would write for these tokens, in bits.
+std::uint64_t BlockBits(std::span<const Token> tokens);
+
+// Writes the tokens as one block, or splits them in halves (recursively, down to blocks of
+// `smallest` tokens) where the statistics change enough for new codes to pay; returns the code
+// lengths of the last block.
+BlockCodeLengths WriteSplitBlocks(BitWriter& out, std::span<const Token> tokens,
+                                  std::size_t smallest);
 
 } // namespace ace

@@ -54,7 +54,7 @@ LengthsPlan PlanFor(const std::vector<std::uint8_t>& lengths, int lo, int u) {
         ++freq[diffs[i]];
         ++i;
     }
-    plan.preLengths = HuffmanLengths(freq, kPreCodeBits);
+    plan.preLengths = HuffmanLengths(freq, kPreTableBits);
     std::uint64_t bits = 9 + 4 + 4 + 3 * (u + 1);
     int usedSymbols = 0;
     for (int s = 0; s <= u; ++s)
@@ -89,7 +89,7 @@ void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths) 
     }
 
     std::vector<BitCode> preCodes;
-    if (!AssignCodes(kPreCodeBits, best.preLengths, preCodes))
+    if (!AssignCodes(kPreTableBits, best.preLengths, preCodes))
         throw std::logic_error("pre-code does not fit its table");
     out.Put(static_cast<std::uint32_t>(lengths.size() - 1), 9);
     out.Put(best.lo, 4);

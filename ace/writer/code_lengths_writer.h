@@ -3,14 +3,13 @@
 // mod U through the pre-code, with symbol U standing for a run of 4..19 zero differences.
 #pragma once
 
+#include "ace/format_constants.h"
 #include "ace/writer/bit_writer.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace ace {
-
-constexpr int kPreCodeBits = 7; // the pre-code's table width, also its longest code
 
 // `lengths` describes symbols 0..lengths.size()-1 (at most 512 entries); at least one length must
 // be nonzero and none may exceed 15 - 1. Picks the base and pre-code size that cost fewest bits.

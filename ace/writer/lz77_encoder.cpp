@@ -2,26 +2,18 @@
 
 #include "ace/writer/bit_writer.h"
 #include "ace/writer/block_writer.h"
+#include "ace/writer/lz77_prices.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace ace {
-namespace {
-
-constexpr int kBit = 16; // costs are kept in sixteenths of a bit
-constexpr int kUnusedSymbolBits = 12;
-
-Token LiteralToken(std::uint8_t byte) {
-    return Token{byte, 0, 0, 0};
-}
-
-} // namespace
 
 MatchEffort EffortForLevel(int level) {
     static constexpr MatchEffort kEfforts[] = {
-        {4, 16, false},  {8, 32, false},   {12, 48, true},   {24, 64, true},   {32, 96, true},
-        {96, 192, true}, {128, 259, true}, {256, 259, true}, {512, 259, true},
+        {4, 16, false, false, 1}, {8, 32, false, false, 1},  {12, 48, true, false, 1},
+        {24, 64, true, false, 1}, {24, 64, true, true, 1},   {48, 128, true, true, 1},
+        {96, 192, true, true, 2}, {128, 259, true, true, 2}, {256, 259, true, true, 2},
     };
     return kEfforts[std::clamp(level, 1, 9) - 1];
 }
@@ -31,17 +23,17 @@ Lz77Encoder::Lz77Encoder(std::span<const std::uint8_t> stream, int level)
     // Chain positions are 32-bit.
     if (stream.size() > 0x7FFFFFFF) throw std::runtime_error("too much data for one stream");
     // First guesses until a block has been coded: bytes cost about a byte, copies a little.
-    for (int s = 0; s < kMainSymbolCount; ++s)
+    for (int s = 0; s < kMainSymbols; ++s)
         mainCost_[s] = (s < 256 ? 8 : s < 260 ? 5 : 7) * kBit;
-    for (int g = 0; g < kLengthSymbolCount; ++g)
+    for (int g = 0; g < kLengthSymbols; ++g)
         lengthCost_[g] = (g < 16 ? 4 : 7) * kBit;
     literalCost_ = 8 * kBit;
 }
 
 void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths) {
-    for (int s = 0; s < kMainSymbolCount; ++s)
+    for (int s = 0; s < kMainSymbols; ++s)
         mainCost_[s] = (lengths.main[s] ? lengths.main[s] : kUnusedSymbolBits) * kBit;
-    for (int g = 0; g < kLengthSymbolCount; ++g)
+    for (int g = 0; g < kLengthSymbols; ++g)
         lengthCost_[g] = (lengths.length[g] ? lengths.length[g] : kUnusedSymbolBits) * kBit;
     // The expected cost of a literal: each code length weighted by the share 2^-length it stands
     // for.
@@ -129,9 +121,24 @@ std::vector<std::uint8_t> Lz77Encoder::EncodeMember(std::size_t begin, std::size
     tokens.reserve(kMaxBlockSymbols);
     auto flush = [&]() {
         if (tokens.empty()) return;
-        UpdateCosts(WriteBlock(out, tokens));
+        UpdateCosts(WriteSplitBlocks(out, tokens, kSmallestSplitBlock));
         tokens.clear();
     };
+
+    if (effort_.optimal) {
+        std::vector<Token> segment;
+        for (std::size_t pos = begin; pos < end;) {
+            const std::size_t length = std::min(kOptimalSegment, end - pos);
+            ParseSegment(pos, length, segment);
+            for (const Token& token : segment) {
+                tokens.push_back(token);
+                if (tokens.size() == kMaxBlockSymbols) flush();
+            }
+            pos += length;
+        }
+        flush();
+        return out.Finish();
+    }
 
     std::size_t pos = begin;
     Choice current = BestAt(pos, end);

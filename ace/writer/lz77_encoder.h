@@ -18,7 +18,13 @@ struct MatchEffort {
     int chainDepth;
     std::size_t niceLength;
     bool lazy;
+    bool optimal; // choose the cheapest path through all candidates, not greedy or lazy
+    int passes;   // optimal parse: further passes priced by the pass before
 };
+
+// Positions the optimal parse solves at a time; a copy does not cross a segment's end, which
+// costs little at this size.
+constexpr std::size_t kOptimalSegment = std::size_t{1} << 14;
 
 MatchEffort EffortForLevel(int level); // level 1..9
 
@@ -40,6 +46,10 @@ private:
     };
 
     Choice BestAt(std::size_t pos, std::size_t end);
+    // The cheapest tokens for stream[pos, pos + length) by the current prices: a shortest path
+    // over literal and copy steps (lz77_optimal_parse.cpp).
+    void ParseSegment(std::size_t pos, std::size_t length, std::vector<Token>& tokens);
+    std::uint32_t ShortestPath(std::size_t pos, std::size_t length, bool search);
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths);
 
@@ -47,9 +57,25 @@ private:
     MatchEffort effort_;
     MatchFinder finder_;
     std::array<std::uint32_t, 4> recent_{};
-    std::array<int, kMainSymbolCount> mainCost_{};
-    std::array<int, kLengthSymbolCount> lengthCost_{};
+    std::array<int, kMainSymbols> mainCost_{};
+    std::array<int, kLengthSymbols> lengthCost_{};
     int literalCost_ = 0;
+
+    // The optimal parse's work space, kept across segments.
+    struct Arrival {
+        std::uint32_t price;
+        std::uint32_t from;
+        Token token;
+        std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
+        std::array<std::uint32_t, 4> recent;
+    };
+    struct Candidate {
+        std::uint32_t distance;
+        std::uint32_t length;
+    };
+    std::vector<Arrival> arrivals_;
+    std::vector<Candidate> candidates_;         // new-distance candidates of the segment
+    std::vector<std::uint32_t> candidateStart_; // per position, its first candidate
 };
 
 } // namespace ace

@@ -2,18 +2,12 @@
 // 260-282 on the main code; match lengths less their bonus on the length code.
 #pragma once
 
+#include "ace/format_constants.h"
+
 #include <bit>
 #include <cstdint>
 
 namespace ace {
-
-constexpr int kMainSymbolCount = 283;
-constexpr int kLengthSymbolCount = 256;
-constexpr int kRepeatSymbolBase = 256;
-constexpr int kDistanceSymbolBase = 260;
-constexpr int kCodeTableBits = 11;      // both codes' tables, so also their longest code
-constexpr int kMaxBlockSymbols = 32767; // the block symbol count is a 15-bit field
-constexpr int kMaxLengthSymbol = 255;
 
 // One coded step: a literal (mainSymbol < 256) or a copy with its distance bits and length symbol.
 struct Token {

@@ -60,13 +60,24 @@ inline constexpr unsigned ModAlt = 0x0020;
 // so Space gives both a KeyDown and a Char. Alt or Ctrl with a letter gives only a Char with
 // those modifiers (dialog mnemonics).
 struct InputEvent {
-    enum Kind { MouseMove, MouseDown, MouseUp, MouseDoubleClick, KeyDown, KeyUp, Char, Quit };
+    enum Kind {
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseDoubleClick,
+        KeyDown,
+        KeyUp,
+        Char,
+        Quit,
+        Wheel
+    };
     Kind kind = MouseMove;
     Point pos;              // PM screen coordinates (lower-left origin, unscaled)
     int button = 0;         // 1 left, 2 right, 3 middle (PM's button numbers)
     int key = 0;            // Vk* for KeyDown/KeyUp, 0 for keys without a virtual key
     unsigned modifiers = 0; // Mod* bits
     std::uint8_t ch = 0;    // the code page 850 character of a Char event
+    int wheel = 0;          // Wheel: notches turned, positive away from the person (up)
 };
 
 class DisplayBackend {

@@ -138,58 +138,31 @@ void Painter::DrawArrow(const Rect& r, ArrowDirection dir, Color c) {
     }
 }
 
-void Painter::DrawCheckMark(const Rect& r, Color c) {
-    int size = std::min(r.Width(), r.Height());
-    if (size < 4) return;
-    int x0 = r.xLeft + (r.Width() - size) / 2 + size / 6;
-    int y0 = r.yBottom + (r.Height() - size) / 2 + size / 6;
-    int s = size - 2 * (size / 6);
-    // A tick two pixels thick: down from the left third, then up to the top right.
-    Point left{x0, y0 + s / 2}, low{x0 + s / 3, y0}, high{x0 + s - 1, y0 + s - 1};
-    for (int t = 0; t < 2; ++t) {
-        DrawLine({left.x, left.y + t}, {low.x, low.y + t}, c);
-        DrawLine({low.x, low.y + t}, {high.x, high.y + t}, c);
-    }
-}
-
-void Painter::DrawRadioDot(const Rect& r, Color c) {
-    Point ctr = r.Centre();
-    int rad = std::max(1, std::min(r.Width(), r.Height()) / 5);
-    for (int y = -rad; y <= rad; ++y)
-        for (int x = -rad; x <= rad; ++x)
-            if (x * x + y * y <= rad * rad + rad / 2)
-                BlendPixel(ctr.x + x + origin_.x, ctr.y + y + origin_.y, c, 255);
-    fb_.AddDamage(
-        Intersect(ToScreen({ctr.x - rad, ctr.y - rad, ctr.x + rad + 1, ctr.y + rad + 1}), clip_));
-}
-
+// Warp 4's indicators: a sunken square or circle on the dialog's grey (not a white well), and
+// a bold black tick or dot; disabled ones keep their shape and grey their mark.
 void Painter::DrawCheckBox(const Rect& box, bool checked, bool enabled) {
-    FillRect(box.Inset(1), enabled ? colors::WindowBackground : colors::DialogBackground);
+    FillRect(box, colors::DialogBackground);
     Bevel(box, BevelStyle::Sunken, 1);
-    if (checked) DrawCheckMark(box.Inset(1), enabled ? colors::WindowText : colors::DisabledText);
+    Bevel(box.Inset(1), BevelStyle::Sunken, 1, colors::DialogBackground, colors::Black);
+    if (!checked) return;
+    Color ink = enabled ? colors::WindowText : colors::DisabledText;
+    Rect in = box.Inset(2);
+    double w = in.Width(), h = in.Height();
+    double x0 = in.xLeft, y0 = in.yBottom;
+    // The tick reaches out of the box at the top right, as Warp 4 draws it.
+    DrawThickLine(x0 + w * 0.15, y0 + h * 0.55, x0 + w * 0.42, y0 + h * 0.18, 2.2, ink);
+    DrawThickLine(x0 + w * 0.42, y0 + h * 0.18, x0 + w * 0.98, y0 + h * 1.05, 2.2, ink);
 }
 
 void Painter::DrawRadioButton(const Rect& box, bool checked, bool enabled) {
-    int size = std::min(box.Width(), box.Height());
-    Rect sq{box.xLeft, box.yBottom, box.xLeft + size, box.yBottom + size};
-    // Work in doubled coordinates so the circle's centre may sit between pixels.
-    int c2 = size - 1;
-    int outer = size * size, inner = (size - 2) * (size - 2);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            int dx = 2 * x - c2, dy = 2 * y - c2;
-            int d = dx * dx + dy * dy;
-            if (d > outer) continue;
-            Color col;
-            if (d > inner) // the rim: shadow on the upper left, light on the lower right
-                col = dy - dx > 0 ? colors::ButtonDark : colors::ButtonLight;
-            else
-                col = enabled ? colors::WindowBackground : colors::DialogBackground;
-            BlendPixel(sq.xLeft + x + origin_.x, sq.yBottom + y + origin_.y, col, 255);
-        }
-    }
-    fb_.AddDamage(Intersect(ToScreen(sq), clip_));
-    if (checked) DrawRadioDot(sq, enabled ? colors::WindowText : colors::DisabledText);
+    double size = std::min(box.Width(), box.Height());
+    double cx = box.xLeft + size / 2, cy = box.yBottom + size / 2, r = size / 2;
+    FillDisc(cx, cy, r - 1, colors::DialogBackground);
+    DrawShadedRing(cx, cy, r, 1.2, colors::ButtonDark, colors::ButtonLight);
+    DrawShadedRing(cx, cy, r - 1.2, 1.0, colors::Black, colors::DialogBackground);
+    if (checked)
+        FillDisc(cx, cy, std::max(1.5, size / 5.0),
+                 enabled ? colors::WindowText : colors::DisabledText);
 }
 
 void Painter::DrawImage(const Image& img, Point p) {

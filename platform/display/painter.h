@@ -60,10 +60,6 @@ public:
     void DrawFocusRect(const Rect& r, Color c = colors::FocusRect);
     // A filled triangle centred in r, for drop-down, scroll and spin buttons.
     void DrawArrow(const Rect& r, ArrowDirection dir, Color c);
-    // The tick of a checked check box, centred in r.
-    void DrawCheckMark(const Rect& r, Color c);
-    // The filled dot of a selected radio button, centred in r.
-    void DrawRadioDot(const Rect& r, Color c);
     // Whole Warp 4 check box and radio button indicators (box/circle, background and mark).
     void DrawCheckBox(const Rect& box, bool checked, bool enabled);
     void DrawRadioButton(const Rect& box, bool checked, bool enabled);
@@ -83,6 +79,17 @@ public:
     static TextExtent MeasureText(const Font& font, std::string_view text, unsigned flags = 0,
                                   int width = 0);
 
+    // Anti-aliased shapes in window coordinates (a pixel's centre is at x + 0.5): each edge
+    // pixel is blended by the share of it the shape covers.
+    void FillDisc(double cx, double cy, double radius, Color c);
+    // A ring between radius - width and radius, its upper left half in one colour and its
+    // lower right half in the other (the shading of a round 3D edge).
+    void DrawShadedRing(double cx, double cy, double radius, double width, Color upperLeft,
+                        Color lowerRight);
+    void FillTriangle(double ax, double ay, double bx, double by, double cx, double cy, Color c);
+    // A line of the given thickness with round ends.
+    void DrawThickLine(double ax, double ay, double bx, double by, double thickness, Color c);
+
     // The image's lower left at p; alpha is blended (fully transparent pixels are skipped).
     void DrawImage(const Image& img, Point p);
     // Scaled (nearest neighbour) to fill dest.
@@ -91,6 +98,10 @@ public:
 private:
     void FillScreen(const Rect& screen, Color c); // screen coords, already clipped
     void BlendPixel(int sx, int sy, Color c, unsigned alpha);
+    // Blends colorAt(x, y) into every pixel of bounds (window coordinates) by the share of its
+    // 4x4 sub-samples that inside(x, y) accepts.
+    template <typename Inside, typename ColorAt>
+    void Coverage(const Rect& bounds, Inside inside, ColorAt colorAt);
     int DrawTextLine(const Font& font, Point baseline, std::string_view text, Color c,
                      unsigned flags);
     Rect ToScreen(const Rect& r) const { return r.Offset(origin_.x, origin_.y); }

@@ -208,6 +208,8 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
+    Point pointer_{0, 0}; // where the mouse was last seen, for the wheel
+
     Point ToPm(int x, int y) const {
         return {std::clamp(x, 0, width_ - 1), std::clamp(height_ - 1 - y, 0, height_ - 1)};
     }
@@ -227,9 +229,19 @@ private:
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 Redraw();
             return false;
+        case SDL_MOUSEWHEEL: {
+            // Wheel events carry no position: the pointer is where the mouse last was.
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) return false;
+            ev.kind = InputEvent::Wheel;
+            ev.wheel = notches;
+            ev.pos = pointer_;
+            ev.modifiers = Modifiers(SDL_GetModState());
+            return true;
+        }
         case SDL_MOUSEMOTION:
             ev.kind = InputEvent::MouseMove;
-            ev.pos = ToPm(e.motion.x, e.motion.y);
+            ev.pos = pointer_ = ToPm(e.motion.x, e.motion.y);
             ev.modifiers = Modifiers(SDL_GetModState());
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -241,7 +253,7 @@ private:
                       : e.button.clicks >= 2 && e.button.clicks % 2 == 0
                           ? InputEvent::MouseDoubleClick
                           : InputEvent::MouseDown;
-            ev.pos = ToPm(e.button.x, e.button.y);
+            ev.pos = pointer_ = ToPm(e.button.x, e.button.y);
             ev.modifiers = Modifiers(SDL_GetModState());
             return true;
         case SDL_KEYDOWN:

@@ -9,6 +9,6 @@ inline constexpr int ExitHeaderIncomplete = 3; // payload header without its end
 inline constexpr int ExitNoSpace = 4;          // too little free space on the boot drive
 
 // The platform's own, with one line on standard error.
-inline constexpr int ExitScriptFailed = 70; // a wait or expect of the OS2_INPUT script did not hold
+inline constexpr int ExitScriptFailed = 70; // an OS2_INPUT action did not hold or could not be done
 inline constexpr int ExitNoInput = 71;      // the program waits for input the script does not give
 inline constexpr int ExitPlatformConfig = 78; // machine.toml, OS2_DISPLAY or the fonts unusable

@@ -161,6 +161,14 @@ typedef struct _CREATESTRUCT {
 #define WM_PRESPARAMCHANGED 0x002F
 #define WM_CONTROL 0x0030
 #define WM_VSCROLL 0x0031
+// Scroll-bar commands in the high half of WM_VSCROLL's second parameter.
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
 #define WM_HSCROLL 0x0032
 #define WM_CONTROLPOINTER 0x0038
 #define WM_QUERYDLGCODE 0x003A
@@ -971,6 +979,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
 HWND WinQueryActiveWindow(HWND hwndDesktop);
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,

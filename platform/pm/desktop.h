@@ -28,7 +28,8 @@ void WaitForDisplay();
 // Starts the display and the script player once, for the first application queue.
 void StartDesktopOnce();
 
-// True when every application thread with a queue waits in a receive loop with nothing to do.
+// True when every application thread with a queue waits in a receive loop with nothing to do,
+// and no thread is between WinInitialize and its first queue.
 // The caller holds State().mutex.
 bool AllIdleLocked();
 

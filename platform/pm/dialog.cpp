@@ -79,12 +79,23 @@ HWND LoadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg,
         if (h && !firstTab && (c.style & WS_TABSTOP) && !(c.style & WS_DISABLED)) firstTab = h;
     }
     MRESULT changedFocus = WinSendMsg(frame, WM_INITDLG, MPFROMHWND(firstTab), pCreateParams);
+    // TRUE: the procedure chose the focus. Otherwise (or when it chose none) the first tab
+    // stop takes it, also when the procedure already showed and activated the dialog.
+    HWND start = FirstTabStop(frame);
+    bool focusNow = false;
     {
         std::lock_guard lock(State().mutex);
         Window* w = FindLocked(frame);
         if (!w) return 0;
-        if (!changedFocus && firstTab && !w->lastFocus) w->lastFocus = firstTab;
+        bool chosen = changedFocus && w->lastFocus;
+        if (!chosen && start) {
+            if (State().active == frame)
+                focusNow = true;
+            else
+                w->lastFocus = start;
+        }
     }
+    if (focusNow) WinSetFocus(HWND_DESKTOP, start);
     if (t->style & WS_VISIBLE)
         WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     return frame;
@@ -179,6 +190,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return nullptr;
     case WM_CHAR:
+        if (WinQueryWindowULong(hwndDlg, QWL_STYLE) & WS_MINIMIZED)
+            return FrameProc(hwndDlg, msg, mp1, mp2);
         return MRFROMLONG(HandleDialogKey(hwndDlg, mp1, mp2));
     case WM_CONTROL:
         return nullptr;

@@ -29,11 +29,11 @@ bool Usable(const Item& i) {
 }
 
 bool IsPushButton(const Item& i) {
-    return i.cls == "#3" && (i.style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+    return IsClass(i.cls, WC_BUTTON) && (i.style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
 }
 
 bool IsAutoRadio(const Item& i) {
-    return i.cls == "#3" && (i.style & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
+    return IsClass(i.cls, WC_BUTTON) && (i.style & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
 }
 
 long IndexOf(const std::vector<Item>& items, HWND h) {
@@ -54,29 +54,61 @@ HWND FocusChildOf(HWND dlg) {
     return 0;
 }
 
-void MoveTab(HWND dlg, int dir) {
+bool IsRadio(const Item& i) {
+    ULONG kind = i.style & BS_PRIMARYSTYLES;
+    return IsClass(i.cls, WC_BUTTON) && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON);
+}
+
+// The radio buttons next to each other in radio's group (a group runs on to the next WS_GROUP,
+// which may take in other controls after the buttons).
+std::vector<HWND> RadioRun(const std::vector<Item>& items, long at) {
+    long first = at, last = at;
+    while (first > 0 && IsRadio(items[first - 1]) && !(items[first].style & WS_GROUP))
+        --first;
+    while (last + 1 < static_cast<long>(items.size()) && IsRadio(items[last + 1]) &&
+           !(items[last + 1].style & WS_GROUP))
+        ++last;
+    std::vector<HWND> run;
+    for (long i = first; i <= last; ++i)
+        run.push_back(items[i].hwnd);
+    return run;
+}
+
+// Where the keyboard enters a radio group, from either side: its checked button, else its
+// first usable button.
+HWND RadioEntry(const std::vector<Item>& items, long at) {
+    HWND first = 0;
+    for (HWND g : RadioRun(items, at)) {
+        const Item& it = items[IndexOf(items, g)];
+        if (!Usable(it)) continue;
+        if (SHORT1FROMMR(WinSendMsg(g, BM_QUERYCHECK, nullptr, nullptr))) return g;
+        if (!first) first = g;
+    }
+    return first ? first : items[at].hwnd;
+}
+
+// Tab and Backtab go from one tab stop to the next in the template's order; a radio group
+// counts as one stop, so they leave it rather than return to its checked button.
+HWND NextTabStop(HWND dlg, HWND from, int dir) {
     auto items = ItemsOf(dlg);
-    if (items.empty()) return;
+    if (items.empty()) return 0;
     long n = static_cast<long>(items.size());
-    long at = IndexOf(items, FocusChildOf(dlg));
+    long at = IndexOf(items, from);
+    std::vector<HWND> fromGroup;
+    if (at >= 0 && IsRadio(items[at])) fromGroup = RadioRun(items, at);
     for (long step = 1; step <= n; ++step) {
         long base = at < 0 ? (dir > 0 ? -1 : 0) : at;
         long i = ((base + dir * step) % n + n) % n;
-        if (Usable(items[i]) && (items[i].style & WS_TABSTOP)) {
-            // Entering a radio group lands on its checked button.
-            if (IsAutoRadio(items[i]) ||
-                (items[i].cls == "#3" && (items[i].style & BS_PRIMARYSTYLES) == BS_RADIOBUTTON)) {
-                for (HWND g : GroupOf(items[i].hwnd))
-                    if (SHORT1FROMMR(WinSendMsg(g, BM_QUERYCHECK, nullptr, nullptr)) &&
-                        WinIsWindowEnabled(g)) {
-                        WinSetFocus(HWND_DESKTOP, g);
-                        return;
-                    }
-            }
-            WinSetFocus(HWND_DESKTOP, items[i].hwnd);
-            return;
-        }
+        const Item& it = items[i];
+        if (!Usable(it) || !(it.style & WS_TABSTOP)) continue;
+        if (std::find(fromGroup.begin(), fromGroup.end(), it.hwnd) != fromGroup.end()) continue;
+        return IsRadio(it) ? RadioEntry(items, i) : it.hwnd;
     }
+    return 0;
+}
+
+void MoveTab(HWND dlg, int dir) {
+    if (HWND to = NextTabStop(dlg, FocusChildOf(dlg), dir)) WinSetFocus(HWND_DESKTOP, to);
 }
 
 void MoveInGroup(HWND dlg, int dir) {
@@ -111,6 +143,38 @@ void PressDefault(HWND dlg) {
 }
 
 } // namespace
+
+HWND FirstTabStop(HWND dlg) {
+    return NextTabStop(dlg, 0, 1);
+}
+
+void MoveFocusOffUnusable(HWND hwnd) {
+    if (WinQueryWindow(hwnd, QW_PARENT) == HWND_DESKTOP) return; // activation handles frames
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    // Walk up from the focus to its top-level window (for a control just moved to the object
+    // window: to the dialog that owns it), noting the top-level's child on the way.
+    HWND top = 0, child = 0;
+    bool inside = false;
+    for (HWND f = focus; f;) {
+        if (f == hwnd) inside = true;
+        HWND p = WinQueryWindow(f, QW_PARENT);
+        if (p == HWND_DESKTOP) {
+            top = f;
+            break;
+        }
+        if (p == HWND_OBJECT || !p) {
+            child = f;
+            top = WinQueryWindow(f, QW_OWNER);
+            break;
+        }
+        if (WinQueryWindow(p, QW_PARENT) == HWND_DESKTOP) child = f;
+        f = p;
+    }
+    if (!inside || !top || focus == top) return;
+    if (IsUsable(focus)) return;
+    HWND to = NextTabStop(top, child, 1);
+    if (!to || to == child || !WinSetFocus(HWND_DESKTOP, to)) WinSetFocus(HWND_DESKTOP, top);
+}
 
 std::vector<HWND> GroupOf(HWND hwnd) {
     std::lock_guard lock(State().mutex);

@@ -1,11 +1,14 @@
 // Frame windows: border, title bar with system menu and min/max buttons, the client window,
 // and the standard window built from them.
 #include "frame_window.h"
+#include "input_recorder.h"
 #include "paint.h"
 #include "pm_internal.h"
 #include "resource_images.h"
 
 #include "display/colors.h"
+
+#include <utility>
 
 namespace pm {
 
@@ -36,6 +39,46 @@ FrameLayout LayoutOfFrame(HWND frame) {
 
 namespace {
 
+bool IsMinimized(HWND hwnd) {
+    return (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED) != 0;
+}
+
+bool IsMaximized(HWND hwnd) {
+    return (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MAXIMIZED) != 0;
+}
+
+// A minimised frame: its icon over its title, on the desktop.
+void PaintIcon(HWND hwnd, display::Painter& p, const PaintInfo& info) {
+    display::Rect whole{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
+    p.FillRect(whole, display::colors::Desktop);
+    int size = 32;
+    display::Rect icon =
+        display::MakeRect((whole.Width() - size) / 2, whole.yTop - size - 2, size, size);
+    HPOINTER h =
+        static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
+    if (auto img = PointerImage(h))
+        p.DrawImage(*img, icon);
+    else {
+        p.FillRect(icon, c::DialogBackground);
+        p.Bevel(icon, display::BevelStyle::Raised);
+        p.FillRect({icon.xLeft + 3, icon.yTop - 9, icon.xRight - 3, icon.yTop - 3}, c::ActiveTitle);
+    }
+    display::Rect label{0, 0, whole.xRight, icon.yBottom - 1};
+    display::Color back = info.activeTop ? c::ActiveTitle : display::colors::Desktop;
+    p.FillRect(label, back);
+    p.DrawTextBox(display::GetFont("9.WarpSans"), label, info.text,
+                  info.activeTop ? c::ActiveTitleText : c::White,
+                  display::TextCentre | display::TextVCentre, back);
+}
+
+// Notes the title-bar button being pressed; returns the one noted before.
+USHORT SetPressedTitleButton(HWND hwnd, USHORT command) {
+    std::lock_guard lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return 0;
+    return std::exchange(w->pressedTitleButton, command);
+}
+
 bool Inside(const RECTL& r, LONG x, LONG y) {
     return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
 }
@@ -50,6 +93,10 @@ void PaintFrame(HWND hwnd) {
     display::Painter* p = PainterOf(hps);
     if (!p) return;
     PaintInfo info = QueryPaintInfo(hwnd);
+    if (info.style & WS_MINIMIZED) {
+        PaintIcon(hwnd, *p, info);
+        return;
+    }
     FrameLayout l = LayoutOfFrame(hwnd);
     display::Rect whole{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     p->FillRect(whole, c::DialogBackground);
@@ -74,8 +121,11 @@ void PaintFrame(HWND hwnd) {
             p->Bevel(b, display::BevelStyle::Raised);
             return b;
         };
-        display::Rect sys = button(l.sysMenu);
+        // The system menu is the window's icon on the frame's grey, with no button around it.
+        display::Rect sys = ToRect(l.sysMenu);
         if (!sys.Empty()) {
+            p->FillRect(sys, c::DialogBackground);
+            sys = sys.Inset(1);
             HPOINTER icon =
                 static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(hwnd, WM_QUERYICON, nullptr, nullptr)));
             if (auto img = PointerImage(icon))
@@ -136,32 +186,62 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
             break;
         case SC_MAXIMIZE:
-            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ZORDER);
+            // The max button toggles between maximised and the size before.
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                            (IsMaximized(hwnd) ? SWP_RESTORE : SWP_MAXIMIZE) | SWP_ZORDER);
             break;
         case SC_MINIMIZE:
-            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDE);
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
             break;
         case SC_RESTORE:
-            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER | SWP_ACTIVATE);
             break;
         }
         return nullptr;
+    case WM_CHAR:
+        // Enter on a minimised frame's icon brings the frame back.
+        if (IsMinimized(hwnd) && !(SHORT1FROMMP(mp1) & KC_KEYUP) &&
+            (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) &&
+            (SHORT2FROMMP(mp2) == VK_NEWLINE || SHORT2FROMMP(mp2) == VK_ENTER)) {
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+            return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_BUTTON1DOWN: {
         LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
         LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
         FrameLayout l = LayoutOfFrame(hwnd);
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
-        if (Inside(l.maxButton, x, y))
-            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
-        else if (Inside(l.minButton, x, y))
-            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+        if (IsMinimized(hwnd)) {
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+            return MRFROMLONG(TRUE);
+        }
+        // The min and max buttons act on their release, like any button.
+        USHORT pressed = Inside(l.maxButton, x, y)   ? SC_MAXIMIZE
+                         : Inside(l.minButton, x, y) ? SC_MINIMIZE
+                                                     : 0;
+        SetPressedTitleButton(hwnd, pressed);
+        if (pressed) WinSetCapture(HWND_DESKTOP, hwnd);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1UP: {
+        USHORT pressed = SetPressedTitleButton(hwnd, 0);
+        if (!pressed) return MRFROMLONG(TRUE);
+        if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+        FrameLayout l = LayoutOfFrame(hwnd);
+        const RECTL& button = pressed == SC_MAXIMIZE ? l.maxButton : l.minButton;
+        if (Inside(button, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                   static_cast<SHORT>(SHORT2FROMMP(mp1))))
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(pressed), nullptr);
         return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK: {
         FrameLayout l = LayoutOfFrame(hwnd);
         if (Inside(l.sysMenu, static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                   static_cast<SHORT>(SHORT2FROMMP(mp1))))
+                   static_cast<SHORT>(SHORT2FROMMP(mp1)))) {
+            RecordClose();
             WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+        }
         return MRFROMLONG(TRUE);
     }
     default:

@@ -48,25 +48,34 @@ constexpr ULONG IconId = 0x7F00;
 constexpr int IconSize = 32;
 constexpr int Margin = 12;
 
-// The icon: a coloured disc with its sign, drawn rather than loaded.
+// The icon, drawn rather than loaded, with smooth edges: a red disc with a white X, a yellow
+// triangle with a black "!", a blue disc with a white "?" or "i".
 MRESULT EXPENTRY IconProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     RECTL rc;
     HPS hps = WinBeginPaint(hwnd, 0, &rc);
     display::Painter* p = PainterOf(hps);
     if (!p) return nullptr;
-    ULONG kind = WinQueryWindowULong(hwnd, QWS_ID) == IconId ? 0 : 0;
-    (void)kind;
     std::string sign = TextOf(hwnd);
-    display::Color bg = sign == "X" ? 0xC00000 : (sign == "!" ? 0xE0C000 : 0x0000C0);
+    const double mid = IconSize / 2.0;
     p->FillRect({0, 0, IconSize, IconSize}, display::colors::DialogBackground);
-    for (int y = 0; y < IconSize; ++y)
-        for (int x = 0; x < IconSize; ++x) {
-            int dx = 2 * x - IconSize + 1, dy = 2 * y - IconSize + 1;
-            if (dx * dx + dy * dy <= (IconSize - 1) * (IconSize - 1)) p->SetPixel({x, y}, bg);
-        }
+    if (sign == "!") {
+        p->FillTriangle(mid, IconSize - 1.0, 1.0, 2.0, IconSize - 1.0, 2.0, 0x303030);
+        p->FillTriangle(mid, IconSize - 3.5, 3.2, 3.2, IconSize - 3.2, 3.2, 0xF0D000);
+        p->DrawThickLine(mid, 22.0, mid, 12.5, 3.2, display::colors::Black);
+        p->FillDisc(mid, 7.5, 1.9, display::colors::Black);
+        return nullptr;
+    }
+    display::Color disc = sign == "X" ? 0xC00000 : 0x1040C0;
+    p->FillDisc(mid, mid, mid - 0.5, 0x303030);
+    p->FillDisc(mid, mid, mid - 1.5, disc);
+    if (sign == "X") {
+        p->DrawThickLine(10.0, 10.0, 22.0, 22.0, 3.5, display::colors::White);
+        p->DrawThickLine(10.0, 22.0, 22.0, 10.0, 3.5, display::colors::White);
+        return nullptr;
+    }
     p->DrawTextBox(display::GetFont("9.WarpSans Bold"), {0, 0, IconSize, IconSize}, sign,
-                   display::colors::White, display::TextCentre | display::TextVCentre, bg);
+                   display::colors::White, display::TextCentre | display::TextVCentre, disc);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and the flow of messages between threads.
 #include "desktop.h"
+#include "input_recorder.h"
 #include "pm_internal.h"
 
 #include <algorithm>
@@ -14,9 +15,21 @@ thread_local Queue* tlsQueue = nullptr;
 
 // A thread that ends without destroying its queue would look busy forever and stall every
 // waiting sender and the script player; its queue goes with it.
+thread_local bool tlsAwaitingQueue = false; // an anchor block, and no queue created yet
+
+// The thread's first queue came, or the thread gave up its anchor block or ended without one.
+void QueueNoLongerAwaited() {
+    if (!tlsAwaitingQueue) return;
+    tlsAwaitingQueue = false;
+    std::lock_guard lock(State().mutex);
+    --State().threadsAwaitingQueue;
+    State().idleCv.notify_all();
+}
+
 struct QueueReaper {
     ~QueueReaper() {
         if (tlsQueue) WinDestroyMsgQueue(tlsQueue->hmq);
+        QueueNoLongerAwaited();
     }
 };
 thread_local QueueReaper tlsReaper;
@@ -46,6 +59,9 @@ void HandleSent(Queue* q, SentMessage* sm, std::unique_lock<std::mutex>& lock) {
     lock.lock();
     sm->result = r;
     sm->done = true;
+    // The sender is busy again from this moment, not from when it wakes: otherwise every thread
+    // can look idle in between and the script player acts before the sender has resumed.
+    if (sm->sender) sm->sender->waiting = false;
     sm->wake->notify_all();
 }
 
@@ -109,6 +125,20 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
         if (it != q->posted.end()) {
             *out = *it;
             if (remove) q->posted.erase(it);
+            if (out->reserved & QmsgMouseInput) {
+                if (remove) RetargetPressLocked(q, *out);
+                out->reserved &= ~QmsgMouseInput;
+            }
+            if (out->reserved & QmsgKeyboardInput) {
+                Window* f = FindLocked(st.focus);
+                if (f && f->queue == q && UsableLocked(f)) out->hwnd = st.focus;
+                if (remove && (out->reserved & QmsgFromPerson)) RecordKeyInputLocked(*out);
+                out->reserved = 0;
+            }
+            if (out->reserved & QmsgRecordClick) {
+                if (remove) RecordClickLocked(out->hwnd);
+                out->reserved = 0;
+            }
             return true;
         }
         bool paint = false;
@@ -136,13 +166,23 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
 using namespace pm;
 
 HAB WinInitialize(ULONG) {
-    if (!tlsHab) tlsHab = nextHab++;
+    if (!tlsHab) {
+        tlsHab = nextHab++;
+        // A thread on its way to its first queue is not idle: it is about to show something.
+        if (!tlsQueue && !tlsAwaitingQueue) {
+            (void)&tlsReaper; // so that a thread ending here still settles the count
+            tlsAwaitingQueue = true;
+            std::lock_guard lock(State().mutex);
+            ++State().threadsAwaitingQueue;
+        }
+    }
     return tlsHab;
 }
 
 BOOL WinTerminate(HAB hab) {
     if (hab != tlsHab || !hab) return FALSE;
     tlsHab = 0;
+    QueueNoLongerAwaited();
     return TRUE;
 }
 
@@ -171,6 +211,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
         tlsQueue = q;
     }
     (void)&tlsReaper; // constructs the reaper for this thread
+    QueueNoLongerAwaited();
     StartDesktopOnce();
     return q->hmq;
 }

@@ -37,7 +37,9 @@ void PaintTree(display::Framebuffer& fb, HWND hwnd, display::Rect clip, LONG ox,
         if (!w) return;
         cx = w->cx;
         cy = w->cy;
-        for (HWND c : w->children) {
+        // A minimised frame is its icon alone.
+        bool icon = w->parent == HWND_DESKTOP && (w->style & WS_MINIMIZED);
+        for (HWND c : icon ? std::vector<HWND>{} : PaintOrderLocked(w)) {
             Window* k = FindLocked(c);
             if (k && (k->style & WS_VISIBLE) && k->queue == CurrentQueue())
                 kids.push_back({c, k->x, k->y, k->cx, k->cy});

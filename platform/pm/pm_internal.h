@@ -66,7 +66,8 @@ struct Window {
     ULONG id = 0;
     HWND parent = 0;
     HWND owner = 0;
-    std::vector<HWND> children; // creation order: painting order, tab order
+    std::vector<HWND> children; // creation order: tab order, and painting order but for `raised`
+    bool raised = false;        // drawn and hit above its siblings (an open drop-down list)
     LONG x = 0, y = 0, cx = 0, cy = 0;
     std::string text;
     std::string font; // PP_FONTNAMESIZE, empty: inherited
@@ -79,8 +80,12 @@ struct Window {
     bool needsPaint = false;
     std::shared_ptr<Surface> surface;
     HWND lastFocus = 0;
+    // The size and place a minimised or maximised frame returns to.
+    LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0;
+    bool hasRestore = false;
     // frames and dialogs
     ULONG frameFlags = 0;
+    USHORT pressedTitleButton = 0; // SC_MINIMIZE or SC_MAXIMIZE while its button is held
     bool isDialog = false;
     bool dismissed = false;
     ULONG dlgResult = 0;
@@ -102,9 +107,11 @@ struct PmState {
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
     std::map<std::string, ClassInfo> classes;
     std::vector<Queue*> queues;
-    std::vector<HWND> topLevels; // z-order, bottom first
+    int threadsAwaitingQueue = 0; // threads with an anchor block and no message queue yet
+    std::vector<HWND> topLevels;  // z-order, bottom first
     HWND focus = 0;
     HWND active = 0;
+    HWND capture = 0; // takes all mouse input until released
     ULONG nextHandle = 0x80000100;
     std::condition_variable idleCv; // a queue became idle or the desktop changed
     int screenWidth = 1024;
@@ -124,7 +131,30 @@ std::string FontOfLocked(const Window* w);
 // The window's rectangle relative to its top-level window (the top-level itself: 0,0).
 void OffsetInTopLevelLocked(const Window* w, LONG& x, LONG& y);
 void InvalidateLocked(Window* w);
-void SetActiveLocked(HWND top);
+// Makes top the active window and gives the focus to wantFocus, or else to the window's last
+// focus or its first tab stop. The WM_SETFOCUS and WM_ACTIVATE messages this causes are queued
+// and go out when the FocusMessages guard of the public call ends.
+void SetActiveLocked(HWND top, HWND wantFocus = 0);
+// Moves the focus within the active window (or activates its top-level window first).
+void SetFocusLocked(HWND hwnd);
+// True when the window and its parents below the top-level window are enabled and visible.
+bool UsableLocked(const Window* w);
+bool IsUsable(HWND hwnd);
+// Children in drawing order, bottom first (raised ones last).
+std::vector<HWND> PaintOrderLocked(const Window* w);
+// The window's lower-left corner on the screen.
+void ScreenOriginLocked(const Window* w, LONG& x, LONG& y);
+
+// Declared before the lock in a public call: sends the focus and activation messages queued
+// while the mutex was held, once it is released (to windows of this thread directly, to
+// those of other threads by posting, so that no thread blocks on another while holding state).
+struct FocusMessages {
+    FocusMessages() = default;
+    ~FocusMessages();
+    FocusMessages(const FocusMessages&) = delete;
+    FocusMessages& operator=(const FocusMessages&) = delete;
+};
+void QueueFocusMessageLocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool HasPendingLocked(const Queue* q);
 
 // The calling thread's queue, or nullptr.
@@ -140,12 +170,30 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove,
                 HWND modal = 0);
 
+// QMSG.reserved of a key from the keyboard: it goes to the focus window as it is when the
+// message is taken from the queue, as keys typed ahead follow a focus change made before them.
+constexpr ULONG QmsgKeyboardInput = 1;
+constexpr ULONG QmsgFromPerson = 2; // and a person typed it: OS2_RECORD writes it then
+// QMSG.reserved of a person's release on the control pressed: recorded as a click when taken,
+// in order with the keys around it.
+constexpr ULONG QmsgRecordClick = 4;
+// QMSG.reserved of a mouse message from the router; QMSG.ptl holds its screen point.
+constexpr ULONG QmsgMouseInput = 8;
+// A press taken from q is aimed again at what lies under its point now: the handling of an
+// earlier click may have changed it (a drop-down list that opened). The moves and the release
+// of the same press queued behind it follow it. Mutex held.
+void RetargetPressLocked(Queue* q, QMSG& press);
+
 // Internal messages, in the system's reserved range below WM_USER.
 constexpr ULONG WmDestroyOnOwner = 0x0FF0;
 constexpr ULONG WmEnterRowByText = 0x0FF1; // container: mp1 = the row's text
 
 // System class names of WC_* atoms ("#3" for WC_BUTTON).
 std::string ClassNameOf(PCSZ psz);
+// True when className is the registered name of a class given as a WC_* constant or a name.
+inline bool IsClass(const std::string& className, PCSZ wc) {
+    return className == ClassNameOf(wc);
+}
 void RegisterSystemClasses();
 
 // Paints every top-level window of the queue that needs it.
@@ -158,6 +206,10 @@ void DialogUnitsToPixels(const std::string& font, LONG& x, LONG& y, LONG& cx, LO
 void NotifyDesktopChanged();
 // Wakes the display thread only.
 void WakeDisplay();
+
+// A minimised frame shows as an icon of this size in a row along the desktop's bottom.
+constexpr LONG MinimizedCx = 80;
+constexpr LONG MinimizedCy = 56;
 
 // Frame geometry.
 LONG FrameBorderWidth(ULONG frameFlags);

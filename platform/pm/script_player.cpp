@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -16,12 +17,44 @@ namespace pm {
 
 namespace {
 
-constexpr auto WaitTimeout = std::chrono::seconds(20);
-
-void WaitIdle() {
+// One line naming each application thread that is not idle, by its windows.
+std::string BusyThreadsLocked() {
     auto& st = State();
-    std::unique_lock lock(st.mutex);
-    st.idleCv.wait(lock, [] { return AllIdleLocked(); });
+    std::string out;
+    int n = 0;
+    for (Queue* q : st.queues) {
+        if (q->internal) continue;
+        ++n;
+        if (q->waiting && !HasPendingLocked(q)) continue;
+        std::string windows;
+        for (HWND h : st.topLevels) {
+            Window* w = FindLocked(h);
+            if (!w || w->queue != q) continue;
+            if (!windows.empty()) windows += ", ";
+            if (w->isMessageBox)
+                windows += "a message box";
+            else if (w->templateId)
+                windows += "dialog " + std::to_string(w->templateId);
+            else
+                windows += "window \"" + w->text + "\"";
+        }
+        if (!out.empty()) out += "; ";
+        out += "thread " + std::to_string(n) + " (" +
+               (windows.empty() ? std::string("no window") : windows) + ")";
+        if (q->inSend)
+            out += " is busy with a message sent from another thread";
+        else if (q->waiting)
+            out += " has messages it has not taken";
+        else
+            out += " has not returned to its message loop";
+    }
+    if (st.threadsAwaitingQueue > 0) {
+        if (!out.empty()) out += "; ";
+        out += std::to_string(st.threadsAwaitingQueue) +
+               " thread(s) with an anchor block and no message queue yet";
+    }
+    if (out.empty()) out = "no application thread has a message queue";
+    return out;
 }
 
 // The active window's control with this id.
@@ -42,28 +75,49 @@ std::string WithoutMnemonic(std::string s) {
     return s;
 }
 
+// Where a person clicks a control: the middle of the part that takes the mouse (the field of
+// a drop-down list, not the whole rectangle its open list would cover).
+display::Point ClickPoint(HWND h) {
+    std::lock_guard lock(State().mutex);
+    Window* w = FindLocked(h);
+    if (!w) return {0, 0};
+    LONG ox, oy;
+    ScreenOriginLocked(w, ox, oy);
+    LONG bottom = w->hitHeight ? w->cy - w->hitHeight : 0;
+    return {static_cast<int>(ox + w->cx / 2), static_cast<int>(oy + (bottom + w->cy) / 2)};
+}
+
 void Click(HWND h) {
-    SWP swp;
-    WinQueryWindowPos(h, &swp);
-    POINTL centre{swp.cx / 2, swp.cy / 2};
-    WinMapWindowPoints(h, HWND_DESKTOP, &centre, 1);
     display::InputEvent ev;
     ev.button = 1;
-    ev.pos = {static_cast<int>(centre.x), static_cast<int>(centre.y)};
+    ev.pos = ClickPoint(h);
     ev.kind = display::InputEvent::MouseDown;
     RouteInput(ev);
     ev.kind = display::InputEvent::MouseUp;
     RouteInput(ev);
 }
 
-bool WaitForActive(bool (*match)(const Window*, ULONG), ULONG id) {
+// Why a person could not use the control: "hidden", "disabled", or empty when they could.
+std::string Unreachable(HWND h) {
+    std::lock_guard lock(State().mutex);
+    for (Window* w = FindLocked(h); w; w = FindLocked(w->parent)) {
+        if (w->parent == HWND_OBJECT || !(w->style & WS_VISIBLE)) return "hidden";
+        if (w->style & WS_DISABLED) return "disabled";
+        if (w->parent == HWND_DESKTOP) break;
+    }
+    return {};
+}
+
+bool WaitForActive(bool (*match)(const Window*, ULONG), ULONG id, std::string& busy) {
     auto& st = State();
     std::unique_lock lock(st.mutex);
     auto ok = [&] {
         Window* a = FindLocked(st.active);
         return AllIdleLocked() && a && match(a, id);
     };
-    return st.idleCv.wait_for(lock, WaitTimeout, ok);
+    if (st.idleCv.wait_for(lock, ScriptTimeout, ok)) return true;
+    if (!AllIdleLocked()) busy = "; busy: " + BusyThreadsLocked();
+    return false;
 }
 
 std::string ActiveDescription() {
@@ -80,7 +134,7 @@ std::string MessageBoxText() {
     Window* a = FindLocked(State().active);
     if (!a || !a->isMessageBox) return {};
     for (HWND c : a->children)
-        if (Window* w = FindLocked(c); w && w->className == "#5") return w->text;
+        if (Window* w = FindLocked(c); w && IsClass(w->className, WC_STATIC)) return w->text;
     return {};
 }
 
@@ -98,9 +152,16 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
     }
     WaitForDisplay(); // nobody clicks before the desktop is on the screen
     for (const display::ScriptAction& a : actions) {
-        WaitIdle();
-        NoteNewActiveWindow();
         std::string why;
+        if (!WaitUntilIdle(ScriptTimeout, why)) {
+            std::fprintf(stderr,
+                         "OS2_INPUT line %d: %s: the program was not idle within %d s: %s\n",
+                         a.line, display::FormatScriptAction(a).c_str(),
+                         static_cast<int>(ScriptTimeout.count()), why.c_str());
+            std::fflush(nullptr);
+            std::_Exit(ExitScriptFailed);
+        }
+        NoteNewActiveWindow();
         if (!RunScriptAction(a, why)) {
             std::fprintf(stderr, "OS2_INPUT line %d: %s: %s\n", a.line,
                          display::FormatScriptAction(a).c_str(), why.c_str());
@@ -108,7 +169,14 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
             std::_Exit(ExitScriptFailed);
         }
     }
-    WaitIdle();
+    std::string busy;
+    if (!WaitUntilIdle(ScriptTimeout, busy)) {
+        std::fprintf(stderr,
+                     "OS2_INPUT: after the script's end the program was not idle within %d s: %s\n",
+                     static_cast<int>(ScriptTimeout.count()), busy.c_str());
+        std::fflush(nullptr);
+        std::_Exit(ExitScriptFailed);
+    }
     NoteNewActiveWindow();
     std::fprintf(stderr, "OS2_INPUT: the script ended while the program waits for input (%s)\n",
                  ActiveDescription().c_str());
@@ -118,23 +186,31 @@ void PlayerThread(std::vector<display::ScriptAction> actions) {
 
 } // namespace
 
+bool WaitUntilIdle(std::chrono::milliseconds limit, std::string& busy) {
+    auto& st = State();
+    std::unique_lock lock(st.mutex);
+    if (st.idleCv.wait_for(lock, limit, [] { return AllIdleLocked(); })) return true;
+    busy = BusyThreadsLocked();
+    return false;
+}
+
 bool RunScriptAction(const display::ScriptAction& a, std::string& why) {
     using V = display::ScriptAction;
     switch (a.verb) {
     case V::Wait:
-        if (!WaitForActive(
+        if (std::string busy; !WaitForActive(
                 [](const Window* w, ULONG id) {
                     return w->isDialog && w->templateId == id && (w->style & WS_VISIBLE);
                 },
-                static_cast<ULONG>(a.id)))
+                static_cast<ULONG>(a.id), busy))
             return Fail(why, "dialog " + std::to_string(a.id) + " did not become active (" +
-                                 ActiveDescription() + ")");
+                                 ActiveDescription() + busy + ")");
         return true;
     case V::WaitMsgBox:
-        if (!WaitForActive(
+        if (std::string busy; !WaitForActive(
                 [](const Window* w, ULONG) { return w->isMessageBox && (w->style & WS_VISIBLE); },
-                0))
-            return Fail(why, "no message box became active (" + ActiveDescription() + ")");
+                0, busy))
+            return Fail(why, "no message box became active (" + ActiveDescription() + busy + ")");
         return true;
     case V::ExpectMsgBox: {
         std::string t = MessageBoxText();
@@ -200,8 +276,14 @@ bool RunScriptAction(const display::ScriptAction& a, std::string& why) {
             return Fail(why, enabled ? "it is enabled" : "it is disabled");
         return true;
     }
+    default:
+        break;
+    }
+    // A person could not click, type into or choose from a control they cannot reach.
+    if (std::string state = Unreachable(h); !state.empty())
+        return Fail(why, "control " + std::to_string(a.id) + " is " + state);
+    switch (a.verb) {
     case V::Click:
-        if (!WinIsWindowVisible(h)) return Fail(why, "the control is hidden");
         Click(h);
         return true;
     case V::Type:
@@ -235,6 +317,12 @@ bool RunScriptAction(const display::ScriptAction& a, std::string& why) {
 }
 
 void StartScriptPlayer(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "OS2_INPUT: %s is a folder, not a script file\n", path.c_str());
+        std::fflush(nullptr);
+        std::_Exit(ExitScriptFailed);
+    }
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "OS2_INPUT: cannot read %s\n", path.c_str());

@@ -1,4 +1,5 @@
 // Windows: classes, creation and destruction, the window tree, texts, words and styles.
+#include "dialog_nav.h"
 #include "pm_internal.h"
 
 #include <algorithm>
@@ -182,6 +183,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
+    FocusMessages messages;
     auto& st = State();
     std::vector<HWND> children;
     {
@@ -221,6 +223,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     bool wasActive = st.active == hwnd;
     UnlinkLocked(w);
     if (st.focus == hwnd) st.focus = 0;
+    if (st.capture == hwnd) st.capture = 0;
     for (HWND h : st.topLevels)
         if (Window* t = FindLocked(h); t && t->lastFocus == hwnd) t->lastFocus = 0;
     st.windows.erase(hwnd);
@@ -324,18 +327,22 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
 }
 
 BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
-    std::lock_guard lock(State().mutex);
-    Window* w = FindLocked(hwnd);
-    if (!w || (hwndNewParent != HWND_DESKTOP && hwndNewParent != HWND_OBJECT &&
-               !FindLocked(hwndNewParent))) {
-        SetLastError(PMERR_INVALID_HWND);
-        return FALSE;
+    {
+        std::lock_guard lock(State().mutex);
+        Window* w = FindLocked(hwnd);
+        if (!w || (hwndNewParent != HWND_DESKTOP && hwndNewParent != HWND_OBJECT &&
+                   !FindLocked(hwndNewParent))) {
+            SetLastError(PMERR_INVALID_HWND);
+            return FALSE;
+        }
+        if (w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT && !w->owner)
+            w->owner = w->parent;
+        UnlinkLocked(w);
+        LinkLocked(w, hwndNewParent, HWND_TOP);
+        if (hwndNewParent == HWND_DESKTOP && !w->surface) w->surface = std::make_shared<Surface>();
+        if (fRedraw) InvalidateLocked(w);
     }
-    if (w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT && !w->owner) w->owner = w->parent;
-    UnlinkLocked(w);
-    LinkLocked(w, hwndNewParent, HWND_TOP);
-    if (hwndNewParent == HWND_DESKTOP && !w->surface) w->surface = std::make_shared<Surface>();
-    if (fRedraw) InvalidateLocked(w);
+    MoveFocusOffUnusable(hwnd); // a control hidden in the object window gives up the focus
     return TRUE;
 }
 
@@ -378,6 +385,7 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
         if (before == w->style) return TRUE;
         InvalidateLocked(w);
     }
+    if (!fEnable) MoveFocusOffUnusable(hwnd);
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? 1 : 0), nullptr);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 // Window positions and sizes, visibility, z-order, activation, focus, system values and
 // presentation parameters.
+#include "dialog_nav.h"
 #include "pm_internal.h"
 
 #include <algorithm>
@@ -15,6 +16,11 @@ constexpr LONG DialogBorder = 3;
 constexpr LONG TitleBar = 20;
 constexpr LONG ScrollBarWidth = 16;
 constexpr LONG IconSize = 32;
+constexpr LONG MinimizedGap = 8;
+
+LONG MinimizedX(LONG slot) {
+    return MinimizedGap + slot * (MinimizedCx + MinimizedGap);
+}
 
 void SendOrCall(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     WinSendMsg(hwnd, msg, mp1, mp2);
@@ -33,35 +39,12 @@ LONG TitleBarHeight(ULONG frameFlags) {
     return (frameFlags & FCF_TITLEBAR) ? TitleBar : 0;
 }
 
-void SetActiveLocked(HWND top) {
-    auto& st = State();
-    if (st.active == top) return;
-    if (Window* old = FindLocked(st.active)) InvalidateLocked(old);
-    st.active = top;
-    Window* w = FindLocked(top);
-    if (w) {
-        auto it = std::find(st.topLevels.begin(), st.topLevels.end(), top);
-        if (it != st.topLevels.end()) {
-            st.topLevels.erase(it);
-            st.topLevels.push_back(top);
-        }
-        HWND f = w->lastFocus && FindLocked(w->lastFocus) ? w->lastFocus : top;
-        st.focus = f;
-        InvalidateLocked(w);
-    } else {
-        st.focus = 0;
-    }
-    ++st.activations;
-    st.activeNotePending = true;
-    st.desktopDirty = true;
-    st.idleCv.notify_all();
-}
-
 } // namespace pm
 
 using namespace pm;
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    FocusMessages messages;
     auto& st = State();
     LONG oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
     bool sized = false, activate = false;
@@ -74,7 +57,34 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         }
         oldCx = w->cx;
         oldCy = w->cy;
-        if (fl & SWP_MAXIMIZE) {
+        bool normal = !(w->style & (WS_MAXIMIZED | WS_MINIMIZED));
+        auto keepRestore = [&] {
+            if (!normal) return;
+            w->restoreX = w->x;
+            w->restoreY = w->y;
+            w->restoreCx = w->cx;
+            w->restoreCy = w->cy;
+            w->hasRestore = true;
+        };
+        if ((fl & SWP_MINIMIZE) && w->parent == HWND_DESKTOP) {
+            // An icon in the next free place of the row along the desktop's bottom.
+            keepRestore();
+            std::vector<LONG> taken;
+            for (HWND h : st.topLevels)
+                if (Window* o = FindLocked(h); o && o != w && (o->style & WS_MINIMIZED))
+                    taken.push_back(o->x);
+            LONG slot = 0;
+            while (std::count(taken.begin(), taken.end(), MinimizedX(slot)))
+                ++slot;
+            x = MinimizedX(slot);
+            y = MinimizedGap;
+            cx = MinimizedCx;
+            cy = MinimizedCy;
+            fl |= SWP_MOVE | SWP_SIZE;
+            w->style |= WS_MINIMIZED;
+            w->style &= ~WS_MAXIMIZED;
+        } else if (fl & SWP_MAXIMIZE) {
+            keepRestore();
             // A maximised frame hides its border just off the screen.
             LONG b = FrameBorderWidth(w->frameFlags);
             x = -b;
@@ -85,6 +95,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
             w->style |= WS_MAXIMIZED;
             w->style &= ~WS_MINIMIZED;
         } else if (fl & SWP_RESTORE) {
+            if (!normal && w->hasRestore) {
+                x = w->restoreX;
+                y = w->restoreY;
+                cx = w->restoreCx;
+                cy = w->restoreCy;
+                fl |= SWP_MOVE | SWP_SIZE;
+            }
             w->style &= ~(WS_MAXIMIZED | WS_MINIMIZED);
         }
         if (fl & SWP_MOVE) {
@@ -115,19 +132,23 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         } else if (Window* p = FindLocked(w->parent)) {
             InvalidateLocked(p);
         }
-        if ((fl & SWP_HIDE) && w->parent == HWND_DESKTOP && st.active == hwnd) {
+        // A hidden or minimised frame hands the activation to the next frame up.
+        if ((fl & (SWP_HIDE | SWP_MINIMIZE)) && w->parent == HWND_DESKTOP && st.active == hwnd) {
             for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
                 Window* o = FindLocked(*it);
-                if (o && *it != hwnd && (o->style & WS_VISIBLE)) {
+                if (o && *it != hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_MINIMIZED)) {
                     SetActiveLocked(*it);
                     break;
                 }
             }
         }
+        // The focus follows a frame that becomes an icon or comes back from one.
+        if ((fl & (SWP_MINIMIZE | SWP_RESTORE)) && st.active == hwnd) SetActiveLocked(hwnd);
         st.idleCv.notify_all();
     }
     if (sized) SendOrCall(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy));
     if (activate) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    if (fl & SWP_HIDE) MoveFocusOffUnusable(hwnd);
     return TRUE;
 }
 
@@ -145,7 +166,8 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     pswp->cy = w->cy;
     pswp->hwnd = hwnd;
     pswp->fl = (w->style & WS_VISIBLE ? SWP_SHOW : SWP_HIDE) |
-               (w->style & WS_MAXIMIZED ? SWP_MAXIMIZE : 0);
+               (w->style & WS_MAXIMIZED ? SWP_MAXIMIZE : 0) |
+               (w->style & WS_MINIMIZED ? SWP_MINIMIZE : 0);
     return TRUE;
 }
 
@@ -196,16 +218,7 @@ BOOL WinUpdateWindow(HWND hwnd) {
 
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
     std::lock_guard lock(State().mutex);
-    auto screenOrigin = [](HWND h, LONG& x, LONG& y) {
-        x = y = 0;
-        Window* w = FindLocked(h);
-        while (w) {
-            x += w->x;
-            y += w->y;
-            if (w->parent == HWND_DESKTOP) break;
-            w = FindLocked(w->parent);
-        }
-    };
+    auto screenOrigin = [](HWND h, LONG& x, LONG& y) { ScreenOriginLocked(FindLocked(h), x, y); };
     LONG fx, fy, tx, ty;
     screenOrigin(hwndFrom, fx, fy);
     screenOrigin(hwndTo, tx, ty);
@@ -214,43 +227,6 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
         prgptl[i].y += fy - ty;
     }
     return TRUE;
-}
-
-BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
-    auto& st = State();
-    std::lock_guard lock(st.mutex);
-    Window* w = FindLocked(hwndSetFocus);
-    if (!w) {
-        SetLastError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
-    Window* top = TopLevelOfLocked(w);
-    if (!top) return FALSE;
-    if (Window* old = FindLocked(st.focus)) InvalidateLocked(old);
-    top->lastFocus = hwndSetFocus;
-    if (st.active != top->hwnd) SetActiveLocked(top->hwnd);
-    st.focus = hwndSetFocus;
-    InvalidateLocked(w);
-    return TRUE;
-}
-
-HWND WinQueryFocus(HWND) {
-    std::lock_guard lock(State().mutex);
-    return State().focus;
-}
-
-BOOL WinSetActiveWindow(HWND, HWND hwnd) {
-    std::lock_guard lock(State().mutex);
-    Window* w = FindLocked(hwnd);
-    Window* top = w ? TopLevelOfLocked(w) : nullptr;
-    if (!top) return FALSE;
-    SetActiveLocked(top->hwnd);
-    return TRUE;
-}
-
-HWND WinQueryActiveWindow(HWND) {
-    std::lock_guard lock(State().mutex);
-    return State().active;
 }
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {

@@ -71,8 +71,8 @@ std::string AttributeText(std::uint32_t a) {
 
 // An opened archive on a host file; Open failures become one clear error.
 struct OpenArchive {
-    explicit OpenArchive(const std::string& path)
-        : path(path), source(path), walker(source, 0, source.Size()) {
+    explicit OpenArchive(const std::string& path, ace::WalkMode mode = ace::WalkMode::Decode)
+        : path(path), source(path), walker(source, 0, source.Size(), mode) {
         if (!walker.Open()) throw std::runtime_error(path + ": not a valid ACE archive");
     }
     // The walk ended: at the archive's end, or at a header that is damaged.
@@ -128,7 +128,7 @@ int Create(int argc, char** argv) {
 }
 
 int List(const std::string& path) {
-    OpenArchive archive(path);
+    OpenArchive archive(path, ace::WalkMode::HeadersOnly);
     ace::MemberInfo m;
     while (archive.walker.NextMember(m)) {
         const char* type = TypeName(m.compressionType);

@@ -30,6 +30,24 @@ void FillDrives(HWND dlg) {
     WinSendDlgItemMsg(dlg, ID_DRIVES, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
 }
 
+void FillAdapters(HWND dlg) {
+    const char* rows[] = {"Kelvane K2 Pro",    "Kelvane K2",        "Kelvane K1 Ultra",
+                          "Kelvane K1",        "Oravel 3D Prime",   "Oravel 3D",
+                          "Oravel 2D Plus",    "Oravel 2D",         "Generic VGA",
+                          "Generic SVGA 1 MB", "Generic SVGA 2 MB", "Generic SVGA 4 MB"};
+    for (const char* r : rows)
+        WinSendDlgItemMsg(dlg, ID_ADAPTERS, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r));
+    WinSendDlgItemMsg(dlg, ID_ADAPTERS, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+}
+
+std::string ItemText(HWND dlg, ULONG id) {
+    SHORT i = SHORT1FROMMR(
+        WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
+    char buf[128] = "";
+    if (i >= 0) WinSendDlgItemMsg(dlg, id, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), buf);
+    return buf;
+}
+
 void FillDirectories(HWND dlg) {
     HWND cnr = WinWindowFromID(dlg, ID_DIRS);
     auto* fi = static_cast<PFIELDINFO>(
@@ -100,6 +118,7 @@ MRESULT EXPENTRY DemoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinCheckButton(hwnd, ID_FAST, 1);
         WinSendDlgItemMsg(hwnd, ID_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(400), nullptr);
         FillDrives(hwnd);
+        FillAdapters(hwnd);
         FillDirectories(hwnd);
         FillNotes(hwnd);
         SetProgress(hwnd, 1, 3);
@@ -125,9 +144,20 @@ MRESULT EXPENTRY DemoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     SetStatus(hwnd, std::string("Entered ") + nre->pRecord->pszName);
             }
             break;
+        case ID_USEPROXY:
+            // The proxy field is usable only while the check box is ticked.
+            if (SHORT2FROMMP(mp1) == BN_CLICKED)
+                WinEnableWindow(WinWindowFromID(hwnd, ID_PROXY),
+                                WinQueryButtonCheckstate(hwnd, ID_USEPROXY));
+            break;
+        case ID_ADAPTERS:
+            if (SHORT2FROMMP(mp1) == LN_SELECT)
+                SetStatus(hwnd, "Adapter: " + ItemText(hwnd, ID_ADAPTERS));
+            break;
         case ID_FAST:
         case ID_CAREFUL:
-            SetProgress(hwnd, SHORT1FROMMP(mp1) == ID_FAST ? 1 : 3, 3);
+        case ID_REPAIR:
+            SetProgress(hwnd, SHORT1FROMMP(mp1) - ID_FAST + 1, 3);
             break;
         }
         return nullptr;
@@ -159,11 +189,19 @@ int main() {
     ULONG result = WinProcessDlg(dlg);
     char name[401] = "";
     WinQueryDlgItemText(dlg, ID_NAME, sizeof name, name);
-    std::printf("result %lu\nname %s\nmode %s\nreboot %lu\ndrive %s\n",
-                static_cast<unsigned long>(result), name,
-                WinQueryButtonCheckstate(dlg, ID_FAST) ? "express" : "custom",
+    char proxy[401] = "";
+    if (WinIsWindowEnabled(WinWindowFromID(dlg, ID_PROXY)))
+        WinQueryDlgItemText(dlg, ID_PROXY, sizeof proxy, proxy);
+    const char* mode = WinQueryButtonCheckstate(dlg, ID_FAST)      ? "express"
+                       : WinQueryButtonCheckstate(dlg, ID_CAREFUL) ? "custom"
+                                                                   : "repair";
+    char status[128] = "";
+    WinQueryDlgItemText(dlg, ID_STATUS, sizeof status, status);
+    std::printf("result %lu\nname %s\nproxy %s\nmode %s\nreboot %lu\ndrive %s\nadapter %s\n"
+                "status %s\n",
+                static_cast<unsigned long>(result), name, proxy, mode,
                 static_cast<unsigned long>(WinQueryButtonCheckstate(dlg, ID_REBOOT)),
-                DriveText(dlg).c_str());
+                DriveText(dlg).c_str(), ItemText(dlg, ID_ADAPTERS).c_str(), status);
     std::fflush(stdout);
     WinDestroyWindow(dlg);
     WinDestroyMsgQueue(hmq);

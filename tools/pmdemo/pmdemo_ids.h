@@ -17,3 +17,8 @@
 #define ID_SEPARATOR 915
 #define PTR_FOLDER 381
 #define BMP_SIDE 316
+#define ID_USEPROXY 916
+#define ID_PROXY 917
+#define ID_REPAIR 918
+#define ID_ADAPTER_LABEL 919
+#define ID_ADAPTERS 920

@@ -13,7 +13,20 @@ namespace c = display::colors;
 struct ButtonState : ControlState {
     USHORT check = 0;
     bool hilite = false;
+    bool tracking = false; // pressed with the mouse, holding the capture until the release
 };
+
+bool Inside(HWND hwnd, MPARAM mp1) {
+    PaintInfo info = QueryPaintInfo(hwnd);
+    LONG x = MouseX(mp1), y = MouseY(mp1);
+    return x >= 0 && y >= 0 && x < info.cx && y < info.cy;
+}
+
+void SetHilite(HWND hwnd, ButtonState& s, bool on) {
+    if (s.hilite == on) return;
+    s.hilite = on;
+    Invalidate(hwnd);
+}
 
 ULONG Kind(const PaintInfo& info) {
     return info.style & BS_PRIMARYSTYLES;
@@ -73,7 +86,6 @@ void PaintButton(HWND hwnd) {
     const display::Font& font = FontOf(hwnd);
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     display::Color ink = info.enabled ? c::WindowText : c::DisabledText;
-    unsigned halftone = info.enabled ? 0 : display::TextHalftone;
     ULONG kind = Kind(info);
     if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON) {
         p->FillRect(r, c::DialogBackground);
@@ -87,8 +99,7 @@ void PaintButton(HWND hwnd) {
         display::Rect text = face.Inset(3);
         if (s.hilite) text = text.Offset(1, -1);
         p->DrawTextBox(font, text, info.text, ink,
-                       display::TextCentre | display::TextVCentre | display::TextMnemonic |
-                           halftone,
+                       display::TextCentre | display::TextVCentre | display::TextMnemonic,
                        c::ButtonMiddle);
         if (info.focused) p->DrawFocusRect(face.Inset(3));
         return;
@@ -103,7 +114,7 @@ void PaintButton(HWND hwnd) {
     display::Rect text{box + 4, 0, r.xRight, r.yTop};
     p->DrawTextBox(font, text, info.text, ink,
                    display::TextLeft | display::TextVCentre | display::TextMnemonic |
-                       display::TextWordBreak | halftone);
+                       display::TextWordBreak);
     if (info.focused) {
         auto ext = display::Painter::MeasureText(font, info.text, 0, 0);
         int w = std::min(ext.width + 4, text.Width());
@@ -154,19 +165,40 @@ MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Click(hwnd);
         return nullptr;
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: {
         if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
-        StateOf<ButtonState>(hwnd).hilite = true;
-        Invalidate(hwnd);
-        return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: {
         auto& s = StateOf<ButtonState>(hwnd);
-        if (!s.hilite) return MRFROMLONG(TRUE);
-        s.hilite = false;
-        Invalidate(hwnd);
-        Click(hwnd);
+        s.tracking = true;
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        SetHilite(hwnd, s, true);
         return MRFROMLONG(TRUE);
     }
+    case WM_MOUSEMOVE: {
+        // The pressed look follows the pointer while the button is held.
+        auto& s = StateOf<ButtonState>(hwnd);
+        if (s.tracking) SetHilite(hwnd, s, Inside(hwnd, mp1));
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1UP: {
+        // Only a release on the button that was pressed fires it.
+        auto& s = StateOf<ButtonState>(hwnd);
+        if (!s.tracking) return MRFROMLONG(TRUE);
+        s.tracking = false;
+        if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+        bool fire = Inside(hwnd, mp1);
+        SetHilite(hwnd, s, false);
+        if (fire) Click(hwnd);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_ENABLE:
+        if (!SHORT1FROMMP(mp1)) {
+            auto& s = StateOf<ButtonState>(hwnd);
+            if (s.tracking && WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+            s.tracking = false;
+            SetHilite(hwnd, s, false);
+        }
+        return nullptr;
     case WM_CHAR:
         if (IsKeyDown(mp1) && VirtualKey(mp1, mp2) == VK_SPACE) {
             Click(hwnd);

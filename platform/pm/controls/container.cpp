@@ -1,7 +1,9 @@
 // The container in details view: column descriptions, records with an icon and a name,
 // single selection, and the row-entered notification on a double click or Enter.
+#include "../input_recorder.h"
 #include "../resource_images.h"
 #include "control_util.h"
+#include "scroll_bar.h"
 
 #include "display/colors.h"
 
@@ -40,8 +42,6 @@ bool ShowsTitles(const ContainerState& s) {
     return (s.info.flWindowAttr & CA_DETAILSVIEWTITLES) != 0;
 }
 
-constexpr int ScrollWidth = 16;
-
 display::Rect Inner(const PaintInfo& info) {
     return display::Rect{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)}.Inset(2);
 }
@@ -56,28 +56,8 @@ bool NeedsScrollBar(const PaintInfo& info, const ContainerState& s, const displa
 display::Rect RowsArea(const PaintInfo& info, const ContainerState& s, const display::Font& font) {
     display::Rect r = Inner(info);
     if (ShowsTitles(s)) r.yTop -= font.LineHeight() + 4;
-    if (NeedsScrollBar(info, s, font)) r.xRight -= ScrollWidth;
+    if (NeedsScrollBar(info, s, font)) r.xRight -= ScrollBarWidth;
     return r;
-}
-
-void PaintScrollBar(display::Painter& p, const display::Rect& bar, int top, int visible,
-                    int total) {
-    p.FillRect(bar, c::ScrollBar);
-    display::Rect up{bar.xLeft, bar.yTop - ScrollWidth, bar.xRight, bar.yTop};
-    display::Rect down{bar.xLeft, bar.yBottom, bar.xRight, bar.yBottom + ScrollWidth};
-    for (auto [b, dir] : {std::pair{up, display::ArrowDirection::Up},
-                          std::pair{down, display::ArrowDirection::Down}}) {
-        p.FillRect(b, c::ButtonMiddle);
-        p.Bevel(b, display::BevelStyle::Raised);
-        p.DrawArrow(b.Inset(4), dir, c::WindowText);
-    }
-    int track = up.yBottom - down.yTop;
-    int thumbH = std::clamp(track * visible / std::max(total, 1), 8, std::max(track, 8));
-    int maxTop = std::max(total - visible, 1);
-    int y = up.yBottom - thumbH - (track - thumbH) * std::min(top, maxTop) / maxTop;
-    display::Rect thumb{bar.xLeft, y, bar.xRight, y + thumbH};
-    p.FillRect(thumb, c::ButtonMiddle);
-    p.Bevel(thumb, display::BevelStyle::Raised);
 }
 
 template <typename T> T FieldValue(PRECORDCORE r, const FIELDINFO* f) {
@@ -89,10 +69,8 @@ template <typename T> T FieldValue(PRECORDCORE r, const FIELDINFO* f) {
 int ColumnWidth(const ContainerState& s, const FIELDINFO* f, const display::Font& font) {
     if (f->cxWidth) return static_cast<int>(f->cxWidth);
     int w = 0;
-    if ((f->flTitle & CFA_STRING) || true) {
-        if (f->pTitleData && !(f->flTitle & CFA_BITMAPORICON))
-            w = font.TextWidth(static_cast<const char*>(f->pTitleData));
-    }
+    if (f->pTitleData && !(f->flTitle & CFA_BITMAPORICON))
+        w = font.TextWidth(static_cast<const char*>(f->pTitleData));
     for (PRECORDCORE r : s.records) {
         if (f->flData & CFA_BITMAPORICON)
             w = std::max(w, IconSize(s));
@@ -173,9 +151,18 @@ void PaintContainer(HWND hwnd) {
         }
         if ((rec->flRecordAttr & CRA_CURSORED) && info.focused) cp.DrawFocusRect(row);
     }
+    // With no cursored record the focus shows on the first row, or on the empty container.
+    if (info.focused && std::none_of(s.records.begin(), s.records.end(), [](PRECORDCORE rec) {
+            return (rec->flRecordAttr & CRA_CURSORED) != 0;
+        })) {
+        if (s.records.empty())
+            cp.DrawFocusRect(rows.Inset(1));
+        else
+            cp.DrawFocusRect({rows.xLeft, rows.yTop - rh, rows.xRight, rows.yTop});
+    }
     if (NeedsScrollBar(info, s, font)) {
         display::Rect in = Inner(info);
-        PaintScrollBar(*p, {in.xRight - ScrollWidth, in.yBottom, in.xRight, in.yTop}, s.top,
+        PaintScrollBar(*p, {in.xRight - ScrollBarWidth, in.yBottom, in.xRight, in.yTop}, s.top,
                        visible, static_cast<int>(s.records.size()));
     }
 }
@@ -216,12 +203,14 @@ int RowAt(HWND hwnd, ContainerState& s, LONG y) {
     return i < static_cast<int>(s.records.size()) ? i : -1;
 }
 
-void KeepVisible(HWND hwnd, ContainerState& s, int i) {
+int VisibleRows(HWND hwnd, const ContainerState& s) {
     PaintInfo info = QueryPaintInfo(hwnd);
     const display::Font& font = FontOf(hwnd);
-    int visible = std::max(RowsArea(info, s, font).Height() / RowHeightOf(s, font), 1);
-    if (i < s.top) s.top = i;
-    if (i >= s.top + visible) s.top = i - visible + 1;
+    return std::max(RowsArea(info, s, font).Height() / RowHeightOf(s, font), 1);
+}
+
+void ShowRow(HWND hwnd, ContainerState& s, int i) {
+    s.top = KeepVisible(s.top, i, VisibleRows(hwnd, s));
 }
 
 } // namespace
@@ -405,7 +394,7 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // A script's double click on the row showing this text.
         for (std::size_t i = 0; i < s.records.size(); ++i)
             if (ContainerRecordText(s.records[i]) == static_cast<const char*>(mp1)) {
-                KeepVisible(hwnd, s, static_cast<int>(i));
+                ShowRow(hwnd, s, static_cast<int>(i));
                 Select(hwnd, s, static_cast<int>(i));
                 EnterRecord(hwnd, s, s.records[i], 0);
                 return MRFROMLONG(TRUE);
@@ -418,24 +407,35 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSetFocus(HWND_DESKTOP, hwnd);
         PaintInfo info = QueryPaintInfo(hwnd);
         const display::Font& font = FontOf(hwnd);
-        if (NeedsScrollBar(info, s, font) && MouseX(mp1) >= Inner(info).xRight - ScrollWidth) {
-            // The scroll bar pages up or down from where it was clicked.
-            int visible = std::max(RowsArea(info, s, font).Height() / RowHeightOf(s, font), 1);
-            int maxTop = std::max(static_cast<int>(s.records.size()) - visible, 0);
-            int step = MouseY(mp1) > info.cy / 2 ? -visible : visible;
-            s.top = std::clamp(s.top + step, 0, maxTop);
+        if (NeedsScrollBar(info, s, font) && MouseX(mp1) >= Inner(info).xRight - ScrollBarWidth) {
+            display::Rect in = Inner(info);
+            s.top = ScrollBarClick({in.xRight - ScrollBarWidth, in.yBottom, in.xRight, in.yTop},
+                                   MouseY(mp1), s.top, VisibleRows(hwnd, s),
+                                   static_cast<int>(s.records.size()));
             Invalidate(hwnd);
             return MRFROMLONG(TRUE);
         }
         int i = RowAt(hwnd, s, MouseY(mp1));
         if (i >= 0) {
             Select(hwnd, s, i);
-            if (msg == WM_BUTTON1DBLCLK) EnterRecord(hwnd, s, s.records[i], 0);
+            if (msg == WM_BUTTON1DBLCLK) {
+                RecordEnter(hwnd, ContainerRecordText(s.records[i]));
+                EnterRecord(hwnd, s, s.records[i], 0);
+            }
         }
         return MRFROMLONG(TRUE);
     }
+    case WM_SETFOCUS:
+        Invalidate(hwnd); // the focus frame comes and goes
+        return nullptr;
+    case WM_VSCROLL: // the scroll bar's commands, and the mouse wheel
+        s.top = ScrollByCommand(SHORT2FROMMP(mp2), s.top, VisibleRows(hwnd, s),
+                                static_cast<int>(s.records.size()));
+        Invalidate(hwnd);
+        return nullptr;
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         int i = Selected(s);
         int n = static_cast<int>(s.records.size());
         switch (VirtualKey(mp1, mp2)) {
@@ -451,6 +451,12 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case VK_END:
             i = n - 1;
             break;
+        case VK_PAGEUP:
+            i = std::max(i - VisibleRows(hwnd, s), 0);
+            break;
+        case VK_PAGEDOWN:
+            i = std::min(i + VisibleRows(hwnd, s), n - 1);
+            break;
         case VK_NEWLINE:
         case VK_ENTER:
             if (i >= 0) {
@@ -462,7 +468,7 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
         if (n > 0) {
-            KeepVisible(hwnd, s, i);
+            ShowRow(hwnd, s, i);
             Select(hwnd, s, i);
         }
         return MRFROMLONG(TRUE);

@@ -102,7 +102,11 @@ void PaintEntry(HWND hwnd) {
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     bool margin = info.style & ES_MARGIN;
     p->FillRect(r, margin ? c::EntryBackground : c::DialogBackground);
-    if (margin) p->Bevel(r, display::BevelStyle::Sunken, 1);
+    if (margin) {
+        // Warp 4's sunken field: a grey and white outer edge, a black and grey inner one.
+        p->Bevel(r, display::BevelStyle::Sunken, 1);
+        p->Bevel(r.Inset(1), display::BevelStyle::Sunken, 1, c::ButtonMiddle, c::Black);
+    }
     display::Rect inner = margin ? r.Inset(Margin) : r;
     std::string_view text = info.text;
     int len = static_cast<int>(text.size());
@@ -213,14 +217,26 @@ MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK: {
+        if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         auto& s = StateOf<EntryState>(hwnd);
         s.anchor = 0;
         s.cursor = static_cast<int>(TextOf(hwnd).size());
         Invalidate(hwnd);
         return MRFROMLONG(TRUE);
     }
+    case WM_SETFOCUS:
+        if (SHORT1FROMMP(mp2)) {
+            // Tabbed into: the whole text is selected, ready to be typed over.
+            auto& s = StateOf<EntryState>(hwnd);
+            s.anchor = 0;
+            s.cursor = static_cast<int>(TextOf(hwnd).size());
+        }
+        Invalidate(hwnd);
+        return nullptr;
     case WM_CHAR:
-        if (IsKeyDown(mp1) && HandleKey(hwnd, mp1, mp2)) return MRFROMLONG(TRUE);
+        // A disabled field changes nothing, even with the focus still on it.
+        if (IsKeyDown(mp1) && WinIsWindowEnabled(hwnd) && HandleKey(hwnd, mp1, mp2))
+            return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

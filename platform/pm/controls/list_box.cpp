@@ -1,6 +1,9 @@
 // List boxes and drop-down lists (combination boxes without typing).
 #include "list_model.h"
 
+#include "../input_recorder.h"
+#include "scroll_bar.h"
+
 #include "display/colors.h"
 
 #include <algorithm>
@@ -130,22 +133,64 @@ int RowHeight(const display::Font& font) {
     return font.LineHeight() + 2;
 }
 
-int PaintRows(display::Painter& p, const display::Font& font, const display::Rect& r,
-              const ListModel& model, bool enabled, bool focused) {
+ListView ViewOfList(const display::Rect& area, const ListModel& model, const display::Font& font) {
+    ListView v;
+    v.rows = area;
+    v.visible = std::max(area.Height() / RowHeight(font), 1);
+    v.scrolls = static_cast<int>(model.items.size()) > v.visible;
+    if (v.scrolls) {
+        v.rows.xRight -= ScrollBarWidth;
+        v.bar = {v.rows.xRight, area.yBottom, area.xRight, area.yTop};
+    }
+    return v;
+}
+
+void PaintList(display::Painter& p, const display::Font& font, const display::Rect& area,
+               const ListModel& model, bool enabled, bool focused) {
+    ListView v = ViewOfList(area, model, font);
     int rh = RowHeight(font);
-    int fit = std::max(r.Height() / rh, 1);
-    for (int k = 0; k < fit; ++k) {
+    for (int k = 0; k < v.visible; ++k) {
         int i = model.top + k;
         if (i >= static_cast<int>(model.items.size())) break;
-        display::Rect row{r.xLeft, r.yTop - (k + 1) * rh, r.xRight, r.yTop - k * rh};
+        display::Rect row{v.rows.xLeft, v.rows.yTop - (k + 1) * rh, v.rows.xRight,
+                          v.rows.yTop - k * rh};
         bool sel = i == model.selected;
         if (sel) p.FillRect(row, c::Highlight);
         p.DrawTextBox(font, {row.xLeft + 2, row.yBottom, row.xRight - 2, row.yTop}, model.items[i],
                       sel ? c::HighlightText : (enabled ? c::WindowText : c::DisabledText),
                       display::TextVCentre, sel ? c::Highlight : c::WindowBackground);
-        if (sel && focused) p.DrawFocusRect(row);
+        // The focus shows on the selected row (light on its dark highlight), or on the first
+        // row shown while nothing is selected.
+        if (focused && (sel || (model.selected < 0 && k == 0)))
+            p.DrawFocusRect(row, sel ? c::HighlightText : c::FocusRect);
     }
-    return fit;
+    if (v.scrolls)
+        PaintScrollBar(p, v.bar, model.top, v.visible, static_cast<int>(model.items.size()));
+}
+
+int ListModel::RowAt(const ListView& v, LONG y, const display::Font& font) const {
+    int i = top + (v.rows.yTop - 1 - static_cast<int>(y)) / RowHeight(font);
+    return y < v.rows.yTop && i >= 0 && i < static_cast<int>(items.size()) ? i : -1;
+}
+
+int ListModel::KeyTarget(USHORT vk, int visible) const {
+    int n = static_cast<int>(items.size());
+    switch (vk) {
+    case VK_UP:
+        return std::max(selected - 1, 0);
+    case VK_DOWN:
+        return std::min(selected + 1, n - 1);
+    case VK_PAGEUP:
+        return std::max(selected - visible, 0);
+    case VK_PAGEDOWN:
+        return std::min(selected + visible, n - 1);
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return n - 1;
+    default:
+        return LIT_NONE;
+    }
 }
 
 namespace {
@@ -163,10 +208,18 @@ int FieldHeight(HWND hwnd) {
     return FontOf(hwnd).LineHeight() + 8;
 }
 
-void KeepVisible(ListModel& m, int rows) {
-    if (m.selected < 0) return;
-    if (m.selected < m.top) m.top = m.selected;
-    if (m.selected >= m.top + rows) m.top = m.selected - rows + 1;
+ListView ListBoxView(HWND hwnd, const ListModel& m) {
+    PaintInfo info = QueryPaintInfo(hwnd);
+    display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
+    return ViewOfList(r.Inset(2), m, FontOf(hwnd));
+}
+
+// The open list of a drop-down, below its field.
+ListView DropView(HWND hwnd, const ListModel& m) {
+    PaintInfo info = QueryPaintInfo(hwnd);
+    display::Rect list{0, 0, static_cast<int>(info.cx),
+                       static_cast<int>(info.cy) - FieldHeight(hwnd)};
+    return ViewOfList(list.Inset(1), m, FontOf(hwnd));
 }
 
 void ComboSelectionChanged(HWND hwnd, ComboState& s) {
@@ -178,19 +231,14 @@ void ComboSelectionChanged(HWND hwnd, ComboState& s) {
 
 void SetDropped(HWND hwnd, ComboState& s, bool dropped) {
     s.dropped = dropped;
-    PaintInfo info = QueryPaintInfo(hwnd);
     SetHitHeight(hwnd, dropped ? 0 : FieldHeight(hwnd));
-    if (dropped) {
-        // The open list is drawn over its siblings: paint it last.
+    if (dropped)
+        s.model.top = KeepVisible(s.model.top, s.model.selected, DropView(hwnd, s.model).visible);
+    {
+        // The open list is drawn over its siblings; the tab order stays as it is.
         std::lock_guard lock(State().mutex);
-        Window* w = FindLocked(hwnd);
-        Window* p = w ? FindLocked(w->parent) : nullptr;
-        if (p) {
-            std::erase(p->children, hwnd);
-            p->children.push_back(hwnd);
-        }
+        if (Window* w = FindLocked(hwnd)) w->raised = dropped;
     }
-    (void)info;
     Invalidate(hwnd);
 }
 
@@ -224,7 +272,7 @@ void PaintCombo(HWND hwnd) {
         display::Rect list{0, 0, static_cast<int>(info.cx), field.yBottom};
         p->FillRect(list, c::WindowBackground);
         p->FrameRect(list, c::WindowFrame);
-        PaintRows(*p, font, list.Inset(1), s.model, info.enabled, false);
+        PaintList(*p, font, list.Inset(1), s.model, info.enabled, false);
     }
 }
 
@@ -238,7 +286,7 @@ void PaintListBox(HWND hwnd) {
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     p->FillRect(r, c::WindowBackground);
     p->Bevel(r, display::BevelStyle::Sunken);
-    PaintRows(*p, FontOf(hwnd), r.Inset(2), s.model, info.enabled, info.focused);
+    PaintList(*p, FontOf(hwnd), r.Inset(2), s.model, info.enabled, info.focused);
 }
 
 } // namespace
@@ -248,23 +296,42 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     bool handled = false, changed = false;
     MRESULT r = s.model.Handle(msg, mp1, mp2, handled, changed);
     if (handled) {
+        if (changed) {
+            s.model.top =
+                KeepVisible(s.model.top, s.model.selected, ListBoxView(hwnd, s.model).visible);
+            Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
+        }
         Invalidate(hwnd);
-        if (changed) Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
         return r;
     }
-    int rows = std::max(1, static_cast<int>(QueryPaintInfo(hwnd).cy - 4) / RowHeight(FontOf(hwnd)));
     switch (msg) {
     case WM_PAINT:
         PaintListBox(hwnd);
         return nullptr;
+    case WM_SETFOCUS:
+        Invalidate(hwnd);
+        return nullptr;
+    case WM_VSCROLL: { // the scroll bar's commands, and the mouse wheel
+        ListView v = ListBoxView(hwnd, s.model);
+        s.model.top = ScrollByCommand(SHORT2FROMMP(mp2), s.model.top, v.visible,
+                                      static_cast<int>(s.model.items.size()));
+        Invalidate(hwnd);
+        return nullptr;
+    }
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
         if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
-        int row =
-            (static_cast<int>(QueryPaintInfo(hwnd).cy) - 2 - MouseY(mp1)) / RowHeight(FontOf(hwnd));
-        int i = s.model.top + row;
-        if (i >= 0 && i < static_cast<int>(s.model.items.size())) {
+        ListView v = ListBoxView(hwnd, s.model);
+        if (v.scrolls && MouseX(mp1) >= v.bar.xLeft) {
+            s.model.top = ScrollBarClick(v.bar, MouseY(mp1), s.model.top, v.visible,
+                                         static_cast<int>(s.model.items.size()));
+            Invalidate(hwnd);
+            return MRFROMLONG(TRUE);
+        }
+        int i = s.model.RowAt(v, MouseY(mp1), FontOf(hwnd));
+        if (i >= 0) {
+            if (msg == WM_BUTTON1DOWN) RecordSelect(hwnd, s.model.items[i]);
             if (i != s.model.selected) {
                 s.model.selected = i;
                 Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
@@ -275,32 +342,19 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        int n = static_cast<int>(s.model.items.size());
-        int to = s.model.selected;
-        switch (VirtualKey(mp1, mp2)) {
-        case VK_UP:
-            to = std::max(to - 1, 0);
-            break;
-        case VK_DOWN:
-            to = std::min(to + 1, n - 1);
-            break;
-        case VK_HOME:
-            to = 0;
-            break;
-        case VK_END:
-            to = n - 1;
-            break;
-        case VK_NEWLINE:
-        case VK_ENTER:
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        USHORT vk = VirtualKey(mp1, mp2);
+        if (vk == VK_NEWLINE || vk == VK_ENTER) {
             Notify(hwnd, LN_ENTER, MPFROMHWND(hwnd));
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
-        if (n > 0 && to != s.model.selected) {
+        ListView v = ListBoxView(hwnd, s.model);
+        int to = s.model.KeyTarget(vk, v.visible);
+        if (to == LIT_NONE) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (to >= 0 && to != s.model.selected) {
             s.model.selected = to;
-            KeepVisible(s.model, rows);
+            s.model.top = KeepVisible(s.model.top, to, v.visible);
             Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
             Invalidate(hwnd);
         }
@@ -328,6 +382,22 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
         PaintCombo(hwnd);
         return nullptr;
+    case WM_SETFOCUS:
+        // An open list closes when the focus leaves it.
+        if (!SHORT1FROMMP(mp2) && s.dropped) SetDropped(hwnd, s, false);
+        Invalidate(hwnd);
+        return nullptr;
+    case WM_ENABLE:
+        if (!SHORT1FROMMP(mp1) && s.dropped) SetDropped(hwnd, s, false);
+        return nullptr;
+    case WM_VSCROLL:
+        if (s.dropped) {
+            ListView v = DropView(hwnd, s.model);
+            s.model.top = ScrollByCommand(SHORT2FROMMP(mp2), s.model.top, v.visible,
+                                          static_cast<int>(s.model.items.size()));
+            Invalidate(hwnd);
+        }
+        return nullptr;
     case CBM_SHOWLIST:
         SetDropped(hwnd, s, SHORT1FROMMP(mp1) != 0);
         return MRFROMLONG(TRUE);
@@ -341,19 +411,29 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (y >= cy - fh) {
             SetDropped(hwnd, s, !s.dropped);
         } else if (s.dropped) {
-            int i = s.model.top + static_cast<int>((cy - fh - 1 - y) / RowHeight(FontOf(hwnd)));
-            if (i >= 0 && i < static_cast<int>(s.model.items.size()) && i != s.model.selected) {
-                s.model.selected = i;
-                ComboSelectionChanged(hwnd, s);
+            ListView v = DropView(hwnd, s.model);
+            if (v.scrolls && MouseX(mp1) >= v.bar.xLeft) {
+                // The list's scroll bar scrolls; the list stays open.
+                s.model.top = ScrollBarClick(v.bar, y, s.model.top, v.visible,
+                                             static_cast<int>(s.model.items.size()));
+                Invalidate(hwnd);
+                return MRFROMLONG(TRUE);
+            }
+            int i = s.model.RowAt(v, y, FontOf(hwnd));
+            if (i >= 0) {
+                RecordSelect(hwnd, s.model.items[i]);
+                if (i != s.model.selected) {
+                    s.model.selected = i;
+                    ComboSelectionChanged(hwnd, s);
+                }
             }
             SetDropped(hwnd, s, false);
         }
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        int n = static_cast<int>(s.model.items.size());
-        int to = s.model.selected;
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         USHORT vk = VirtualKey(mp1, mp2);
         if (vk == VK_DOWN && (SHORT1FROMMP(mp1) & KC_ALT)) {
             SetDropped(hwnd, s, !s.dropped);
@@ -363,17 +443,12 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             SetDropped(hwnd, s, false);
             return MRFROMLONG(TRUE);
         }
-        if (vk == VK_UP)
-            to = std::max(to - 1, 0);
-        else if (vk == VK_DOWN)
-            to = std::min(to + 1, n - 1);
-        else
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        if (n > 0 && to != s.model.selected) {
+        ListView v = DropView(hwnd, s.model);
+        int to = s.model.KeyTarget(vk, v.visible);
+        if (to == LIT_NONE) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (to >= 0 && to != s.model.selected) {
             s.model.selected = to;
-            int rows = std::max(1, static_cast<int>(QueryPaintInfo(hwnd).cy - fh) /
-                                       RowHeight(FontOf(hwnd)));
-            KeepVisible(s.model, rows);
+            s.model.top = KeepVisible(s.model.top, to, v.visible);
             ComboSelectionChanged(hwnd, s);
         }
         return MRFROMLONG(TRUE);

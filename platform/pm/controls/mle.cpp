@@ -2,6 +2,7 @@
 // with a vertical scroll bar; read-only as the installer uses it.
 #include "control_util.h"
 #include "mle_text.h"
+#include "scroll_bar.h"
 
 #include "display/colors.h"
 
@@ -13,8 +14,6 @@ namespace pm {
 namespace {
 
 namespace c = display::colors;
-
-constexpr int ScrollWidth = 16;
 
 struct MleState : ControlState {
     char* buffer = nullptr;
@@ -29,8 +28,14 @@ struct MleState : ControlState {
 display::Rect TextArea(const PaintInfo& info) {
     display::Rect r{0, 0, static_cast<int>(info.cx), static_cast<int>(info.cy)};
     if (info.style & MLS_BORDER) r = r.Inset(2);
-    if (info.style & MLS_VSCROLL) r.xRight -= ScrollWidth;
+    if (info.style & MLS_VSCROLL) r.xRight -= ScrollBarWidth;
     return r.Inset(2);
+}
+
+display::Rect ScrollBarOf(const PaintInfo& info) {
+    int inset = (info.style & MLS_BORDER) ? 2 : 0;
+    return {static_cast<int>(info.cx) - inset - ScrollBarWidth, inset,
+            static_cast<int>(info.cx) - inset, static_cast<int>(info.cy) - inset};
 }
 
 int VisibleLines(HWND hwnd) {
@@ -78,28 +83,10 @@ void PaintMle(HWND hwnd) {
                              info.enabled ? c::WindowText : c::DisabledText);
         }
     }
-    if (info.style & MLS_VSCROLL) {
-        int inset = (info.style & MLS_BORDER) ? 2 : 0;
-        display::Rect bar{r.xRight - inset - ScrollWidth, inset, r.xRight - inset, r.yTop - inset};
-        p->FillRect(bar, c::ScrollBar);
-        display::Rect up{bar.xLeft, bar.yTop - ScrollWidth, bar.xRight, bar.yTop};
-        display::Rect down{bar.xLeft, bar.yBottom, bar.xRight, bar.yBottom + ScrollWidth};
-        for (auto [b, dir] : {std::pair{up, display::ArrowDirection::Up},
-                              std::pair{down, display::ArrowDirection::Down}}) {
-            p->FillRect(b, c::ButtonMiddle);
-            p->Bevel(b, display::BevelStyle::Raised);
-            p->DrawArrow(b.Inset(4), dir, c::WindowText);
-        }
-        int track = up.yBottom - down.yTop;
-        int total = std::max(static_cast<int>(lines.size()), 1);
-        int thumbH = std::clamp(track * visible / total, 8, std::max(track, 8));
-        int maxTop = std::max(total - visible, 0);
-        int y = maxTop ? up.yBottom - thumbH - (track - thumbH) * s.topLine / maxTop
-                       : up.yBottom - thumbH;
-        display::Rect thumb{bar.xLeft, y, bar.xRight, y + thumbH};
-        p->FillRect(thumb, c::ButtonMiddle);
-        p->Bevel(thumb, display::BevelStyle::Raised);
-    }
+    if (info.focused) p->DrawFocusRect(area.Inset(-1));
+    if (info.style & MLS_VSCROLL)
+        PaintScrollBar(*p, ScrollBarOf(info), s.topLine, visible,
+                       std::max(static_cast<int>(lines.size()), 1));
 }
 
 MRESULT Import(HWND hwnd, MleState& s, PIPT ipt, ULONG count) {
@@ -196,15 +183,26 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MLM_SETTEXTLIMIT:
         return MRFROMLONG(0);
+    case WM_SETFOCUS:
+        Invalidate(hwnd); // the focus frame comes and goes
+        return nullptr;
+    case WM_VSCROLL: // the scroll bar's commands, and the mouse wheel
+        Scroll(hwnd,
+               ScrollByCommand(SHORT2FROMMP(mp2), s.topLine, VisibleLines(hwnd), LineCount(hwnd)));
+        return nullptr;
     case WM_BUTTON1DOWN: {
+        if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
         PaintInfo info = QueryPaintInfo(hwnd);
-        if ((info.style & MLS_VSCROLL) && MouseX(mp1) >= info.cx - ScrollWidth - 2)
-            Scroll(hwnd, s.topLine + (MouseY(mp1) > info.cy / 2 ? -1 : 1) * VisibleLines(hwnd));
+        display::Rect bar = ScrollBarOf(info);
+        if ((info.style & MLS_VSCROLL) && MouseX(mp1) >= bar.xLeft)
+            Scroll(hwnd, ScrollBarClick(bar, MouseY(mp1), s.topLine, VisibleLines(hwnd),
+                                        LineCount(hwnd)));
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        if (!IsKeyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!IsKeyDown(mp1) || !WinIsWindowEnabled(hwnd))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         switch (VirtualKey(mp1, mp2)) {
         case VK_UP:
             Scroll(hwnd, s.topLine - 1);

@@ -32,7 +32,8 @@ void PaintStatic(HWND hwnd) {
     display::Color ink = info.enabled ? c::WindowText : c::DisabledText;
     switch (info.style & 0x7F & ~SS_AUTOSIZE) {
     case SS_TEXT: {
-        unsigned flags = (info.style & 0xFF00) | (info.enabled ? 0 : display::TextHalftone);
+        // Disabled text is plain grey: a halftone of it would be too faint to read.
+        unsigned flags = info.style & 0xFF00;
         p->FillRect(r, c::DialogBackground);
         p->DrawTextBox(font, r, info.text, ink, flags);
         break;

@@ -155,7 +155,8 @@ Bytes ArchiveHeader(std::uint16_t flags, std::uint8_t volume) {
 
 Bytes Member(const MemberSpec& member) {
     Bytes rest;
-    Put32(rest, static_cast<std::uint32_t>(member.data.size()));
+    Put32(rest, member.claimedPackedSize ? member.claimedPackedSize
+                                         : static_cast<std::uint32_t>(member.data.size()));
     Put32(rest, member.unpackedSize);
     Put32(rest, 0x5A8C6000);
     Put32(rest, member.attributes);

@@ -70,6 +70,7 @@ struct MemberSpec {
     std::uint32_t unpackedSize = 0;
     std::uint32_t crc = 0;
     Bytes data;
+    std::uint32_t claimedPackedSize = 0; // nonzero: the header says this instead of data's size
 };
 // A member header block followed by its data area.
 Bytes Member(const MemberSpec& member);

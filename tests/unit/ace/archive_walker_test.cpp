@@ -52,6 +52,26 @@ TEST(ArchiveWalker, SkippingKeepsLaterSolidMembersRight) {
     }
 }
 
+TEST(ArchiveWalker, HeadersOnlyWalkListsWithoutDecoding) {
+    // The first member claims almost 2 GiB: a listing must not decode it to reach the second.
+    std::vector<MemberSpec> members = ChainedMembers();
+    members[0].unpackedSize = 0x7FFFFFFF;
+    const Bytes archive = ArchiveOf(members, true);
+    ace::MemorySource source(archive);
+    ace::ArchiveWalker walker(source, 0, archive.size(), ace::WalkMode::HeadersOnly);
+    ASSERT_TRUE(walker.Open());
+    ace::MemberInfo m;
+    ASSERT_TRUE(walker.NextMember(m));
+    EXPECT_EQ(m.unpackedSize, 0x7FFFFFFFu);
+    const ace::DecodeOutcome refused = walker.DecodeMember(nullptr);
+    EXPECT_FALSE(refused.decoded);
+    EXPECT_NE(refused.error, 0);
+    ASSERT_TRUE(walker.NextMember(m));
+    EXPECT_EQ(m.unpackedSize, 10u);
+    EXPECT_FALSE(walker.NextMember(m));
+    EXPECT_TRUE(walker.Message().empty());
+}
+
 TEST(ArchiveWalker, DirectoryMembersCarryNoData) {
     MemberSpec dir = PackedMember({}, {});
     dir.name = "sub";

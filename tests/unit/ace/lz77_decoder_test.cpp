@@ -132,6 +132,22 @@ TEST(Lz77Decoder, SolidMembersCopyFromStoredAndPackedPredecessors) {
     EXPECT_EQ(plain.members[2].outcome.message, ace::kMsgCrcError);
 }
 
+TEST(Lz77Decoder, OverlappingCopiesRepeatTheirPatternAtEveryGapAndLength) {
+    // Copies overlap their own output when the distance is shorter than the length; the result
+    // is that of a byte-at-a-time copy, whatever shortcut the decoder takes.
+    Bytes content = RandomBytes(40, 3);
+    std::vector<Token> tokens = Literals(content);
+    for (std::uint32_t gap = 1; gap <= 20; ++gap) {
+        for (unsigned length : {4u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 200u, 257u}) {
+            tokens.push_back(T::Match(gap - 1, length));
+            CopyBack(content, gap, length);
+            tokens.push_back(T::Lit(static_cast<std::uint8_t>(gap * 7 + length)));
+            content.push_back(static_cast<std::uint8_t>(gap * 7 + length));
+        }
+    }
+    ExpectDecodes(content, tokens);
+}
+
 TEST(Lz77Decoder, ChunksStopAtTheTargetAndKeepAnOverrunningMatch) {
     Bytes content = RandomBytes(1788, 6);
     std::vector<Token> tokens = Literals(content);
@@ -249,6 +265,82 @@ TEST(Lz77Decoder, BrokenCodeDeliversTheTargetAndGoesOnWithTheNextBits) {
     // The second chunk starts at the same window position as the first.
     EXPECT_EQ(Bytes(r.members[0].output.begin() + 1789, r.members[0].output.end()),
               FromText("after"));
+}
+
+TEST(Lz77Decoder, BrokenCodeOfALaterBlockStartsTheNextChunkWithNewCodes) {
+    // The first block runs across the first chunk into the second; the second block's main code
+    // is over-full. The second chunk counts as complete, and the third reads the third block's
+    // codes instead of decoding the first block's leftover count with half-built tables.
+    const Bytes first = RandomBytes(1789 + 3, 7);
+    BlockCodes broken;
+    broken.mainLengths.assign(283, 0);
+    broken.mainLengths[0] = 1;
+    broken.mainLengths[1] = 12;
+    BitWriter bits;
+    PutBlock(bits, Literals(first));
+    PutCodeLengths(bits, broken.mainLengths);
+    PutBlock(bits, Literals(FromText("after")));
+    MemberSpec member = PackedMember(FromText("x"), {});
+    member.type = 1;
+    member.unpackedSize = 1789 + 1789 + 5;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    const Bytes& out = r.members[0].output;
+    ASSERT_EQ(r.members[0].chunks, (std::vector<std::size_t>{1789, 1789, 5}));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + first.size()), first);
+    EXPECT_EQ(Bytes(out.end() - 5, out.end()), FromText("after"));
+    EXPECT_FALSE(r.members[0].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, MemberClaimingMoreThanItsPackedDataEndsWhenTheDataIsUsedUp) {
+    // "hello" packed, but the header claims almost 2 GiB: once the data area is read and the
+    // bits behind it are used up the member ends, far short of its claim, and fails its CRC.
+    const Bytes content = FromText("hello");
+    MemberSpec member = PackedMember(content, Literals(content));
+    member.unpackedSize = 0x7FFFFFFF;
+    WalkResult r = WalkAll(ArchiveOf({member, PackedMember(FromText("next"), {})}, true));
+    ASSERT_EQ(r.members.size(), 2u);
+    const WalkedMember& m = r.members[0];
+    EXPECT_EQ(Bytes(m.output.begin(), m.output.begin() + 5), content);
+    // A few chunks at most: each consumes bits, and the data holds a few hundred.
+    EXPECT_LT(m.output.size(), 1u << 20);
+    EXPECT_FALSE(m.outcome.crcOk);
+    EXPECT_EQ(m.outcome.error, ace::ErrNone);
+    EXPECT_EQ(m.outcome.message, ace::kMsgCrcError);
+    EXPECT_TRUE(r.members[1].outcome.crcOk);
+
+    // The package ends inside a data area that claims 1 GiB: the data is used up where the
+    // package ends, not after a billion bytes that never come.
+    member.claimedPackedSize = 0x40000000;
+    const WalkResult cut = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(cut.members.size(), 1u);
+    EXPECT_LT(cut.members[0].output.size(), 1u << 20);
+    EXPECT_FALSE(cut.members[0].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
+    // A block announcing 0 symbols goes on through -1 ... -32768, 32767 ... 1: 65536 symbols
+    // with one code before the next codes are read.
+    BlockCodes one;
+    one.mainLengths.assign(283, 0);
+    one.mainLengths['a'] = 1;
+    one.mainLengths['b'] = 1;
+    std::vector<Token> tokens(65536, T::Lit('a'));
+    BitWriter bits;
+    PutBlock(bits, tokens, one, 0);
+    PutBlock(bits, Literals(FromText("xyz")));
+    Bytes content(65536, 'a');
+    content.push_back('x');
+    content.push_back('y');
+    content.push_back('z');
+    MemberSpec member = PackedMember(content, {});
+    member.type = 1;
+    member.data = bits.Finish();
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].output, content);
+    EXPECT_TRUE(r.members[0].outcome.crcOk);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Code construction on the writer's side: the decoder's sort order, code assignment, length
 // limiting and the bit packing.
+#include "ace/code_tables.h"
 #include "ace/writer/bit_writer.h"
 #include "ace/writer/code_order.h"
 #include "ace/writer/huffman_lengths.h"
@@ -17,11 +18,10 @@ using ace::BitCode;
 TEST(CodeOrder, WorkedExampleGivesTheDecodersCodes) {
     // Lengths (2, 2, 3, 2, 3, 0) in a 3-bit table: 00 for 1, 01 for 3, 10 for 0, 110 for 2,
     // 111 for 4 -- equal lengths do not come out in symbol order.
-    std::vector<ace::LengthPair> pairs = {{2, 0}, {2, 1}, {3, 2}, {2, 3}, {3, 4}, {0, 5}};
-    ace::SortLengths(pairs.data(), 5);
-    const std::vector<int> order = {4, 2, 0, 3, 1, 5};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(pairs[i].symbol, order[i]) << i;
+    std::vector<std::uint8_t> lengths = {2, 2, 3, 2, 3, 0};
+    std::vector<std::uint16_t> symbols = {0, 1, 2, 3, 4, 5};
+    ace::SortLengthPairs(lengths.data(), symbols.data(), 5);
+    EXPECT_EQ(symbols, (std::vector<std::uint16_t>{4, 2, 0, 3, 1, 5}));
 
     std::vector<BitCode> codes;
     ASSERT_TRUE(AssignCodes(3, {2, 2, 3, 2, 3, 0}, codes));
@@ -33,15 +33,15 @@ TEST(CodeOrder, WorkedExampleGivesTheDecodersCodes) {
 }
 
 TEST(CodeOrder, SortIsDescendingForManyTies) {
-    std::vector<ace::LengthPair> pairs;
-    for (int s = 0; s < 283; ++s)
-        pairs.push_back({static_cast<std::uint8_t>((s * 7) % 12), static_cast<std::uint16_t>(s)});
-    ace::SortLengths(pairs.data(), 282);
-    for (std::size_t i = 1; i < pairs.size(); ++i)
-        EXPECT_GE(pairs[i - 1].length, pairs[i].length);
-    std::vector<int> symbols;
-    for (auto& p : pairs)
-        symbols.push_back(p.symbol);
+    std::vector<std::uint8_t> lengths;
+    std::vector<std::uint16_t> symbols;
+    for (int s = 0; s < 283; ++s) {
+        lengths.push_back(static_cast<std::uint8_t>((s * 7) % 12));
+        symbols.push_back(static_cast<std::uint16_t>(s));
+    }
+    ace::SortLengthPairs(lengths.data(), symbols.data(), 282);
+    for (std::size_t i = 1; i < lengths.size(); ++i)
+        EXPECT_GE(lengths[i - 1], lengths[i]);
     std::sort(symbols.begin(), symbols.end());
     for (int s = 0; s < 283; ++s)
         EXPECT_EQ(symbols[s], s);
@@ -55,7 +55,9 @@ TEST(CodeOrder, SpecialCases) {
         int loneSymbol; // -1: no lone symbol
     };
     const Case cases[] = {
-        {"lone symbol sent as one bit", {0, 0, 5, 0}, true, 2},
+        {"lone one-bit symbol", {0, 0, 1, 0}, true, 2},
+        // The decoder matches it on five zero bits but consumes one: no code can say that.
+        {"lone longer symbol", {0, 0, 5, 0}, false, -1},
         {"nothing used", {0, 0, 0}, true, -1},
         {"over-full code", {1, 1, 1}, false, -1},
         {"longer than the table", {1, 12, 12}, false, -1},
@@ -101,8 +103,8 @@ TEST(BitWriter, PacksMostSignificantFirstIntoLittleEndianWords) {
     out.Put(0x1FFFFFFF, 29); // completes the first word
     out.Put(1, 1);
     const auto bytes = out.Finish();
-    // Word 0 = 0xBFFFFFFF, word 1 = 0x80000000, then the look-ahead word of zeros.
-    const std::vector<std::uint8_t> expected = {0xFF, 0xFF, 0xFF, 0xBF, 0, 0, 0, 0x80, 0, 0, 0, 0};
+    // Word 0 = 0xBFFFFFFF, word 1 = 0x80000000.
+    const std::vector<std::uint8_t> expected = {0xFF, 0xFF, 0xFF, 0xBF, 0, 0, 0, 0x80};
     EXPECT_EQ(bytes, expected);
 }
 

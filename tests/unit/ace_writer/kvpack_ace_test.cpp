@@ -1,4 +1,5 @@
 // The built kvpack tool on real archives and on archives of our own.
+#include "ace/crc32.h"
 #include "ace/writer/archive_writer.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,11 @@ struct ToolRun {
     std::string output; // stdout and stderr together
 };
 
-ToolRun Kvpack(const std::string& args) {
-    const std::string command = std::string(KV_BINARY_DIR "/kvpack ") + args + " 2>&1";
+// `timeoutSeconds` > 0 ends a run that takes that long (status 124).
+ToolRun Kvpack(const std::string& args, int timeoutSeconds = 0) {
+    const std::string prefix =
+        timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : std::string();
+    const std::string command = prefix + KV_BINARY_DIR "/kvpack " + args + " 2>&1";
     ToolRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -185,6 +189,64 @@ TEST(KvpackAce, ClearErrors) {
         EXPECT_EQ(run.output.rfind(c.expected, 0), 0u) << c.args << "\n" << run.output;
     }
     EXPECT_FALSE(fs::exists(*dir / "out/text.txt")); // a damaged member leaves no file
+}
+
+// Sets every member's unpacked size to `claim` and renews the header checks.
+std::string ClaimSize(std::string archive, std::uint32_t claim) {
+    auto* b = reinterpret_cast<std::uint8_t*>(archive.data());
+    std::size_t at = 0;
+    while (at + 4 <= archive.size()) {
+        const std::size_t size = b[at + 2] | (b[at + 3] << 8);
+        const bool hasData = (b[at + 5] & 1) != 0;
+        const std::size_t data = hasData ? (b[at + 7] | (b[at + 8] << 8) | (b[at + 9] << 16) |
+                                            (std::size_t{b[at + 10]} << 24))
+                                         : 0;
+        if (b[at + 4] == 1) {
+            for (int i = 0; i < 4; ++i)
+                b[at + 11 + i] = static_cast<std::uint8_t>(claim >> (8 * i));
+            const std::uint32_t reg = ace::Crc32Update(ace::kCrcStart, b + at + 4, size);
+            b[at] = static_cast<std::uint8_t>(reg);
+            b[at + 1] = static_cast<std::uint8_t>(reg >> 8);
+        }
+        at += 4 + size + data;
+    }
+    return archive;
+}
+
+TEST(KvpackAce, MembersClaimingHugeSizesAreListedAndFailQuickly) {
+    // Eight small members of a solid archive, each claiming almost 2 GiB. A listing reads the
+    // headers only; testing and extracting end each member once its packed data is used up.
+    // The timeout only turns a run that decodes the claims into a failure instead of a hang.
+    TempDir dir;
+    for (int i = 0; i < 8; ++i) {
+        std::string text;
+        for (int line = 0; line < 40; ++line)
+            text += "member " + std::to_string(i) + " line " + std::to_string(line) + "\n";
+        WriteFile(*dir / ("in/f" + std::to_string(i) + ".txt"), text);
+    }
+    const std::string archive = dir / "a.ace";
+    ASSERT_EQ(Kvpack("ace create --solid " + archive + " " + (dir / "in")).status, 0);
+    WriteFile(*dir / "claims.ace", ClaimSize(ReadFile(archive), 0x7FFFFFFF));
+    const std::string claims = dir / "claims.ace";
+
+    const ToolRun list = Kvpack("ace list " + claims, 20);
+    EXPECT_EQ(list.status, 0) << list.output;
+    EXPECT_NE(list.output.find("f7.txt"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("2147483647"), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find("stored"), std::string::npos) << list.output; // all packed
+
+    for (const std::string& args :
+         {"ace test " + claims, "ace extract " + claims + " " + (dir / "out")}) {
+        const ToolRun run = Kvpack(args, 20);
+        EXPECT_EQ(run.status, 1) << args << "\n" << run.output;
+        EXPECT_NE(run.output.find("kvpack: f0.txt: CRC check error"), std::string::npos)
+            << args << "\n"
+            << run.output;
+        EXPECT_NE(run.output.find("kvpack: f7.txt: CRC check error"), std::string::npos)
+            << args << "\n"
+            << run.output;
+    }
+    EXPECT_FALSE(fs::exists(*dir / "out/f0.txt")); // the damaged members leave no file
 }
 
 } // namespace

@@ -63,10 +63,29 @@ TEST_F(PainterTest, IndicatorsShowTheirMarkOnlyWhenChecked) {
             else
                 p.DrawCheckBox(box, checked, true);
             EXPECT_EQ(blackInside(box.Inset(2)) > 0, checked);
-            EXPECT_NE(fb.Pixel(box.xLeft + 3, box.yTop - 4), Bg); // drawn, not blank
-            EXPECT_EQ(Ink({0, 0, 200, 100}), Ink(box));           // nothing outside
+            // The rim is drawn; inside, Warp 4 keeps the dialog's grey.
+            EXPECT_NE(fb.Pixel(box.xLeft, box.yBottom + box.Height() / 2), Bg);
+            EXPECT_EQ(fb.Pixel(box.xLeft + 3, box.yBottom + 3), Bg);
+            EXPECT_EQ(Ink({0, 0, 200, 100}), Ink(box)); // nothing outside
         }
     }
+}
+
+TEST_F(PainterTest, DiscEdgesAreBlendedAndItsAreaIsRight) {
+    p.FillRect(fb.Bounds(), colors::White);
+    p.FillDisc(50.0, 50.0, 10.0, colors::Black);
+    int partial = 0;
+    double coverage = 0;
+    for (int y = 35; y < 66; ++y)
+        for (int x = 35; x < 66; ++x) {
+            Color c = fb.Pixel(x, y);
+            coverage += 1.0 - (c & 0xFF) / 255.0;
+            partial += c != colors::Black && c != colors::White;
+        }
+    EXPECT_EQ(fb.Pixel(50, 50), colors::Black);
+    EXPECT_EQ(fb.Pixel(61, 50), colors::White);
+    EXPECT_GT(partial, 20) << "a smooth edge, not a jagged one";
+    EXPECT_NEAR(coverage, 3.14159 * 100, 6.0);
 }
 
 TEST_F(PainterTest, TextInksInsideItsBoxOnly) {

@@ -100,6 +100,9 @@ TEST_F(DemoRun, ScriptOutcomesGiveTheirExitCodes) {
         {"wait 900\nclick 4711\n", 70, "no control 4711"},
         {"wait 900\nclick 907\n", 71, "waits for input"},
         {"wait 900\nkey Escape\n", 2, ""},
+        {"wait 900\ntype 917 \"proxy:3128\"\n", 70, "control 917 is disabled"},
+        {"wait 900\nclick 916\ntype 917 \"proxy:3128\"\nclick 916\nclick 917\n", 70,
+         "line 5: click 917: control 917 is disabled"},
     };
     for (const Case& c : cases) {
         std::string s = c.script;
@@ -110,6 +113,21 @@ TEST_F(DemoRun, ScriptOutcomesGiveTheirExitCodes) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
+}
+
+TEST_F(DemoRun, FolderAsScriptIsAClearError) {
+    Outcome r = Start("OS2_DISPLAY=headless OS2_INPUT='" + dir.string() + "'");
+    EXPECT_EQ(r.exitCode, 70);
+    EXPECT_NE(r.err.find("is a folder, not a script file"), std::string::npos) << r.err;
+}
+
+TEST_F(DemoRun, DisabledFieldIsEnabledByItsCheckBox) {
+    std::string script = "wait 900\nexpect disabled 917\nclick 916\nexpect enabled 917\n"
+                         "type 917 \"proxy:3128\"\nselect 920 \"Generic SVGA 4 MB\"\nclick 1\n";
+    Outcome r = Start("OS2_DISPLAY=headless", &script);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("proxy proxy:3128\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("adapter Generic SVGA 4 MB\n"), std::string::npos) << r.out;
 }
 
 TEST_F(DemoRun, HeadlessWithoutScriptIsAClearError) {
@@ -141,6 +159,60 @@ TEST_F(DemoRun, ShowsARealWindowUnderAVirtualXServer) {
                       "xvfb-run -a -s '-screen 0 1024x768x24' ");
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_TRUE(fs::exists(dir / "sdl.png"));
+}
+
+// A person at an X server: keys and clicks from xdotool reach the dialog through SDL, the run
+// is recorded, and the recording replayed headless ends in the same state.
+TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed; no X server to drive";
+    fs::path rec = dir / "recorded.txt";
+    // Screen points (top-left origin) in the demo's layout (the desktop fills the 1024x768
+    // virtual screen): the drive list's field and its third row once open, the container's
+    // "APPS" row, "Reboot now" and OK.
+    std::ofstream(dir / "person.sh")
+        << "set -e\n"
+           "'"
+        << Demo.string() << "' >'" << (dir / "out").string() << "' 2>'" << (dir / "err").string()
+        << "' &\n"
+           "demo=$!\n"
+           "i=0; until grep -q '^wait 900' '"
+        << rec.string()
+        << "' 2>/dev/null; do\n"
+           "  i=$((i+1)); [ $i -lt 600 ] || exit 90; sleep 0.1; done\n"
+           "xdotool type --delay 20 'D:\\APPS'\n"
+           "xdotool key --delay 20 Tab space Tab\n"
+           "xdotool type --delay 20 'proxy:3128'\n"
+           "xdotool key --delay 20 Tab Down Tab Tab End Tab Down\n"
+           "xdotool mousemove 615 361 click 1 mousemove 590 410 click 1\n"
+           "xdotool mousemove 600 517 click --repeat 2 --delay 60 1\n"
+           "xdotool mousemove 372 433 click 1\n"
+           "xdotool mousemove 310 583 click 1\n"
+           "rc=0; wait $demo || rc=$?; exit $rc\n";
+    std::string cmd = "env -u WAYLAND_DISPLAY -u OS2_INPUT OS2_DISPLAY=sdl OS2_RECORD='" +
+                      rec.string() +
+                      "' ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 "
+                      "1024x768x24' sh '" +
+                      (dir / "person.sh").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::string personOut = Slurp(dir / "out");
+    ASSERT_EQ(WEXITSTATUS(status), 1) << Slurp(dir / "err") << Slurp(rec);
+    EXPECT_EQ(personOut, "result 1\nname D:\\APPS\nproxy proxy:3128\nmode custom\nreboot 1\n"
+                         "drive Drive E: 35 megabytes free.\nadapter Generic SVGA 4 MB\n"
+                         "status Entered APPS\n")
+        << Slurp(rec);
+    std::string script = Slurp(rec);
+    // Typing is one "type" per field, whatever keys it took.
+    EXPECT_NE(script.find("\ntype 904 \"D:\\APPS\"\nkey Tab\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\ntype 917 \"proxy:3128\"\nkey Tab\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\nselect 909 \"Drive E: 35 megabytes free.\"\nenter 910 \"APPS\"\n"
+                          "click 908\nclick 1\n"),
+              std::string::npos)
+        << script;
+    Outcome replay = Start("OS2_DISPLAY=headless", &script);
+    EXPECT_EQ(replay.exitCode, 1) << replay.err << script;
+    EXPECT_EQ(replay.out, personOut) << script;
 }
 
 } // namespace

@@ -1,0 +1,174 @@
+// The display thread: brings up the backend, shows the composed desktop whenever it changed,
+// and hands a person's input to the router. Also starts the script player.
+#include "desktop.h"
+#include "input_recorder.h"
+#include "pm_internal.h"
+#include "script_player.h"
+
+#include "display/colors.h"
+#include "display/fonts.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace pm {
+
+namespace {
+
+// Wake may come from any thread; the mutex keeps the backend alive while it is called.
+std::mutex gBackendMutex;
+display::DisplayBackend* gBackend = nullptr;
+std::condition_variable gDisplayReadyCv;
+bool gDisplayReady = false; // the backend is up (or there is none to wait for)
+std::once_flag gStartOnce;
+std::atomic<bool> gStopDisplay{false};
+std::atomic<bool> gAtExit{false};
+
+void SetDisplayReady() {
+    std::lock_guard lock(gBackendMutex);
+    gDisplayReady = true;
+    gDisplayReadyCv.notify_all();
+}
+
+// The display thread ends when the application's last queue goes, or at the latest when the
+// program's statics go at exit.
+struct DisplayRunner {
+    std::mutex mutex;
+    std::thread thread;
+    void Stop() {
+        std::lock_guard lock(mutex);
+        gStopDisplay = true;
+        WakeDisplay();
+        if (thread.joinable()) thread.join();
+    }
+    ~DisplayRunner() {
+        gAtExit = true;
+        Stop();
+    }
+};
+
+DisplayRunner& Runner() {
+    static DisplayRunner runner;
+    return runner;
+}
+
+// Leaves the thread; at exit a window system's backend is left to the process's end, since the
+// graphics driver behind it may already have torn itself down.
+void EndDisplayThread(std::unique_ptr<display::DisplayBackend>& backend) {
+    {
+        std::lock_guard lock(gBackendMutex);
+        gBackend = nullptr;
+    }
+    if (gAtExit && backend->Interactive()) (void)backend.release();
+}
+
+void DisplayThread(int width, int height) {
+    std::string error;
+    auto backend = display::CreateBackend(width, height, error);
+    if (!backend) {
+        std::fprintf(stderr, "kvinst: no display: %s\n", error.c_str());
+        std::fflush(stderr);
+        std::_Exit(ExitPlatformConfig);
+    }
+    {
+        std::lock_guard lock(gBackendMutex);
+        gBackend = backend.get();
+        gDisplayReady = true;
+        gDisplayReadyCv.notify_all();
+    }
+    display::Framebuffer fb(width, height, display::colors::Desktop);
+    bool interactive = backend->Interactive();
+    for (;;) {
+        if (gStopDisplay) { // also when the stop came before the backend was there to wake
+            EndDisplayThread(backend);
+            return;
+        }
+        bool dirty;
+        {
+            std::lock_guard lock(State().mutex);
+            dirty = State().desktopDirty;
+        }
+        if (dirty) {
+            ComposeDesktop(fb);
+            backend->Present(fb, {});
+            NoteNewActiveWindow();
+        }
+        display::InputEvent ev;
+        bool got = backend->WaitEvent(ev, -1);
+        if (gStopDisplay) {
+            EndDisplayThread(backend);
+            return;
+        }
+        if (!got) {
+            NoteNewActiveWindow();
+            continue;
+        }
+        if (ev.kind == display::InputEvent::Quit) {
+            // The person closed the desktop: the machine is switched off.
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        if (interactive) RouteInput(ev, true);
+    }
+}
+
+} // namespace
+
+void StopDisplay() {
+    Runner().Stop();
+}
+
+void WaitForDisplay() {
+    std::unique_lock lock(gBackendMutex);
+    gDisplayReadyCv.wait(lock, [] { return gDisplayReady; });
+}
+
+void WakeDisplay() {
+    std::lock_guard lock(gBackendMutex);
+    if (gBackend) gBackend->Wake();
+}
+
+void StartDesktopOnce() {
+    std::call_once(gStartOnce, [] {
+        int w, h;
+        {
+            std::lock_guard lock(State().mutex);
+            w = State().screenWidth;
+            h = State().screenHeight;
+        }
+        const char* disp = std::getenv("OS2_DISPLAY");
+        const char* input = std::getenv("OS2_INPUT");
+        bool none = disp && std::strcmp(disp, "none") == 0;
+        OpenRecorderFromEnvironment();
+        if (none) SetDisplayReady();
+        if (!none) {
+            std::string error;
+            display::BackendKind kind = display::ChooseBackendKind(error);
+            if (!error.empty()) {
+                std::fprintf(stderr, "kvinst: %s\n", error.c_str());
+                std::fflush(stderr);
+                std::_Exit(ExitPlatformConfig);
+            }
+            if (const std::string font = display::MissingFontFile(); !font.empty()) {
+                std::fprintf(stderr, "kvinst: font %s not found (install fonts-wine)\n",
+                             font.c_str());
+                std::fflush(stderr);
+                std::_Exit(ExitPlatformConfig);
+            }
+            if (kind == display::BackendKind::Headless && !(input && *input)) {
+                std::fprintf(stderr,
+                             "kvinst: the headless display needs an input script: set OS2_INPUT to "
+                             "a script file, or run with a display (DISPLAY or OS2_DISPLAY=sdl)\n");
+                std::fflush(stderr);
+                std::_Exit(ExitNoInput);
+            }
+            Runner().thread = std::thread(DisplayThread, w, h);
+        }
+        if (input && *input) StartScriptPlayer(input);
+    });
+}
+
+} // namespace pm
