@@ -20,6 +20,7 @@ SWP PositionOf(HWND control) {
 ULONG StretchControlOf(WizardPage page) {
     switch (page) {
     case Welcome:
+    case InstallType:
         return ID_TEXT_2;
     case Licence:
         return ID_LICENCE_TEXT;
@@ -31,8 +32,6 @@ ULONG StretchControlOf(WizardPage page) {
     case DownloadSite:
     case Completion:
         return ID_PAGE_TEXT;
-    case InstallType:
-        return ID_TEXT_2;
     case Destination:
         return ID_DIRECTORY_LIST;
     case Ready:
