@@ -31,12 +31,17 @@ struct PaintNode {
 void PaintTree(display::Framebuffer& fb, HWND hwnd, display::Rect clip, LONG ox, LONG oy) {
     std::vector<PaintNode> kids;
     LONG cx = 0, cy = 0;
+    LONG border = 0, title = 0; // a frame's own parts, which its children never paint over
     {
         std::lock_guard lock(State().mutex);
         Window* w = FindLocked(hwnd);
         if (!w) return;
         cx = w->cx;
         cy = w->cy;
+        if (w->frameFlags) {
+            border = FrameBorderWidth(w->frameFlags);
+            title = TitleBarHeight(w->frameFlags);
+        }
         // A minimised frame is its icon alone.
         bool icon = w->parent == HWND_DESKTOP && (w->style & WS_MINIMIZED);
         for (HWND c : icon ? std::vector<HWND>{} : PaintOrderLocked(w)) {
@@ -55,8 +60,13 @@ void PaintTree(display::Framebuffer& fb, HWND hwnd, display::Rect clip, LONG ox,
     tlsContexts.push_back(&ctx);
     CallProc(hwnd, WM_PAINT, nullptr, nullptr);
     tlsContexts.pop_back();
+    // A control placed under the title bar (a dialog's units are small with some fonts) must not
+    // paint over the caption.
+    const display::Rect inside = display::Intersect(
+        mine, display::MakeRect(ox + border, oy + border, static_cast<int>(cx - 2 * border),
+                                static_cast<int>(cy - 2 * border - title)));
     for (const PaintNode& k : kids)
-        PaintTree(fb, k.hwnd, mine, ox + k.x, oy + k.y);
+        PaintTree(fb, k.hwnd, inside, ox + k.x, oy + k.y);
 }
 
 } // namespace
