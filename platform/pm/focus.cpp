@@ -88,9 +88,31 @@ void ScreenOriginLocked(const Window* w, LONG& x, LONG& y) {
     }
 }
 
+// A visible system-modal window other than w, which then may not become active.
+Window* BlockingModalLocked(const Window* w) {
+    for (HWND h : State().topLevels) {
+        Window* m = FindLocked(h);
+        if (m && m != w && m->systemModal && (m->style & WS_VISIBLE)) return m;
+    }
+    return nullptr;
+}
+
 void SetActiveLocked(HWND top, HWND wantFocus) {
     auto& st = State();
     Window* w = FindLocked(top);
+    // While a system-modal box is up nothing else becomes active, also not a window another
+    // thread opens meanwhile: it waits behind the box, with the focus it asked for kept for
+    // when the box has gone.
+    if (Window* modal = w ? BlockingModalLocked(w) : nullptr) {
+        if (wantFocus && wantFocus != top) w->lastFocus = wantFocus;
+        auto& order = st.topLevels;
+        if (auto it = std::find(order.begin(), order.end(), modal->hwnd); it != order.end()) {
+            order.erase(it);
+            order.push_back(modal->hwnd);
+        }
+        st.desktopDirty = true;
+        return;
+    }
     HWND newFocus = 0;
     if (w) {
         newFocus = wantFocus;

@@ -276,4 +276,38 @@ TEST_F(MessageThreading, MessageBoxFromAWorkerRunsOnTheWorkersQueue) {
     EXPECT_EQ(answer, static_cast<ULONG>(MBID_NO));
 }
 
+TEST_F(MessageThreading, ASystemModalBoxStaysActiveWhileAnotherThreadOpensADialog) {
+    std::atomic<HWND> box{0};
+    std::atomic<bool> dialogOpened{false};
+    std::thread worker([&] {
+        PmThread t;
+        std::thread presser([&] {
+            while (!box) {
+                HWND a = WinQueryActiveWindow(HWND_DESKTOP);
+                if (a && WinWindowFromID(a, MBID_NO)) box = a;
+                std::this_thread::yield();
+            }
+            while (!dialogOpened)
+                std::this_thread::yield();
+            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(MBID_NO), nullptr);
+        });
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Delete?", "Title", 0,
+                      MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE);
+        presser.join();
+    });
+    while (!box)
+        std::this_thread::yield();
+    // The main thread opens a dialog meanwhile, as a wizard page opening behind an error box.
+    HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, 0, DLG_FORM, nullptr);
+    ASSERT_NE(dialog, NULLHANDLE);
+    WinShowWindow(dialog, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, dialog);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), box.load());
+    dialogOpened = true;
+    worker.join();
+    // Once the box has gone the dialog is the active window.
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+    WinDestroyWindow(dialog);
+}
+
 } // namespace
