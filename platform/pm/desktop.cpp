@@ -60,15 +60,13 @@ void ComposeDesktop(display::Framebuffer& fb) {
         std::lock_guard slock(w.surface->mutex);
         const display::Framebuffer& s = w.surface->fb;
         w.surface->fresh = false;
+        // The part of the surface's columns that lies on the screen, copied row by row.
+        const int from = std::max<int>(0, -w.x);
+        const int to = std::min<int>({s.Width(), static_cast<int>(w.cx), fb.Width() - w.x});
         for (int y = 0; y < std::min<int>(s.Height(), w.cy); ++y) {
             int sy = w.y + y;
-            if (sy < 0 || sy >= fb.Height()) continue;
-            const display::Color* src = s.Row(y);
-            display::Color* dst = fb.Row(sy);
-            for (int x = 0; x < std::min<int>(s.Width(), w.cx); ++x) {
-                int sx = w.x + x;
-                if (sx >= 0 && sx < fb.Width()) dst[sx] = src[x];
-            }
+            if (sy < 0 || sy >= fb.Height() || from >= to) continue;
+            std::copy(s.Row(y) + from, s.Row(y) + to, fb.Row(sy) + w.x + from);
         }
     }
     fb.AddDamage(fb.Bounds());

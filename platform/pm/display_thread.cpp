@@ -90,10 +90,15 @@ void DisplayThread(int width, int height) {
         {
             std::lock_guard lock(State().mutex);
             dirty = State().desktopDirty;
+            // Nobody looks at a headless desktop between screenshots, and each screenshot
+            // composes its own picture: composing here would only cost time.
+            if (!interactive) State().desktopDirty = false;
         }
         if (dirty) {
-            ComposeDesktop(fb);
-            backend->Present(fb, {});
+            if (interactive) {
+                ComposeDesktop(fb);
+                backend->Present(fb, {});
+            }
             NoteNewActiveWindow();
         }
         display::InputEvent ev;

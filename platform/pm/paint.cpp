@@ -73,18 +73,24 @@ void PaintTree(display::Framebuffer& fb, HWND hwnd, display::Rect clip, LONG ox,
 
 void PaintPending(Queue* q) {
     auto& st = State();
-    std::vector<std::pair<HWND, std::shared_ptr<Surface>>> todo;
+    struct Pending {
+        HWND hwnd;
+        std::shared_ptr<Surface> surface;
+        display::Rect invalid; // empty: all of it
+    };
+    std::vector<Pending> todo;
     {
         std::lock_guard lock(st.mutex);
         for (HWND h : st.topLevels) {
             Window* w = FindLocked(h);
             if (w && w->queue == q && w->needsPaint && (w->style & WS_VISIBLE)) {
                 w->needsPaint = false;
-                todo.emplace_back(h, w->surface);
+                todo.push_back({h, w->surface, w->invalid});
+                w->invalid = {};
             }
         }
     }
-    for (auto& [h, surface] : todo) {
+    for (auto& [h, surface, invalid] : todo) {
         LONG cx, cy;
         {
             std::lock_guard lock(st.mutex);
@@ -95,9 +101,12 @@ void PaintPending(Queue* q) {
         }
         {
             std::lock_guard slock(surface->mutex);
-            if (surface->fb.Width() != cx || surface->fb.Height() != cy)
+            const bool resized = surface->fb.Width() != cx || surface->fb.Height() != cy;
+            if (resized)
                 surface->fb = display::Framebuffer(cx, cy, display::colors::DialogBackground);
-            PaintTree(surface->fb, h, surface->fb.Bounds(), 0, 0);
+            display::Rect clip = surface->fb.Bounds();
+            if (!resized && !invalid.Empty()) clip = display::Intersect(invalid, clip);
+            PaintTree(surface->fb, h, clip, 0, 0);
             surface->fresh = true;
         }
         NotifyDesktopChanged();

@@ -78,6 +78,7 @@ struct Window {
     HPOINTER icon = 0;
     // top-level windows
     bool needsPaint = false;
+    display::Rect invalid; // what needs painting, in the window's own coordinates; empty: all
     std::shared_ptr<Surface> surface;
     HWND lastFocus = 0;
     // The size and place a minimised or maximised frame returns to.

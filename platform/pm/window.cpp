@@ -47,6 +47,14 @@ void OffsetInTopLevelLocked(const Window* w, LONG& x, LONG& y) {
 void InvalidateLocked(Window* w) {
     Window* top = TopLevelOfLocked(w);
     if (!top) return;
+    // Only the window's own rectangle is painted again: a progress step repaints its bar, not
+    // the whole page under it. An empty rectangle still stands for the whole window.
+    LONG x = 0, y = 0;
+    OffsetInTopLevelLocked(w, x, y);
+    const display::Rect mine = display::MakeRect(x, y, std::max<LONG>(w->cx, 1),
+                                                 std::max<LONG>(w->cy, 1));
+    const bool whole = w == top || (top->needsPaint && top->invalid.Empty());
+    top->invalid = whole ? display::Rect{} : display::Union(top->invalid, mine);
     top->needsPaint = true;
     if (top->queue) top->queue->cv.notify_all();
 }

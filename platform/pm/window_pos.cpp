@@ -128,6 +128,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         if (w->parent == HWND_DESKTOP) {
             st.desktopDirty = true;
             w->needsPaint = true;
+            w->invalid = {}; // all of it
             if (w->queue) w->queue->cv.notify_all();
         } else if (Window* p = FindLocked(w->parent)) {
             InvalidateLocked(p);
