@@ -4,12 +4,11 @@
 #include <cstring>
 
 std::int64_t FindBytes(std::string_view text, const std::uint8_t* window, std::size_t length) {
-    if (text.size() > length) return -1;
-    for (std::size_t i = 0; i + text.size() <= length; ++i) {
-        if (std::memcmp(window + i, text.data(), text.size()) == 0)
-            return static_cast<std::int64_t>(i);
-    }
-    return -1;
+    // The library's search skips ahead on the first byte; a byte-by-byte compare at every
+    // position made each package selection a noticeable part of an installation.
+    const std::string_view bytes(reinterpret_cast<const char*>(window), length);
+    const std::size_t at = bytes.find(text);
+    return at == std::string_view::npos ? -1 : static_cast<std::int64_t>(at);
 }
 
 std::int64_t FindInExecutable(PayloadReader& self, std::string_view marker) {

@@ -202,7 +202,10 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     }
     // Truncate and size only once the open is known not to conflict with another.
     if (action == FILE_TRUNCATED || created) {
-        if (::ftruncate(file->fd, static_cast<off_t>(cbFile)) != 0) rc = cp::ErrorFromErrno(errno);
+        // A new file is empty already; cutting it to zero anyway makes ext4 flush it on close.
+        const bool sized = !(created && cbFile == 0);
+        if (sized && ::ftruncate(file->fd, static_cast<off_t>(cbFile)) != 0)
+            rc = cp::ErrorFromErrno(errno);
         if (!rc) rc = cp::SetAttributes(path.host, ulAttribute & ~FILE_DIRECTORY);
         if (rc) {
             DosClose(*phf);
