@@ -4,6 +4,7 @@
 #   window_e2e.sh BINARY_DIR
 # Skipped (exit 77) where Xvfb or xdotool is missing.
 set -eu
+. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 for tool in xvfb-run xdotool; do
@@ -18,17 +19,7 @@ trap 'rm -rf "$work"' EXIT
 machine=$work/machine
 "$bin/os2machine" create "$machine" >/dev/null
 sed -i 's|^installed = .*|installed = []|' "$machine/machine.toml"
-cat >>"$machine/machine.toml" <<'EOF'
-[[pci.function]]
-bus = 1
-slot = 0
-function = 0
-vendor = 0x1002
-device = 0x4754
-class = 0x03
-subclass = 0x00
-command = 0x0007
-EOF
+supported_adapter "$machine/machine.toml"
 
 # The driver below runs inside the X session: it starts the installer, waits for each page by
 # the screenshot the window system saves when a page becomes active, and clicks where the page

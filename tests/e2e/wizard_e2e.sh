@@ -5,6 +5,7 @@
 # Each case makes a machine with os2machine, plays a script and checks the exit code, the files,
 # the install log, CONFIG.SYS, the desktop objects and the machine's events.
 set -eu
+. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 case_name=$2
@@ -50,20 +51,6 @@ set_toml() { # set_toml KEY VALUE: replaces the line "KEY = ..."
     sed -i "s|^$1 = .*|$1 = $2|" "$machine/machine.toml"
 }
 
-# A display adapter the product's driver table lists as supported: no warning on Welcome.
-supported_adapter() {
-    cat >>"$machine/machine.toml" <<'EOF'
-[[pci.function]]
-bus = 1
-slot = 0
-function = 0
-vendor = 0x1002
-device = 0x4754
-class = 0x03
-subclass = 0x00
-command = 0x0007
-EOF
-}
 
 no_ftp_library() { set_toml installed '[]'; }
 
@@ -228,7 +215,7 @@ express_reboot_now)
     done ;;
 express_reboot_later)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     welcome_next; accept_licence; express; finish 368
     run 0
@@ -236,7 +223,7 @@ express_reboot_later)
     if events | grep -q 'restart requested'; then fail "Reboot later requested a restart"; fi ;;
 boot_drive_d)
     make_machine --boot D
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     keep_config D
     welcome_next; accept_licence
@@ -249,7 +236,7 @@ boot_drive_d)
     [ -f "$drives/D/CONFIG.ORV" ] || fail "no D:\\CONFIG.ORV" ;;
 custom_browse)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     add_drive D 500
     add_drive E 800
@@ -278,7 +265,7 @@ custom_browse)
     if events | grep -qi 'setup.cmd'; then fail "the setup script ran though declined"; fi ;;
 driver_loaded)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     set_toml loaded '["ZIZORO.DLL"]'
     welcome_next; accept_licence
@@ -291,7 +278,7 @@ driver_loaded)
     events | grep -i 'setup.cmd' | grep -q 'orv' || fail "no setup script session" ;;
 licence_not_ticked)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     welcome_next
     run 0 "wait 331" "click 371" "wait msgbox" \
         "expect msgbox \"Please click the I agree checkmark when you have read the license and agree.\"" \
@@ -300,7 +287,7 @@ licence_not_ticked)
     [ ! -e "$drives/C/OS2/INSTALL/KVINST.LOG" ] || fail "a log was written" ;;
 update_newer)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     ftp_server "[update]" "version=7.2.0" "date=30.11.2026" "location1=Kelvane Europe" \
         "location2=Kelvane America" "location3=Mirror Three" "location4=Mirror Four"
     welcome_next; accept_licence
@@ -320,14 +307,14 @@ update_newer)
     [ -f "$drives/C/zader2.ini" ] || fail "the description was not fetched into C:\\" ;;
 update_same_version)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     ftp_server "version=7.1.0" "date=01.01.2026"
     welcome_next; accept_licence
     run 0 "wait 332" "click 371" "wait 336" "click 370" \
         "wait 332" "expect checked 362" "click 258" ;;
 update_no_server)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     ftp_host "127.0.0.1:9" # nothing listens on the discard port
     welcome_next; accept_licence
     say "wait 332" "click 371" "wait msgbox" \
@@ -338,7 +325,7 @@ update_no_server)
     [ -f "$drives/C/ORV/qzoption.exe" ] || fail "the failed check stopped the installation" ;;
 exit_on_a_page)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     keep_config C
     welcome_next; accept_licence
@@ -350,7 +337,7 @@ abort_undo_yes | abort_undo_no)
     # A copy of a member newer than the package's makes the extraction ask; Cancel aborts the
     # running installation, exactly as "Exit Installation" during it does.
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     keep_config C
     mkdir -p "$drives/C/ORV"
@@ -414,7 +401,7 @@ keyboard_only)
     # Every page driven by keys alone: the focus each page opens with, Tab, the arrows, Space
     # and Enter; Escape changes nothing.
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     add_drive D 500
     mkdir -p "$drives/D/APPS"
@@ -431,13 +418,13 @@ keyboard_only)
     if events | grep -q 'restart requested'; then fail "Reboot later requested a restart"; fi ;;
 readme_viewer)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     run 0 "wait 330" "click 359" "close" "wait 330" "expect enabled 359" "expect enabled 371" \
         "click 359" "close" "wait 330" "click 371" "wait 331" "click 258"
     [ ! -e "$drives/C/readme.txt" ] || fail "readme.txt was left in C:\\" ;;
 corrupt_package)
     make_machine
-    supported_adapter
+    supported_adapter "$machine/machine.toml"
     no_ftp_library
     # Flip one byte inside the data of package 1's first member.
     cp "$installer" "$work/installer"
