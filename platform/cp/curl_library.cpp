@@ -8,8 +8,7 @@ namespace cp {
 
 namespace {
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& function) {
+template <class Function> bool Resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
 }

@@ -30,20 +30,17 @@ public:
     // curl_easy_setopt reads its third argument as the type the option's number range stands
     // for; the value is passed as exactly that type, and a value of another kind is refused
     // instead of being misread.
-    template <class T>
-    CURLcode SetOption(CURL* curl, CURLoption option, T value) const {
+    template <class T> CURLcode SetOption(CURL* curl, CURLoption option, T value) const {
         const int category = option / 10000 * 10000;
         if constexpr (std::is_integral_v<T>) {
             if (category == CURLOPTTYPE_LONG) return easySetopt_(curl, option, long(value));
-            if (category == CURLOPTTYPE_OFF_T)
-                return easySetopt_(curl, option, curl_off_t(value));
+            if (category == CURLOPTTYPE_OFF_T) return easySetopt_(curl, option, curl_off_t(value));
         } else if constexpr (std::is_null_pointer_v<T> ||
                              (std::is_pointer_v<T> &&
                               !std::is_function_v<std::remove_pointer_t<T>>)) {
             if (category == CURLOPTTYPE_OBJECTPOINT || category == CURLOPTTYPE_BLOB)
                 return easySetopt_(curl, option, static_cast<const void*>(value));
-        } else if constexpr (std::is_pointer_v<T> &&
-                             std::is_function_v<std::remove_pointer_t<T>>) {
+        } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
             if (category == CURLOPTTYPE_FUNCTIONPOINT) return easySetopt_(curl, option, value);
         }
         return CURLE_BAD_FUNCTION_ARGUMENT;

@@ -116,15 +116,15 @@ public:
             mode.h >= 2 * height_)
             scale = std::min(mode.w / width_, mode.h / height_);
         window_ = sdl_.CreateWindow("OS/2 desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width_ * scale, height_ * scale, SDL_WINDOW_ALLOW_HIGHDPI);
+                                    width_ * scale, height_ * scale, SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return Fail(error, "cannot open the desktop window");
         renderer_ = sdl_.CreateRenderer(window_, -1, 0);
         if (!renderer_) return Fail(error, "cannot draw into the desktop window");
         // Logical size: SDL scales the picture and maps mouse positions back to desktop pixels.
         sdl_.RenderSetLogicalSize(renderer_, width_, height_);
         sdl_.RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     width_, height_);
+        texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!texture_) return Fail(error, "cannot create the desktop texture");
         wakeEvent_ = sdl_.RegisterEvents(1);
         if (wakeEvent_ == static_cast<Uint32>(-1)) return Fail(error, "cannot register SDL events");

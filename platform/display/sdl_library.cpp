@@ -13,8 +13,7 @@ constexpr const char* kSdlSoname = "libSDL2-2.0.so.0";
 template <class Function>
 bool Resolve(void* library, const char* name, Function& function, std::string& error) {
     function = reinterpret_cast<Function>(dlsym(library, name));
-    if (function == nullptr && error.empty())
-        error = std::string(kSdlSoname) + " lacks " + name;
+    if (function == nullptr && error.empty()) error = std::string(kSdlSoname) + " lacks " + name;
     return function != nullptr;
 }
 
@@ -29,8 +28,7 @@ const SdlLibrary* LoadSdlLibrary(std::string& error) {
         void* handle = dlopen(kSdlSoname, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* why = dlerror();
-            loadError = std::string("cannot load SDL2: ") +
-                        (why ? why : "unknown reason");
+            loadError = std::string("cannot load SDL2: ") + (why ? why : "unknown reason");
             return;
         }
         bool all = true;
