@@ -1,5 +1,6 @@
 #include "ftp_client.h"
 
+#include "curl_library.h"
 #include "drive_paths.h"
 #include "file_kinds.h"
 #include "machine_config.h"
@@ -7,7 +8,6 @@
 #include "os2_stdio.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,18 +67,9 @@ bool HasControlCharacters(const std::string& text) {
     return false;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // ftp://address:port/seg1/seg2 with every segment escaped, so that nothing in the remote name
 // can add a query, a fragment or another host to the URL.
-std::optional<std::string> BuildUrl(CURL* curl, const std::string& hostPort,
+std::optional<std::string> BuildUrl(const CurlLibrary& lib, CURL* curl, const std::string& hostPort,
                                     const std::string& remotePath) {
     // A leading "/" names the server's root, not the login directory: "%2F" makes curl start
     // with "CWD /".
@@ -94,11 +85,10 @@ std::optional<std::string> BuildUrl(CURL* curl, const std::string& hostPort,
         bool last = end == remotePath.size();
         if (!segment.empty() || last) {
             if (segment.empty()) return std::nullopt; // a directory is not a file to fetch
-            char* escaped = curl_easy_escape(curl, segment.c_str(), int(segment.size()));
-            if (escaped == nullptr) return std::nullopt;
+            auto escaped = lib.Escape(curl, segment);
+            if (!escaped) return std::nullopt;
             if (any || !absolute) url += "/";
-            url += escaped;
-            curl_free(escaped);
+            url += *escaped;
             any = true;
         }
         start = end + 1;
@@ -165,10 +155,11 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
     auto hostPort = MapFtpHost(request.host, hosts);
     if (!hostPort) return FtpError::UnknownHost;
 
-    InitCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlLibrary* lib = CurlLibrary::Get();
+    if (lib == nullptr) return FtpError::NoLibrary;
+    auto curl = lib->NewEasy();
     if (!curl) return FtpError::Transfer;
-    auto url = BuildUrl(curl.get(), *hostPort, request.remotePath);
+    auto url = BuildUrl(*lib, curl.get(), *hostPort, request.remotePath);
     if (!url) return FtpError::BadArgument;
 
     // The temporary lies beside the target so that the final rename stays on one file system.
@@ -195,30 +186,36 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
         !CopyInto(hostTarget, temp.get()))
         return discard(FtpError::LocalFile);
 
+    // Every option is checked: one that did not take could leave the transfer less confined.
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url->c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_PROXY, ""); // no proxy from the host's environment
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
+    CURLcode set = CURLE_OK;
+    auto option = [&](CURLoption name, auto value) {
+        if (set == CURLE_OK) set = lib->SetOption(c, name, value);
+    };
+    option(CURLOPT_URL, url->c_str());
+    option(CURLOPT_PROTOCOLS_STR, "ftp");
+    option(CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+    option(CURLOPT_PROXY, ""); // no proxy from the host's environment
+    option(CURLOPT_NOSIGNAL, 1L);
+    option(CURLOPT_NOPROGRESS, 1L);
     // The data connection goes to the address of the control connection, never elsewhere.
-    curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts.totalMs);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, (timeouts.totalMs + 999) / 1000);
-    curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
-    if (!request.account.empty()) curl_easy_setopt(c, CURLOPT_FTP_ACCOUNT, request.account.c_str());
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, request.binary ? 0L : 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, temp.get());
+    option(CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    option(CURLOPT_FTPPORT, nullptr);
+    option(CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
+    option(CURLOPT_TIMEOUT_MS, timeouts.totalMs);
+    option(CURLOPT_SERVER_RESPONSE_TIMEOUT, (timeouts.totalMs + 999) / 1000);
+    option(CURLOPT_USERNAME, request.user.c_str());
+    option(CURLOPT_PASSWORD, request.password.c_str());
+    if (!request.account.empty()) option(CURLOPT_FTP_ACCOUNT, request.account.c_str());
+    option(CURLOPT_TRANSFERTEXT, request.binary ? 0L : 1L);
+    option(CURLOPT_WRITEFUNCTION, &WriteToFile);
+    option(CURLOPT_WRITEDATA, temp.get());
+    if (set != CURLE_OK) return discard(FtpError::Transfer);
 
-    CURLcode code = curl_easy_perform(c);
+    CURLcode code = lib->Perform(c);
     if (code != CURLE_OK) return discard(FromCurl(code));
     long response = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
+    lib->GetInfo(c, CURLINFO_RESPONSE_CODE, &response);
     if (response >= 400) return discard(FtpError::RemoteFile);
 
     std::FILE* f = temp.release();

@@ -1,7 +1,7 @@
-// The transfer of the FTPAPI module ("ftpget"), on libcurl: binary or ASCII fetch of one file
-// into a temporary beside the target, renamed over it only when the whole file arrived. Host
-// names go through the machine's [network] hosts; nothing else is contacted except a literal
-// loopback address.
+// The transfer of the FTPAPI module ("ftpget"), on libcurl (loaded on the first fetch): binary or
+// ASCII fetch of one file into a temporary beside the target, renamed over it only when the whole
+// file arrived. Host names go through the machine's [network] hosts; nothing else is contacted
+// except a literal loopback address.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +22,7 @@ enum class FtpError {
     Timeout,     // the server stayed silent past the limits
     LocalFile,   // the local target could not be written
     Transfer,    // anything else the transfer reported
+    NoLibrary,   // libcurl could not be loaded
 };
 
 struct FtpTimeouts {

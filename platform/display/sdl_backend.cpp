@@ -2,8 +2,7 @@
 #include "backend.h"
 #include "cp850.h"
 #include "event_queue.h"
-
-#include <SDL.h>
+#include "sdl_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,40 +94,41 @@ int PmButton(Uint8 sdlButton) {
 
 class SdlBackend final : public DisplayBackend {
 public:
-    SdlBackend(int width, int height) : width_(width), height_(height) {}
+    SdlBackend(const SdlLibrary& sdl, int width, int height)
+        : sdl_(sdl), width_(width), height_(height) {}
     ~SdlBackend() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (texture_) sdl_.DestroyTexture(texture_);
+        if (renderer_) sdl_.DestroyRenderer(renderer_);
+        if (window_) sdl_.DestroyWindow(window_);
+        if (videoInit_) sdl_.QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Open(std::string& error) {
         // The installer owns its signals; SDL must not turn Ctrl-C into a window close.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start SDL video");
+        sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        if (sdl_.InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start SDL video");
         videoInit_ = true;
         // A desktop that would look tiny on a large host screen is scaled by a whole factor.
         int scale = 1;
         SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * width_ &&
+        if (sdl_.GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * width_ &&
             mode.h >= 2 * height_)
             scale = std::min(mode.w / width_, mode.h / height_);
-        window_ = SDL_CreateWindow("OS/2 desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width_ * scale, height_ * scale, SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = sdl_.CreateWindow("OS/2 desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width_ * scale, height_ * scale, SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return Fail(error, "cannot open the desktop window");
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        renderer_ = sdl_.CreateRenderer(window_, -1, 0);
         if (!renderer_) return Fail(error, "cannot draw into the desktop window");
         // Logical size: SDL scales the picture and maps mouse positions back to desktop pixels.
-        SDL_RenderSetLogicalSize(renderer_, width_, height_);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     width_, height_);
+        sdl_.RenderSetLogicalSize(renderer_, width_, height_);
+        sdl_.RenderSetIntegerScale(renderer_, SDL_TRUE);
+        texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!texture_) return Fail(error, "cannot create the desktop texture");
-        wakeEvent_ = SDL_RegisterEvents(1);
+        wakeEvent_ = sdl_.RegisterEvents(1);
         if (wakeEvent_ == static_cast<Uint32>(-1)) return Fail(error, "cannot register SDL events");
-        SDL_StartTextInput();
+        sdl_.StartTextInput();
         return true;
     }
 
@@ -142,19 +142,19 @@ public:
             SDL_Rect dst{r.xLeft, height_ - r.yTop, r.Width(), r.Height()};
             void* pixels = nullptr;
             int pitch = 0;
-            if (SDL_LockTexture(texture_, &dst, &pixels, &pitch) != 0) continue;
+            if (sdl_.LockTexture(texture_, &dst, &pixels, &pitch) != 0) continue;
             for (int row = 0; row < r.Height(); ++row) {
                 const Color* src = fb.Row(r.yTop - 1 - row) + r.xLeft;
                 std::memcpy(static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch,
                             src, static_cast<std::size_t>(r.Width()) * sizeof(Color));
             }
-            SDL_UnlockTexture(texture_);
+            sdl_.UnlockTexture(texture_);
         }
         Redraw();
     }
 
     bool WaitEvent(InputEvent& ev, int timeoutMs) override {
-        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(std::max(timeoutMs, 0));
+        Uint32 deadline = sdl_.GetTicks() + static_cast<Uint32>(std::max(timeoutMs, 0));
         for (;;) {
             bool woken = false;
             if (queue_.TryTake(ev, woken)) return true;
@@ -162,14 +162,14 @@ public:
             SDL_Event e;
             int got;
             if (timeoutMs < 0) {
-                got = SDL_WaitEvent(&e);
+                got = sdl_.WaitEvent(&e);
             } else {
-                Sint32 left = static_cast<Sint32>(deadline - SDL_GetTicks());
+                Sint32 left = static_cast<Sint32>(deadline - sdl_.GetTicks());
                 if (left < 0) return false;
-                got = SDL_WaitEventTimeout(&e, left);
+                got = sdl_.WaitEventTimeout(&e, left);
             }
             if (!got) {
-                if (timeoutMs >= 0 && static_cast<Sint32>(deadline - SDL_GetTicks()) <= 0)
+                if (timeoutMs >= 0 && static_cast<Sint32>(deadline - sdl_.GetTicks()) <= 0)
                     return false;
                 continue;
             }
@@ -190,22 +190,21 @@ public:
 
 private:
     bool Fail(std::string& error, const char* what) {
-        error = std::string(what) + ": " + SDL_GetError();
+        error = std::string(what) + ": " + sdl_.GetError();
         return false;
     }
 
     void PushWake() {
-        SDL_Event e;
-        SDL_zero(e);
+        SDL_Event e{}; // SDL_zero would need SDL_memset from the library
         e.type = wakeEvent_;
-        SDL_PushEvent(&e);
+        sdl_.PushEvent(&e);
     }
 
     void Redraw() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        sdl_.RenderClear(renderer_);
+        sdl_.RenderCopy(renderer_, texture_, nullptr, nullptr);
+        sdl_.RenderPresent(renderer_);
     }
 
     Point pointer_{0, 0}; // where the mouse was last seen, for the wheel
@@ -236,13 +235,13 @@ private:
             ev.kind = InputEvent::Wheel;
             ev.wheel = notches;
             ev.pos = pointer_;
-            ev.modifiers = Modifiers(SDL_GetModState());
+            ev.modifiers = Modifiers(sdl_.GetModState());
             return true;
         }
         case SDL_MOUSEMOTION:
             ev.kind = InputEvent::MouseMove;
             ev.pos = pointer_ = ToPm(e.motion.x, e.motion.y);
-            ev.modifiers = Modifiers(SDL_GetModState());
+            ev.modifiers = Modifiers(sdl_.GetModState());
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -254,7 +253,7 @@ private:
                           ? InputEvent::MouseDoubleClick
                           : InputEvent::MouseDown;
             ev.pos = pointer_ = ToPm(e.button.x, e.button.y);
-            ev.modifiers = Modifiers(SDL_GetModState());
+            ev.modifiers = Modifiers(sdl_.GetModState());
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -287,7 +286,7 @@ private:
             }
             ev.kind = InputEvent::Char;
             ev.ch = static_cast<std::uint8_t>(cp[0]);
-            ev.modifiers = Modifiers(SDL_GetModState()) & ModShift;
+            ev.modifiers = Modifiers(sdl_.GetModState()) & ModShift;
             return true;
         }
         default:
@@ -295,6 +294,7 @@ private:
         }
     }
 
+    const SdlLibrary& sdl_;
     int width_;
     int height_;
     bool videoInit_ = false;
@@ -312,7 +312,9 @@ std::unique_ptr<DisplayBackend> CreateSdlBackend(int width, int height, std::str
         error = "the desktop has no size";
         return nullptr;
     }
-    auto backend = std::make_unique<SdlBackend>(width, height);
+    const SdlLibrary* sdl = LoadSdlLibrary(error);
+    if (sdl == nullptr) return nullptr;
+    auto backend = std::make_unique<SdlBackend>(*sdl, width, height);
     if (!backend->Open(error)) return nullptr;
     return backend;
 }
