@@ -96,18 +96,29 @@ std::optional<fs::path> LinkTarget(const fs::path& link) {
     return at;
 }
 
+// An entry of a folder as found, with what lstat said of it.
+struct FoundEntry {
+    std::string name;
+    struct stat st;
+};
+
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
 // (in sorted order, for stable results) that differs only in ASCII case.
-std::optional<std::string> FindEntry(const fs::path& folder, const std::string& wanted) {
-    struct stat st;
-    if (::lstat((folder / wanted).c_str(), &st) == 0) return wanted;
+std::optional<FoundEntry> FindEntry(const fs::path& folder, const std::string& wanted) {
+    FoundEntry found;
+    if (::lstat((folder / wanted).c_str(), &found.st) == 0) {
+        found.name = wanted;
+        return found;
+    }
     std::error_code error;
     std::optional<std::string> best;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (EqualsIgnoringCase(name, wanted) && (!best || name < *best)) best = std::move(name);
     }
-    return best;
+    if (!best || ::lstat((folder / *best).c_str(), &found.st) != 0) return std::nullopt;
+    found.name = std::move(*best);
+    return found;
 }
 
 APIRET ResolveSelf(const std::string& text, ResolvedPath& out) {
@@ -197,7 +208,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         if (!exists) return ERROR_PATH_NOT_FOUND; // a folder on the way is missing
-        std::optional<std::string> found =
+        std::optional<FoundEntry> found =
             HasWildcards(names[i]) ? std::nullopt : FindEntry(current, names[i]);
         if (!found) {
             exists = false;
@@ -205,18 +216,21 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
             current /= names[i];
             continue;
         }
-        result.components.push_back(*found);
-        const fs::path entry = current / *found;
+        result.components.push_back(found->name);
+        const fs::path entry = current / found->name;
         std::error_code error;
-        if (fs::is_symlink(entry, error)) {
+        // lstat's answer serves for a plain entry; a link is judged by its target.
+        bool directory = S_ISDIR(found->st.st_mode);
+        if (S_ISLNK(found->st.st_mode)) {
             const std::optional<fs::path> target = LinkTarget(entry);
             if (!target || !InsideRoot(*target, root)) return ERROR_ACCESS_DENIED;
             current = *target;
             exists = fs::exists(current, error);
+            directory = exists && fs::is_directory(current, error);
         } else {
             current = entry;
         }
-        if (!last && exists && !fs::is_directory(current, error)) return ERROR_PATH_NOT_FOUND;
+        if (!last && exists && !directory) return ERROR_PATH_NOT_FOUND;
     }
     result.host = current;
     result.exists = exists;
