@@ -172,7 +172,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
                int decodeRuns) {
     std::size_t total = 0, files = 0;
     for (const auto& e : entries) {
-        total += e.data.size();
+        total += e.Size();
         files += e.IsDirectory() ? 0 : 1;
     }
     const double mb = total / 1e6;
@@ -279,7 +279,14 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (!folder.empty()) {
-        ok = RunCorpus(folder, ace::CollectTree(folder), level, decodeRuns);
+        // The corpus is held in memory, to time the codec rather than the disk.
+        auto entries = ace::CollectTree(folder);
+        for (auto& e : entries) {
+            if (e.source.empty()) continue;
+            e.data = ReadFile(e.source);
+            e.source.clear();
+        }
+        ok = RunCorpus(folder, entries, level, decodeRuns);
     } else {
         ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
         ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,28 @@ ToolRun Kvpack(const std::string& args, int timeoutSeconds = 0) {
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+// Runs kvpack directly (no shell in between) and returns the peak resident memory of that one
+// process in KiB, or -1 when it did not exit with status 0.
+long KvpackPeakKib(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {KV_BINARY_DIR "/kvpack"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
 }
 
 class TempDir {
@@ -247,6 +271,29 @@ TEST(KvpackAce, MembersClaimingHugeSizesAreListedAndFailQuickly) {
             << run.output;
     }
     EXPECT_FALSE(fs::exists(*dir / "out/f0.txt")); // the damaged members leave no file
+}
+
+// The tree is streamed through the encoder: a tree far larger than the memory the tool may take
+// must not be held whole. A sparse file costs no disk; level 1 keeps the run short.
+TEST(KvpackAce, CreateStreamsTheTreeInBoundedMemory) {
+    TempDir dir;
+    constexpr std::uintmax_t kTreeBytes = std::uintmax_t{256} << 20;
+    constexpr long kBoundKib = 64 * 1024;
+    fs::create_directories(*dir / "in/deep");
+    WriteFile(*dir / "in/a.txt", "a small file before the large one\n");
+    { std::ofstream(*dir / "in/deep/zeros.bin", std::ios::binary); }
+    fs::resize_file(*dir / "in/deep/zeros.bin", kTreeBytes);
+    const std::string archive = dir / "big.ace";
+    for (const char* mode : {"--solid", "--store"}) {
+        SCOPED_TRACE(mode);
+        const long peak =
+            KvpackPeakKib({"ace", "create", mode, "--level", "1", archive, dir / "in"});
+        ASSERT_GE(peak, 0) << "kvpack ace create failed";
+        EXPECT_LT(peak, kBoundKib);
+        const ToolRun test = Kvpack("ace test " + archive);
+        EXPECT_EQ(test.status, 0) << test.output;
+        EXPECT_NE(test.output.find("3 members OK"), std::string::npos) << test.output;
+    }
 }
 
 } // namespace
