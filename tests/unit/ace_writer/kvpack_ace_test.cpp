@@ -40,9 +40,9 @@ ToolRun Kvpack(const std::string& args, int timeoutSeconds = 0) {
     return run;
 }
 
-// Runs kvpack directly (no shell in between) and returns the peak resident memory of that one
-// process in KiB, or -1 when it did not exit with status 0.
-long KvpackPeakKib(const std::vector<std::string>& args) {
+// Runs kvpack directly, its address space limited to `limitBytes`; returns its exit status, or
+// -1 when it did not exit (killed, or not started).
+int KvpackWithMemoryLimit(const std::vector<std::string>& args, rlim_t limitBytes) {
     std::vector<std::string> all = {KV_BINARY_DIR "/kvpack"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -52,14 +52,14 @@ long KvpackPeakKib(const std::vector<std::string>& args) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
+        const struct rlimit limit = {limitBytes, limitBytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class TempDir {
@@ -273,12 +273,15 @@ TEST(KvpackAce, MembersClaimingHugeSizesAreListedAndFailQuickly) {
     EXPECT_FALSE(fs::exists(*dir / "out/f0.txt")); // the damaged members leave no file
 }
 
-// The tree is streamed through the encoder: a tree far larger than the memory the tool may take
-// must not be held whole. A sparse file costs no disk; level 1 keeps the run short.
+// The tree is streamed through the encoder: a tree four times larger than the address space the
+// tool may take must not be held whole. A sparse file costs no disk; level 1 keeps the run short.
 TEST(KvpackAce, CreateStreamsTheTreeInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
     TempDir dir;
     constexpr std::uintmax_t kTreeBytes = std::uintmax_t{256} << 20;
-    constexpr long kBoundKib = 64 * 1024;
+    constexpr rlim_t kLimitBytes = rlim_t{64} << 20;
     fs::create_directories(*dir / "in/deep");
     WriteFile(*dir / "in/a.txt", "a small file before the large one\n");
     { std::ofstream(*dir / "in/deep/zeros.bin", std::ios::binary); }
@@ -286,10 +289,9 @@ TEST(KvpackAce, CreateStreamsTheTreeInBoundedMemory) {
     const std::string archive = dir / "big.ace";
     for (const char* mode : {"--solid", "--store"}) {
         SCOPED_TRACE(mode);
-        const long peak =
-            KvpackPeakKib({"ace", "create", mode, "--level", "1", archive, dir / "in"});
-        ASSERT_GE(peak, 0) << "kvpack ace create failed";
-        EXPECT_LT(peak, kBoundKib);
+        ASSERT_EQ(KvpackWithMemoryLimit(
+                      {"ace", "create", mode, "--level", "1", archive, dir / "in"}, kLimitBytes),
+                  0);
         const ToolRun test = Kvpack("ace test " + archive);
         EXPECT_EQ(test.status, 0) << test.output;
         EXPECT_NE(test.output.find("3 members OK"), std::string::npos) << test.output;
