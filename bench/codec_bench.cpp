@@ -313,7 +313,8 @@ int main(int argc, char** argv) {
     } else {
         if (only.empty() || only == "headers+elf")
             ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
-        if (only.empty() || only == "mixed") ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
+        if (only.empty() || only == "mixed")
+            ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
     }
     return ok ? 0 : 1;
 }
