@@ -172,7 +172,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
                int decodeRuns) {
     std::size_t total = 0, files = 0;
     for (const auto& e : entries) {
-        total += e.data.size();
+        total += e.Size();
         files += e.IsDirectory() ? 0 : 1;
     }
     const double mb = total / 1e6;
@@ -228,8 +228,29 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
     const Other others[] = {{"gzip -9", "gzip -9 -c", raw + ".gz"},
                             {"bzip2 -9", "bzip2 -9 -c", raw + ".bz2"},
                             {"xz -9", "xz -9 -c", raw + ".xz"}};
+    // The same tree as tar writes it: what a user would otherwise download.
+    const fs::path tree = fs::path(dir) / "tree";
+    for (const auto& e : entries) {
+        std::string name = e.name;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (e.IsDirectory()) {
+            fs::create_directories(tree / name);
+            continue;
+        }
+        fs::create_directories((tree / name).parent_path());
+        std::ofstream(tree / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(e.data.data()),
+                   static_cast<std::streamsize>(e.data.size()));
+    }
     std::printf("corpus %s: %zu files, %zu bytes\n", label.c_str(), files, total);
     std::printf("  size:   ours %zu (level %d, solid)", archive.size(), level);
+    if (HaveCommand("tar") && HaveCommand("gzip")) {
+        const std::string tgz = std::string(dir) + "/tree.tar.gz";
+        TimeCommand("tar -C " + tree.string() + " -cf - . | gzip -9 -c > " + tgz, 1);
+        const auto size = fs::file_size(tgz);
+        std::printf("  tar|gzip -9 %ju (ours x%.3f)", static_cast<std::uintmax_t>(size),
+                    static_cast<double>(archive.size()) / size);
+    }
     Timing gzipWrite;
     for (const Other& o : others) {
         const std::string tool = std::string(o.name).substr(0, std::string(o.name).find(' '));
@@ -259,7 +280,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
         std::printf("  %s %.1f (%.1f) MB/s", tool, mb / t.wall, mb / t.cpu);
     }
     std::printf("\n");
-    fs::remove_all(dir);
+    if (!std::getenv("CODEC_BENCH_KEEP")) fs::remove_all(dir);
     return ok;
 }
 
@@ -268,10 +289,12 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
 int main(int argc, char** argv) {
     int level = 5;
     int decodeRuns = 5; // more for a profile of the decoder
-    std::string folder;
+    std::string folder, only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
             level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i]; // headers+elf or mixed
         else if (!std::strcmp(argv[i], "--decode-runs") && i + 1 < argc)
             decodeRuns = std::max(1, std::atoi(argv[++i]));
         else
@@ -279,10 +302,19 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (!folder.empty()) {
-        ok = RunCorpus(folder, ace::CollectTree(folder), level, decodeRuns);
+        // The corpus is held in memory, to time the codec rather than the disk.
+        auto entries = ace::CollectTree(folder);
+        for (auto& e : entries) {
+            if (e.source.empty()) continue;
+            e.data = ReadFile(e.source);
+            e.source.clear();
+        }
+        ok = RunCorpus(folder, entries, level, decodeRuns);
     } else {
-        ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
-        ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
+        if (only.empty() || only == "headers+elf")
+            ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
+        if (only.empty() || only == "mixed")
+            ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ace {
@@ -20,7 +21,14 @@ public:
         }
     }
 
-    std::uint64_t BitCount() const { return bytes_.size() * 8 + pendingCount_; }
+    std::uint64_t BitCount() const { return (taken_ + bytes_.size()) * 8 + pendingCount_; }
+
+    // The whole words written so far and not yet taken, so a long member need not be held.
+    std::span<const std::uint8_t> Ready() const { return bytes_; }
+    void TakeReady() {
+        taken_ += bytes_.size();
+        bytes_.clear();
+    }
 
     // Pads the last word with zeros. Nothing follows it: the decoder's look-ahead may reach past
     // the data into whatever its buffer holds, but a complete code decodes from its own bits
@@ -39,6 +47,7 @@ private:
     }
 
     std::vector<std::uint8_t> bytes_;
+    std::uint64_t taken_ = 0;
     std::uint64_t pending_ = 0;
     int pendingCount_ = 0;
 };

@@ -2,8 +2,6 @@
 #include "ace/writer/archive_writer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,19 +13,10 @@ constexpr std::uint32_t kAttrReadOnly = 0x01;
 constexpr std::uint32_t kAttrDirectory = 0x10;
 constexpr std::uint32_t kAttrArchive = 0x20;
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("cannot read " + path.string());
-    return data;
-}
-
-std::time_t ModificationTime(const std::filesystem::path& path) {
+struct stat StatOf(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot read " + path.string());
-    return st.st_mtime;
+    return st;
 }
 
 void CollectFolder(const std::filesystem::path& dir, const std::string& prefix,
@@ -47,14 +36,20 @@ void CollectFolder(const std::filesystem::path& dir, const std::string& prefix,
         // with what they point to.
         if (child.is_directory() && !child.is_symlink()) {
             entry.attributes = kAttrDirectory;
-            entry.dosDateTime = ToDosDateTime(ModificationTime(child.path()));
+            entry.dosDateTime = ToDosDateTime(StatOf(child.path()).st_mtime);
             out.push_back(std::move(entry));
             CollectFolder(child.path(), out.back().name + "\\", out);
         } else if (child.is_regular_file()) {
             entry.attributes = kAttrArchive;
             if (::access(child.path().c_str(), W_OK) != 0) entry.attributes |= kAttrReadOnly;
-            entry.dosDateTime = ToDosDateTime(ModificationTime(child.path()));
-            entry.data = ReadWholeFile(child.path());
+            const struct stat st = StatOf(child.path());
+            entry.dosDateTime = ToDosDateTime(st.st_mtime);
+            // Read while the archive is written, so the tree need not fit in memory; an
+            // unreadable file is refused now rather than halfway through the archive.
+            if (::access(child.path().c_str(), R_OK) != 0)
+                throw std::runtime_error("cannot read " + child.path().string());
+            entry.source = child.path();
+            entry.sourceSize = static_cast<std::uint64_t>(st.st_size);
             out.push_back(std::move(entry));
         }
     }

@@ -18,10 +18,21 @@ MatchEffort EffortForLevel(int level) {
     return kEfforts[std::clamp(level, 1, 9) - 1];
 }
 
-Lz77Encoder::Lz77Encoder(std::span<const std::uint8_t> stream, int level)
-    : stream_(stream), effort_(EffortForLevel(level)), finder_(stream) {
-    // Chain positions are 32-bit.
-    if (stream.size() > 0x7FFFFFFF) throw std::runtime_error("too much data for one stream");
+namespace {
+
+// Bytes kept loaded ahead of the position being coded: a segment of the optimal parse plus the
+// longest copy, with room to spare.
+constexpr std::size_t kLookahead = std::size_t{1} << 16;
+static_assert(kLookahead >= kOptimalSegment + kMaxLengthSymbol + 8);
+// A window behind the position, a window ahead to slide into, and a window's worth of reading.
+constexpr std::size_t kBufferSize = 3 * kWindowSize;
+
+} // namespace
+
+Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, StreamSource source)
+    : source_(std::move(source)),
+      buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(streamSize, kBufferSize))),
+      effort_(EffortForLevel(level)), finder_(streamSize) {
     // First guesses until a block has been coded: bytes cost about a byte, copies a little.
     for (int s = 0; s < kMainSymbols; ++s)
         mainCost_[s] = (s < 256 ? 8 : s < 260 ? 5 : 7) * kBit;
@@ -45,6 +56,31 @@ void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths) {
         count += weight;
     }
     literalCost_ = count ? static_cast<int>(sum * kBit / count) : 8 * kBit;
+}
+
+void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
+    if (sourceEnded_ || loaded_ - pos >= kLookahead) return;
+    if (loaded_ == buffer_.size() && pos >= 2 * kWindowSize) {
+        // Keep a whole window behind the position; chains never reach farther.
+        constexpr std::size_t shift = kWindowSize;
+        std::copy(buffer_.begin() + shift, buffer_.begin() + loaded_, buffer_.begin());
+        loaded_ -= shift;
+        pos -= shift;
+        end -= shift;
+        next_ -= shift;
+        finder_.Slide(shift);
+    }
+    while (loaded_ < buffer_.size()) {
+        const std::size_t got = source_(buffer_.data() + loaded_, buffer_.size() - loaded_);
+        if (got == 0) {
+            sourceEnded_ = true;
+            break;
+        }
+        loaded_ += got;
+    }
+    if (loaded_ == buffer_.size() && buffer_.size() < kBufferSize) sourceEnded_ = true; // all in
+    stream_ = std::span<const std::uint8_t>(buffer_.data(), loaded_);
+    finder_.SetStream(stream_);
 }
 
 Lz77Encoder::Choice Lz77Encoder::BestAt(std::size_t pos, std::size_t end) {
@@ -114,20 +150,36 @@ void Lz77Encoder::Take(const Choice& choice) {
     recent_[0] = d;
 }
 
-std::vector<std::uint8_t> Lz77Encoder::EncodeMember(std::size_t begin, std::size_t end) {
+void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     BitWriter out;
     recent_ = {};
+    std::size_t pos = next_;
+    std::size_t end = pos;
+    {
+        // The member's end as a buffer position; a long member ends beyond the buffer.
+        const std::uint64_t e = pos + size;
+        end = static_cast<std::size_t>(e);
+        if (end != e) throw std::runtime_error("member too large");
+    }
+    auto ensure = [&] {
+        EnsureAhead(pos, end);
+        if (loaded_ < end && loaded_ - pos < kLookahead)
+            throw std::runtime_error("the data ended before its announced size");
+    };
     std::vector<Token> tokens;
     tokens.reserve(kMaxBlockSymbols);
     auto flush = [&]() {
         if (tokens.empty()) return;
         UpdateCosts(WriteSplitBlocks(out, tokens, kSmallestSplitBlock));
         tokens.clear();
+        sink(out.Ready());
+        out.TakeReady();
     };
 
     if (effort_.optimal) {
         std::vector<Token> segment;
-        for (std::size_t pos = begin; pos < end;) {
+        while (pos < end) {
+            ensure();
             const std::size_t length = std::min(kOptimalSegment, end - pos);
             ParseSegment(pos, length, segment);
             for (const Token& token : segment) {
@@ -136,41 +188,43 @@ std::vector<std::uint8_t> Lz77Encoder::EncodeMember(std::size_t begin, std::size
             }
             pos += length;
         }
-        flush();
-        return out.Finish();
-    }
-
-    std::size_t pos = begin;
-    Choice current = BestAt(pos, end);
-    while (pos < end) {
-        if (current.gain <= 0) {
-            tokens.push_back(LiteralToken(stream_[pos]));
-            ++pos;
-            if (tokens.size() == kMaxBlockSymbols) flush();
-            if (pos < end) current = BestAt(pos, end);
-            continue;
-        }
-        if (effort_.lazy && pos + 1 < end) {
-            // A literal now may open a better copy one byte on; the repeat list is unchanged
-            // by a literal, so the next position's choice stays valid.
-            Choice next = BestAt(pos + 1, end);
-            if (next.gain > current.gain) {
+    } else {
+        ensure();
+        Choice current = pos < end ? BestAt(pos, end) : Choice{};
+        while (pos < end) {
+            if (current.gain <= 0) {
                 tokens.push_back(LiteralToken(stream_[pos]));
                 ++pos;
                 if (tokens.size() == kMaxBlockSymbols) flush();
-                current = next;
+                ensure();
+                if (pos < end) current = BestAt(pos, end);
                 continue;
             }
+            if (effort_.lazy && pos + 1 < end) {
+                // A literal now may open a better copy one byte on; the repeat list is unchanged
+                // by a literal, so the next position's choice stays valid.
+                Choice next = BestAt(pos + 1, end);
+                if (next.gain > current.gain) {
+                    tokens.push_back(LiteralToken(stream_[pos]));
+                    ++pos;
+                    if (tokens.size() == kMaxBlockSymbols) flush();
+                    ensure();
+                    current = next;
+                    continue;
+                }
+            }
+            tokens.push_back(current.token);
+            Take(current);
+            pos += current.length;
+            if (tokens.size() == kMaxBlockSymbols) flush();
+            ensure();
+            finder_.InsertUpTo(pos);
+            if (pos < end) current = BestAt(pos, end);
         }
-        tokens.push_back(current.token);
-        Take(current);
-        pos += current.length;
-        if (tokens.size() == kMaxBlockSymbols) flush();
-        finder_.InsertUpTo(pos);
-        if (pos < end) current = BestAt(pos, end);
     }
     flush();
-    return out.Finish();
+    sink(out.Finish());
+    next_ = end;
 }
 
 } // namespace ace

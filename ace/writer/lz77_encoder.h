@@ -1,6 +1,7 @@
 // Type-1 compression of the members of one stream (a whole solid archive, or one member of a
 // non-solid one): lazy matching over hash chains, with the four repeat distances tried first at
-// every position, and costs taken from the codes of the block before.
+// every position, and costs taken from the codes of the block before. The stream is read through
+// a buffer of a few windows that slides along it, so its length does not bound memory.
 #pragma once
 
 #include "ace/writer/block_writer.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -28,15 +30,26 @@ constexpr std::size_t kOptimalSegment = std::size_t{1} << 14;
 
 MatchEffort EffortForLevel(int level); // level 1..9
 
+// Places up to `max` next bytes of the stream at `to`; returns the count, 0 only at its end.
+using StreamSource = std::function<std::size_t(std::uint8_t* to, std::size_t max)>;
+// Takes packed bytes as the blocks are written.
+using PackedSink = std::function<void(std::span<const std::uint8_t>)>;
+
 class Lz77Encoder {
 public:
-    Lz77Encoder(std::span<const std::uint8_t> stream, int level);
+    // `streamSize`: all the bytes `source` delivers (every member of a solid archive, or one).
+    Lz77Encoder(std::uint64_t streamSize, int level, StreamSource source);
 
-    // The packed data of the member holding stream[begin, end). Members must come in stream
-    // order; earlier members stay reachable as copy sources, as in the decoder's window.
-    std::vector<std::uint8_t> EncodeMember(std::size_t begin, std::size_t end);
+    // Packs the stream's next `size` bytes as one member's data. Members come in stream order;
+    // earlier members stay reachable as copy sources, as in the decoder's window. Throws
+    // std::runtime_error when the source ends early.
+    void EncodeMember(std::uint64_t size, const PackedSink& sink);
 
 private:
+    // Loads more of the stream once fewer than kLookahead bytes lie ahead of `pos`, sliding the
+    // buffer (and `pos`, `end` with it) when it is full.
+    void EnsureAhead(std::size_t& pos, std::size_t& end);
+
     struct Choice {
         std::size_t length = 0;
         int gain = 0; // bits saved against literals, in sixteenths
@@ -53,7 +66,12 @@ private:
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths);
 
-    std::span<const std::uint8_t> stream_;
+    StreamSource source_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t loaded_ = 0; // buffer bytes holding stream data
+    std::size_t next_ = 0;   // buffer position of the next member's first byte
+    bool sourceEnded_ = false;
+    std::span<const std::uint8_t> stream_; // buffer_[0, loaded_)
     MatchEffort effort_;
     MatchFinder finder_;
     std::array<std::uint32_t, 4> recent_{};

@@ -11,7 +11,7 @@ namespace ace {
 
 inline constexpr int kBit = 16;
 // What a symbol the last block's code did not have is taken to cost.
-inline constexpr int kUnusedSymbolBits = 12;
+inline constexpr int kUnusedSymbolBits = 8;
 // Added to every step of the optimal parse: among paths of equal price the one with fewer
 // tokens wins, which keeps the codes of the next block short.
 inline constexpr std::uint32_t kStepPrice = 1;

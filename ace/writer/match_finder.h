@@ -1,5 +1,6 @@
 // Hash chains over a byte stream: for a position, the earlier positions whose next four bytes hash
-// alike, nearest first, no farther back than the window allows.
+// alike, nearest first, no farther back than the window allows. The stream is seen through a
+// buffer that slides along it; positions are the buffer's.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,15 @@ struct ChainMatch {
 
 class MatchFinder {
 public:
-    explicit MatchFinder(std::span<const std::uint8_t> stream);
+    // `streamSize`: the whole stream's length, which bounds the chain memory for small streams.
+    explicit MatchFinder(std::uint64_t streamSize);
+
+    // The bytes loaded so far; the buffer may grow but not move without Slide.
+    void SetStream(std::span<const std::uint8_t> stream) { stream_ = stream; }
+
+    // The buffer dropped its first `shift` bytes (a multiple of kWindowSize): positions move
+    // down by as much, and chain links to the dropped bytes end their chains.
+    void Slide(std::size_t shift);
 
     // Calls `consider(distance, length)` for candidates at `pos` (each longer than the previous
     // one offered), at most `depth` chain steps, stopping once a candidate reaches `niceLength`.

@@ -5,12 +5,12 @@
 
 #include "ace/archive_walker.h"
 #include "ace/extract_messages.h"
+#include "ace/writer/archive_output.h"
 #include "ace/writer/archive_writer.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -108,17 +108,16 @@ int Create(int argc, char** argv) {
         }
     }
     if (operands.size() != 2) return UsageError("create needs ARCHIVE and DIR");
-    const auto archive = ace::WriteArchive(ace::CollectTree(operands[1]), options);
+    const auto entries = ace::CollectTree(operands[1]);
     // Written beside the target and renamed, so a failure never leaves half an archive.
     const std::string temp = operands[0] + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(archive.data()),
-                  static_cast<std::streamsize>(archive.size()));
-        if (!out.flush()) {
-            std::remove(temp.c_str());
-            throw std::runtime_error("cannot write " + operands[0]);
-        }
+    try {
+        ace::FileOutput out(temp);
+        ace::WriteArchive(entries, options, out);
+        out.Close();
+    } catch (...) {
+        std::remove(temp.c_str());
+        throw;
     }
     if (std::rename(temp.c_str(), operands[0].c_str()) != 0) {
         std::remove(temp.c_str());

@@ -85,7 +85,7 @@ TEST(CollectTree, FoldersComeBeforeTheirContents) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].name, expected[i].name);
         EXPECT_EQ(entries[i].attributes & ~0x01u, expected[i].attributes) << expected[i].name;
-        EXPECT_EQ(entries[i].data.size(), expected[i].size) << expected[i].name;
+        EXPECT_EQ(entries[i].Size(), expected[i].size) << expected[i].name;
     }
     EXPECT_EQ(entries[1].dosDateTime, Dos(2000, 2, 29, 13, 45, 30));
 }

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,28 @@ ToolRun Kvpack(const std::string& args, int timeoutSeconds = 0) {
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+// Runs kvpack directly, its address space limited to `limitBytes`; returns its exit status, or
+// -1 when it did not exit (killed, or not started).
+int KvpackWithMemoryLimit(const std::vector<std::string>& args, rlim_t limitBytes) {
+    std::vector<std::string> all = {KV_BINARY_DIR "/kvpack"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const struct rlimit limit = {limitBytes, limitBytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class TempDir {
@@ -247,6 +271,31 @@ TEST(KvpackAce, MembersClaimingHugeSizesAreListedAndFailQuickly) {
             << run.output;
     }
     EXPECT_FALSE(fs::exists(*dir / "out/f0.txt")); // the damaged members leave no file
+}
+
+// The tree is streamed through the encoder: a tree four times larger than the address space the
+// tool may take must not be held whole. A sparse file costs no disk; level 1 keeps the run short.
+TEST(KvpackAce, CreateStreamsTheTreeInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
+    TempDir dir;
+    constexpr std::uintmax_t kTreeBytes = std::uintmax_t{256} << 20;
+    constexpr rlim_t kLimitBytes = rlim_t{64} << 20;
+    fs::create_directories(*dir / "in/deep");
+    WriteFile(*dir / "in/a.txt", "a small file before the large one\n");
+    { std::ofstream(*dir / "in/deep/zeros.bin", std::ios::binary); }
+    fs::resize_file(*dir / "in/deep/zeros.bin", kTreeBytes);
+    const std::string archive = dir / "big.ace";
+    for (const char* mode : {"--solid", "--store"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(KvpackWithMemoryLimit(
+                      {"ace", "create", mode, "--level", "1", archive, dir / "in"}, kLimitBytes),
+                  0);
+        const ToolRun test = Kvpack("ace test " + archive);
+        EXPECT_EQ(test.status, 0) << test.output;
+        EXPECT_NE(test.output.find("3 members OK"), std::string::npos) << test.output;
+    }
 }
 
 } // namespace
