@@ -13,6 +13,7 @@
 #include "wizard_messages.h"
 #include "wizard_state.h"
 
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -37,7 +38,10 @@ namespace {
 
 SelfFileSource selfSource;
 
-// The output chunk buffer: exists only while a package is extracted.
+// The output buffer: decoded chunks gather here and reach the file in few large writes (a write
+// per 2 KiB chunk made the system calls a tenth of an installation). Exists only while a package
+// is extracted.
+constexpr std::size_t kOutputBufferSize = 32 * kChunkSize;
 std::unique_ptr<std::uint8_t[]> outputChunk;
 
 // Only lock-free atomics are touched here; the message is shown by the extracting thread,
@@ -70,14 +74,37 @@ void CheckMemberCrc() {
 
 void WriteMember(HFILE handle) {
     ExtractorState& state = Extractor();
-    while (state.extractError == ErrNone) {
-        const std::size_t count = ReadMemberChunk(state, outputChunk.get(), kChunkSize);
-        if (count == 0) break;
+    // The chunks in the buffer: where each ends and the member's CRC after it. A failed write
+    // ends the member at the first chunk that did not reach the file, with the CRC it had there,
+    // exactly as when each chunk is written on its own.
+    struct Chunk {
+        std::size_t end;
+        decltype(state.memberCrc) crcAfter;
+    };
+    std::array<Chunk, kOutputBufferSize / kChunkSize> chunks;
+    std::size_t count = 0, filled = 0;
+    auto flush = [&] {
         ULONG written = 0;
-        if (DosWrite(handle, outputChunk.get(), static_cast<ULONG>(count), &written) != NO_ERROR ||
-            written < count) {
+        if (DosWrite(handle, outputChunk.get(), static_cast<ULONG>(filled), &written) != NO_ERROR ||
+            written < filled) {
+            std::size_t failed = 0;
+            while (failed + 1 < count && chunks[failed].end <= written)
+                ++failed;
+            state.memberCrc = chunks[failed].crcAfter;
             ErrorBox("%s", kMsgWriteError);
             state.extractError = ErrWrite;
+        }
+        count = filled = 0;
+    };
+    while (state.extractError == ErrNone) {
+        const std::size_t got = ReadMemberChunk(state, outputChunk.get() + filled, kChunkSize);
+        if (got > 0) {
+            filled += got;
+            chunks[count++] = {filled, state.memberCrc};
+        }
+        if (got == 0 || count == chunks.size()) {
+            if (count > 0) flush();
+            if (got == 0) break;
         }
     }
     CheckMemberCrc();
@@ -151,7 +178,7 @@ void ExtractMembers(const char* memberName) {
 
 bool ExtractorInit() {
     ExtractorState& state = Extractor();
-    outputChunk.reset(new (std::nothrow) std::uint8_t[kChunkSize]);
+    outputChunk.reset(new (std::nothrow) std::uint8_t[kOutputBufferSize]);
     if (!outputChunk) {
         state.extractError = ErrNoMemory;
         return false;
