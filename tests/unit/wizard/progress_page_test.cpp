@@ -41,6 +41,11 @@ protected:
         SectionEnded = false;
     }
     void TearDown() override {
+        // The Progress page starts the installation thread; it must have run before the next
+        // test clears the calls, or its call lands in that test's list.
+        if (startedInstallation)
+            for (int i = 0; i < 5000 && !Called("InstallThread"); ++i)
+                DosSleep(1);
         if (page) WinDestroyWindow(page);
         WizardWindow = NULLHANDLE;
         InstallState = InstallStateValue::Idle;
@@ -48,6 +53,7 @@ protected:
         WinTerminate(hab);
     }
     void Open(WizardPage which) {
+        if (which == Progress) startedInstallation = true;
         CurrentPage = which;
         page = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WizardPageProc, NULLHANDLE, TemplateOf(which),
                           nullptr);
@@ -73,6 +79,7 @@ protected:
     HAB hab = 0;
     HMQ hmq = 0;
     HWND page = 0;
+    bool startedInstallation = false;
 };
 
 TEST_F(ProgressPages, ProgressStartsTheInstallationWithBackAndNextDisabled) {
