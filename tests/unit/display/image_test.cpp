@@ -115,7 +115,7 @@ TEST(Image, DecodesBitmapsOfEachHeaderKind) {
 
 TEST(Image, RejectsMalformedInput) {
     auto truncated = Os2OneBit();
-    truncated.resize(truncated.size() - 3);
+    truncated.erase(truncated.end() - 3, truncated.end());
     auto badDepth = Windows24(false);
     badDepth[14 + 14] = 7;
     auto huge = Windows24(false);
