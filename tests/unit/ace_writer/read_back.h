@@ -5,6 +5,7 @@
 #include "ace/byte_source.h"
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 struct ReadBackMember {
@@ -34,4 +35,13 @@ inline ReadBack ReadArchive(const std::vector<std::uint8_t>& archive) {
         result.members.push_back(m);
     }
     return result;
+}
+
+// n bytes from a seeded generator: incompressible, and the same on every run.
+inline std::vector<std::uint8_t> RandomBytes(std::size_t n, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> b(n);
+    for (auto& x : b)
+        x = static_cast<std::uint8_t>(rng());
+    return b;
 }

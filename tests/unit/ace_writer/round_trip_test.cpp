@@ -17,14 +17,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b)
-        x = static_cast<std::uint8_t>(rng());
-    return b;
-}
-
 Bytes Text(std::size_t n, std::uint32_t seed) {
     static const char* const kWords[] = {"the ",  "archive ", "member ", "header ", "window ",
                                          "copy ", "of ",      "and ",    "length ", "distance ",
