@@ -297,11 +297,23 @@ int main(int argc, char** argv) {
             only = argv[++i]; // headers+elf or mixed
         else if (!std::strcmp(argv[i], "--decode-runs") && i + 1 < argc)
             decodeRuns = std::max(1, std::atoi(argv[++i]));
-        else
+        else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::printf("usage: codec_bench [FOLDER] [--level N] [--only headers+elf|mixed] "
+                        "[--decode-runs N]\n");
+            return 0;
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "codec_bench: unknown option %s (try --help)\n", argv[i]);
+            return 2;
+        } else
             folder = argv[i];
     }
     bool ok = true;
     if (!folder.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            std::fprintf(stderr, "codec_bench: not a folder: %s\n", folder.c_str());
+            return 2;
+        }
         // The corpus is held in memory, to time the codec rather than the disk.
         auto entries = ace::CollectTree(folder);
         for (auto& e : entries) {
