@@ -32,7 +32,11 @@ constexpr std::size_t kBufferSize = 3 * kWindowSize;
 Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, StreamSource source)
     : source_(std::move(source)),
       buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(streamSize, kBufferSize))),
-      effort_(EffortForLevel(level)), finder_(streamSize) {
+      effort_(EffortForLevel(level)) {
+    if (effort_.optimal)
+        trees_.emplace(streamSize);
+    else
+        finder_.emplace(streamSize);
     // First guesses until a block has been coded: bytes cost about a byte, copies a little.
     for (int s = 0; s < kMainSymbols; ++s)
         mainCost_[s] = (s < 256 ? 8 : s < 260 ? 5 : 7) * kBit;
@@ -68,7 +72,8 @@ void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
         pos -= shift;
         end -= shift;
         next_ -= shift;
-        finder_.Slide(shift);
+        if (finder_) finder_->Slide(shift);
+        if (trees_) trees_->Slide(shift);
     }
     while (loaded_ < buffer_.size()) {
         const std::size_t got = source_(buffer_.data() + loaded_, buffer_.size() - loaded_);
@@ -80,14 +85,15 @@ void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
     }
     if (loaded_ == buffer_.size() && buffer_.size() < kBufferSize) sourceEnded_ = true; // all in
     stream_ = std::span<const std::uint8_t>(buffer_.data(), loaded_);
-    finder_.SetStream(stream_);
+    if (finder_) finder_->SetStream(stream_);
+    if (trees_) trees_->SetStream(stream_);
 }
 
 Lz77Encoder::Choice Lz77Encoder::BestAt(std::size_t pos, std::size_t end) {
     Choice best;
     const std::size_t room = end - pos;
     if (room < 2) {
-        finder_.InsertUpTo(pos + 1);
+        finder_->InsertUpTo(pos + 1);
         return best;
     }
     for (int e = 0; e < 4; ++e) {
@@ -95,7 +101,7 @@ Lz77Encoder::Choice Lz77Encoder::BestAt(std::size_t pos, std::size_t end) {
         if (distance > pos) continue;
         const int bonus = RepeatBonus(e);
         const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-        const std::size_t length = finder_.CommonLength(pos - distance, pos, limit);
+        const std::size_t length = finder_->CommonLength(pos - distance, pos, limit);
         if (length < static_cast<std::size_t>(bonus)) continue;
         const int g = static_cast<int>(length) - bonus;
         const int gain = static_cast<int>(length) * literalCost_ -
@@ -109,33 +115,33 @@ Lz77Encoder::Choice Lz77Encoder::BestAt(std::size_t pos, std::size_t end) {
         }
     }
     if (best.length >= effort_.niceLength) {
-        finder_.InsertUpTo(pos + 1);
+        finder_->InsertUpTo(pos + 1);
         return best;
     }
     const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + 4);
-    finder_.Search(pos, limit, effort_.chainDepth, effort_.niceLength,
-                   [&](std::size_t distance, std::size_t length) {
-                       const auto d = static_cast<std::uint32_t>(distance - 1);
-                       const int bonus = NewDistanceBonus(d);
-                       length = std::min<std::size_t>(length, kMaxLengthSymbol + bonus);
-                       if (length < static_cast<std::size_t>(bonus)) return;
-                       const int k = DistanceClass(d);
-                       const int extra = k >= 2 ? k - 1 : 0;
-                       const int g = static_cast<int>(length) - bonus;
-                       const int gain = static_cast<int>(length) * literalCost_ -
-                                        mainCost_[kDistanceSymbolBase + k] - extra * kBit -
-                                        lengthCost_[g];
-                       if (gain > best.gain) {
-                           best.length = length;
-                           best.gain = gain;
-                           best.token =
-                               Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
-                                     static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(extra),
-                                     extra ? d - (1u << extra) : 0};
-                           best.repeatEntry = -1;
-                           best.newDistance = d;
-                       }
-                   });
+    finder_->Search(pos, limit, effort_.chainDepth, effort_.niceLength,
+                    [&](std::size_t distance, std::size_t length) {
+                        const auto d = static_cast<std::uint32_t>(distance - 1);
+                        const int bonus = NewDistanceBonus(d);
+                        length = std::min<std::size_t>(length, kMaxLengthSymbol + bonus);
+                        if (length < static_cast<std::size_t>(bonus)) return;
+                        const int k = DistanceClass(d);
+                        const int extra = k >= 2 ? k - 1 : 0;
+                        const int g = static_cast<int>(length) - bonus;
+                        const int gain = static_cast<int>(length) * literalCost_ -
+                                         mainCost_[kDistanceSymbolBase + k] - extra * kBit -
+                                         lengthCost_[g];
+                        if (gain > best.gain) {
+                            best.length = length;
+                            best.gain = gain;
+                            best.token = Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
+                                               static_cast<std::uint8_t>(g),
+                                               static_cast<std::uint8_t>(extra),
+                                               extra ? d - (1u << extra) : 0};
+                            best.repeatEntry = -1;
+                            best.newDistance = d;
+                        }
+                    });
     return best;
 }
 
@@ -218,7 +224,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
             pos += current.length;
             if (tokens.size() == kMaxBlockSymbols) flush();
             ensure();
-            finder_.InsertUpTo(pos);
+            finder_->InsertUpTo(pos);
             if (pos < end) current = BestAt(pos, end);
         }
     }

@@ -1,16 +1,19 @@
 // Type-1 compression of the members of one stream (a whole solid archive, or one member of a
-// non-solid one): lazy matching over hash chains, with the four repeat distances tried first at
-// every position, and costs taken from the codes of the block before. The stream is read through
+// non-solid one): greedy or lazy matching over hash chains at the fast levels, an optimal parse
+// over binary trees at the others, with the four repeat distances tried at every position and
+// costs taken from the codes of the block before. The stream is read through
 // a buffer of a few windows that slides along it, so its length does not bound memory.
 #pragma once
 
 #include "ace/writer/block_writer.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
+#include "ace/writer/tree_match_finder.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -73,7 +76,9 @@ private:
     bool sourceEnded_ = false;
     std::span<const std::uint8_t> stream_; // buffer_[0, loaded_)
     MatchEffort effort_;
-    MatchFinder finder_;
+    // Hash chains for greedy and lazy matching, trees for the optimal parse.
+    std::optional<MatchFinder> finder_;
+    std::optional<TreeMatchFinder> trees_;
     std::array<std::uint32_t, 4> recent_{};
     std::array<int, kMainSymbols> mainCost_{};
     std::array<int, kLengthSymbols> lengthCost_{};

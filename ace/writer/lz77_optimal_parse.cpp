@@ -48,7 +48,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
         offer(1, here.price + kStepPrice + mainCost_[stream_[at]], LiteralToken(stream_[at]), -2,
               0);
         if (room < 2) {
-            if (search) finder_.InsertUpTo(at + 1);
+            if (search) trees_->InsertUpTo(at + 1, effort_.chainDepth);
             continue;
         }
         // Inside a long copy no new distances are searched and repeats are offered at their
@@ -61,7 +61,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
             if (distance > at) continue;
             const int bonus = RepeatBonus(e);
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-            const std::size_t reach = finder_.CommonLength(at - distance, at, limit);
+            const std::size_t reach = trees_->CommonLength(at - distance, at, limit);
             longest = std::max(longest, reach);
             const std::uint32_t base = here.price + kStepPrice + mainCost_[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
@@ -77,10 +77,10 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
         if (search) {
             candidateStart_[i] = static_cast<std::uint32_t>(candidates_.size());
             if (inLongCopy) {
-                finder_.InsertUpTo(at + 1);
+                trees_->InsertUpTo(at + 1, effort_.chainDepth);
             } else {
                 const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + 4);
-                finder_.Search(at, limit, effort_.chainDepth, effort_.niceLength,
+                trees_->Search(at, limit, effort_.chainDepth, effort_.niceLength,
                                [&](std::size_t distance, std::size_t reach) {
                                    candidates_.push_back({static_cast<std::uint32_t>(distance),
                                                           static_cast<std::uint32_t>(reach)});

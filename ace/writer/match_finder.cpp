@@ -46,19 +46,4 @@ void MatchFinder::InsertUpTo(std::size_t pos) {
     if (nextInsert_ < pos) nextInsert_ = pos; // the tail cannot be hashed
 }
 
-std::size_t MatchFinder::CommonLength(std::size_t a, std::size_t b, std::size_t limit) const {
-    const std::uint8_t* data = stream_.data();
-    std::size_t length = 0;
-    while (length + 8 <= limit) {
-        std::uint64_t x, y;
-        std::memcpy(&x, data + a + length, 8);
-        std::memcpy(&y, data + b + length, 8);
-        if (x != y) return length + (std::countr_zero(x ^ y) >> 3);
-        length += 8;
-    }
-    while (length < limit && data[a + length] == data[b + length])
-        ++length;
-    return length;
-}
-
 } // namespace ace

@@ -3,8 +3,10 @@
 // buffer that slides along it; positions are the buffer's.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -14,10 +16,21 @@ constexpr std::size_t kWindowSize = std::size_t{1} << 20;
 // The farthest copy we send; the decoder's window holds this many bytes behind its position.
 constexpr std::size_t kMaxCopyDistance = kWindowSize - 1;
 
-struct ChainMatch {
+// Length of the common run of data[a..] and data[b..], at most `limit` bytes.
+inline std::size_t CommonLength(const std::uint8_t* data, std::size_t a, std::size_t b,
+                                std::size_t limit) {
     std::size_t length = 0;
-    std::size_t distance = 0; // copy distance, >= 1
-};
+    while (length + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, data + a + length, 8);
+        std::memcpy(&y, data + b + length, 8);
+        if (x != y) return length + (std::countr_zero(x ^ y) >> 3);
+        length += 8;
+    }
+    while (length < limit && data[a + length] == data[b + length])
+        ++length;
+    return length;
+}
 
 class MatchFinder {
 public:
@@ -42,7 +55,9 @@ public:
     void InsertUpTo(std::size_t pos);
 
     // Length of the common run of stream[a..] and stream[b..], a < b, at most `limit`.
-    std::size_t CommonLength(std::size_t a, std::size_t b, std::size_t limit) const;
+    std::size_t CommonLength(std::size_t a, std::size_t b, std::size_t limit) const {
+        return ace::CommonLength(stream_.data(), a, b, limit);
+    }
 
 private:
     static constexpr int kHashBits = 17;

@@ -1,0 +1,58 @@
+#include "ace/writer/tree_match_finder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace ace {
+
+TreeMatchFinder::TreeMatchFinder(std::uint64_t streamSize)
+    : head_(std::size_t{1} << kHashBits, kNone),
+      shortHead_(std::size_t{1} << kShortHashBits, kNone) {
+    // Small streams need no full-size trees: distances never reach past their start.
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(std::max<std::uint64_t>(streamSize, 64), kWindowSize);
+    const std::size_t size = std::bit_ceil(static_cast<std::size_t>(wanted));
+    children_.assign(2 * size, kNone);
+    mask_ = size - 1;
+    maxDistance_ = std::min(kMaxCopyDistance, size - 1);
+}
+
+void TreeMatchFinder::Slide(std::size_t shift) {
+    // A shift by whole windows keeps every position in its slot (pos & mask_).
+    const auto down = [shift](std::int32_t& link) {
+        link = link >= static_cast<std::int32_t>(shift) ? link - static_cast<std::int32_t>(shift)
+                                                        : kNone;
+    };
+    for (auto& link : head_)
+        down(link);
+    for (auto& link : shortHead_)
+        down(link);
+    for (auto& link : children_)
+        down(link);
+    nextInsert_ -= shift;
+}
+
+std::uint32_t TreeMatchFinder::HashAt(std::size_t pos) const {
+    std::uint32_t v;
+    std::memcpy(&v, stream_.data() + pos, 4);
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+std::uint32_t TreeMatchFinder::ShortHashAt(std::size_t pos) const {
+    std::uint32_t v;
+    std::memcpy(&v, stream_.data() + pos, 4);
+    return ((v & 0xFFFFFFu) * 2654435761u) >> (32 - kShortHashBits);
+}
+
+void TreeMatchFinder::InsertUpTo(std::size_t pos, int depth) {
+    const std::size_t size = stream_.size();
+    for (; nextInsert_ < pos; ++nextInsert_) {
+        const std::size_t p = nextInsert_;
+        if (size - p < 4) continue; // the tail cannot be hashed
+        shortHead_[ShortHashAt(p)] = static_cast<std::int32_t>(p);
+        Walk(p, std::min(niceLength_, size - p), 0, depth, [](std::size_t, std::size_t) {});
+    }
+}
+
+} // namespace ace
