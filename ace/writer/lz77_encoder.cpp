@@ -45,11 +45,11 @@ Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, StreamSource sourc
     literalCost_ = 8 * kBit;
 }
 
-void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths) {
+void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths, int unusedBits) {
     for (int s = 0; s < kMainSymbols; ++s)
-        mainCost_[s] = (lengths.main[s] ? lengths.main[s] : kUnusedSymbolBits) * kBit;
+        mainCost_[s] = (lengths.main[s] ? lengths.main[s] : unusedBits) * kBit;
     for (int g = 0; g < kLengthSymbols; ++g)
-        lengthCost_[g] = (lengths.length[g] ? lengths.length[g] : kUnusedSymbolBits) * kBit;
+        lengthCost_[g] = (lengths.length[g] ? lengths.length[g] : unusedBits) * kBit;
     // The expected cost of a literal: each code length weighted by the share 2^-length it stands
     // for.
     long sum = 0, count = 0;
@@ -176,7 +176,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     tokens.reserve(kMaxBlockSymbols);
     auto flush = [&]() {
         if (tokens.empty()) return;
-        UpdateCosts(WriteSplitBlocks(out, tokens, kSmallestSplitBlock));
+        UpdateCosts(WriteSplitBlocks(out, tokens, kSmallestSplitBlock), kUnusedSymbolBits);
         tokens.clear();
         sink(out.Ready());
         out.TakeReady();

@@ -67,7 +67,7 @@ private:
     void ParseSegment(std::size_t pos, std::size_t length, std::vector<Token>& tokens);
     std::uint32_t ShortestPath(std::size_t pos, std::size_t length, bool search);
     void Take(const Choice& choice);
-    void UpdateCosts(const BlockCodeLengths& lengths);
+    void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
 
     StreamSource source_;
     std::vector<std::uint8_t> buffer_;

@@ -55,6 +55,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
         // full length only: that keeps runs and long repeats from costing a search per byte,
         // while a path that ends a copy early can still go on with a repeat.
         const bool inLongCopy = i < longCopyEnd;
+        if (search && at + 1 < pos + length) trees_->Prefetch(at + 1);
         std::size_t longest = 0;
         for (int e = 0; e < 4; ++e) {
             const std::size_t distance = std::size_t{here.recent[e]} + 1;
@@ -110,7 +111,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
             covered = std::max(covered, reach);
         }
         longest = std::max(longest, covered);
-        if (search && longest >= effort_.niceLength) longCopyEnd = i + longest;
+        if (longest >= effort_.niceLength) longCopyEnd = i + longest;
     }
     return arrivals_[length].price;
 }
@@ -137,7 +138,7 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, std::vector<
         const auto len = HuffmanLengths(lengthFreq, kTableBits);
         std::copy(main.begin(), main.end(), lengths.main.begin());
         std::copy(len.begin(), len.end(), lengths.length.begin());
-        UpdateCosts(lengths);
+        UpdateCosts(lengths, kUnusedSymbolBits);
         recent_ = start;
         ShortestPath(pos, length, false);
         walkBack();

@@ -32,6 +32,17 @@ public:
     void Search(std::size_t pos, std::size_t maxLength, int depth, std::size_t niceLength,
                 Consider&& consider);
 
+    // Warms the caches for a search at `pos` soon after: its root node now, the head of the
+    // position after it for the next call.
+    void Prefetch(std::size_t pos) const {
+        if (stream_.size() - pos < 5) return;
+        __builtin_prefetch(&head_[HashAt(pos + 1)]);
+        const std::int32_t root = head_[HashAt(pos)];
+        if (root == kNone) return;
+        __builtin_prefetch(&children_[2 * (static_cast<std::size_t>(root) & mask_)]);
+        __builtin_prefetch(stream_.data() + root);
+    }
+
     // Inserts every position before `pos` that is not in the trees yet, looking no deeper than
     // `depth` steps for each.
     void InsertUpTo(std::size_t pos, int depth);
