@@ -96,6 +96,10 @@ private:
         std::uint32_t distance;
         std::uint32_t length;
     };
+    // Positions searched in a row without finding any copy.
+    std::size_t misses_ = 0;
+    static constexpr std::size_t kSparseAfter = 256;
+    static constexpr std::size_t kSparseStep = 8;
     std::vector<Arrival> arrivals_;
     std::vector<Candidate> candidates_;         // new-distance candidates of the segment
     std::vector<std::uint32_t> candidateStart_; // per position, its first candidate

@@ -60,6 +60,11 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
         for (int e = 0; e < 4; ++e) {
             const std::size_t distance = std::size_t{here.recent[e]} + 1;
             if (distance > at) continue;
+            // An entry that repeats an earlier one costs no less and reaches no farther.
+            if ((e > 0 && here.recent[e] == here.recent[0]) ||
+                (e > 1 && here.recent[e] == here.recent[1]) ||
+                (e > 2 && here.recent[e] == here.recent[2]))
+                continue;
             const int bonus = RepeatBonus(e);
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
             const std::size_t reach = trees_->CommonLength(at - distance, at, limit);
@@ -81,13 +86,23 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
                 trees_->InsertUpTo(at + 1, effort_.chainDepth);
             } else {
                 const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + 4);
-                trees_->Search(at, limit, effort_.chainDepth, effort_.niceLength,
-                               [&](std::size_t distance, std::size_t reach) {
-                                   candidates_.push_back({static_cast<std::uint32_t>(distance),
-                                                          static_cast<std::uint32_t>(reach)});
-                               });
+                const auto keep = [&](std::size_t distance, std::size_t reach) {
+                    candidates_.push_back(
+                        {static_cast<std::uint32_t>(distance), static_cast<std::uint32_t>(reach)});
+                };
+                // Where nothing has matched for a while (incompressible data) only every
+                // kSparseStep-th position joins the trees; the others just look at their
+                // tree's root, which still finds a copy of what was inserted.
+                if (misses_ >= kSparseAfter && at % kSparseStep != 0)
+                    trees_->Probe(at, limit, keep);
+                else
+                    trees_->Search(at, limit, effort_.chainDepth, effort_.niceLength, keep);
             }
             candidateStart_[i + 1] = static_cast<std::uint32_t>(candidates_.size());
+            // A copy of four bytes may pay at any distance; shorter ones hardly ever do.
+            const bool found = longest >= 4 || (candidateStart_[i + 1] > candidateStart_[i] &&
+                                                candidates_.back().length >= 4);
+            misses_ = found || inLongCopy ? 0 : misses_ + 1;
         }
         // New distances: each candidate is the nearest for the lengths above the one before.
         std::size_t covered = 1;

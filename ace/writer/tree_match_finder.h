@@ -43,6 +43,11 @@ public:
         __builtin_prefetch(stream_.data() + root);
     }
 
+    // Offers the root of `pos`'s tree if it shares four bytes or more with `pos`, without
+    // inserting `pos` (nor the positions before it that were not inserted yet).
+    template <typename Consider>
+    void Probe(std::size_t pos, std::size_t maxLength, Consider&& consider);
+
     // Inserts every position before `pos` that is not in the trees yet, looking no deeper than
     // `depth` steps for each.
     void InsertUpTo(std::size_t pos, int depth);
@@ -156,6 +161,18 @@ void TreeMatchFinder::Search(std::size_t pos, std::size_t maxLength, int depth,
         }
     });
     ++nextInsert_;
+}
+
+template <typename Consider>
+void TreeMatchFinder::Probe(std::size_t pos, std::size_t maxLength, Consider&& consider) {
+    if (nextInsert_ <= pos) nextInsert_ = pos + 1;
+    if (stream_.size() - pos < 4 || maxLength < 4) return;
+    const std::int32_t root = head_[HashAt(pos)];
+    if (root == kNone || static_cast<std::size_t>(root) >= pos) return;
+    const auto c = static_cast<std::size_t>(root);
+    if (pos - c > maxDistance_) return;
+    const std::size_t length = CommonLength(c, pos, maxLength);
+    if (length >= 4) consider(pos - c, length);
 }
 
 } // namespace ace

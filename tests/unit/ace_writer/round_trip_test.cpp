@@ -190,6 +190,22 @@ TEST(RoundTrip, SolidMembersCopyFromEarlierOnes) {
     EXPECT_EQ(separate.members[4].info.compressionType, 0);
 }
 
+// Incompressible bytes make the search thin out; a repeat of them must still be found at once,
+// whatever its distance.
+TEST(RoundTrip, RepeatsOfIncompressibleDataAreFoundAtAnyDistance) {
+    const Bytes noise = RandomBytes(40000, 13);
+    const Bytes tail(noise.begin() + 30000, noise.end());
+    for (std::size_t gap = 0; gap < 8; ++gap) {
+        const std::vector<ace::WriterEntry> entries = {
+            File("noise.bin", Concat({noise, RandomBytes(gap, 14)})), File("tail-again.bin", tail)};
+        const auto back = ReadArchive(ace::WriteArchive(entries, {true, false, 5}));
+        ExpectSameMembers(entries, back, "gap " + std::to_string(gap));
+        ASSERT_EQ(back.members.size(), 2u);
+        // The copy's tables, its copies of 259 bytes, and no literal to speak of.
+        EXPECT_LT(back.members[1].info.packedSize, 150u) << "gap " << gap;
+    }
+}
+
 // Small inputs built from copies of their own earlier bytes at random distances and lengths
 // over a small alphabet: matches that end at the member's end, overlap themselves or start at
 // its first bytes come up by the hundred.
