@@ -33,18 +33,6 @@ void TreeMatchFinder::Slide(std::size_t shift) {
     nextInsert_ -= shift;
 }
 
-std::uint32_t TreeMatchFinder::HashAt(std::size_t pos) const {
-    std::uint32_t v;
-    std::memcpy(&v, stream_.data() + pos, 4);
-    return (v * 2654435761u) >> (32 - kHashBits);
-}
-
-std::uint32_t TreeMatchFinder::ShortHashAt(std::size_t pos) const {
-    std::uint32_t v;
-    std::memcpy(&v, stream_.data() + pos, 4);
-    return ((v & 0xFFFFFFu) * 2654435761u) >> (32 - kShortHashBits);
-}
-
 void TreeMatchFinder::InsertUpTo(std::size_t pos, int depth) {
     const std::size_t size = stream_.size();
     for (; nextInsert_ < pos; ++nextInsert_) {

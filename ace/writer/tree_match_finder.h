@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -63,8 +64,16 @@ private:
     // Distances a three-byte copy may have (a longer distance needs four bytes or more).
     static constexpr std::size_t kShortCopyReach = 8192;
 
-    std::uint32_t HashAt(std::size_t pos) const;
-    std::uint32_t ShortHashAt(std::size_t pos) const;
+    std::uint32_t HashAt(std::size_t pos) const {
+        std::uint32_t v;
+        std::memcpy(&v, stream_.data() + pos, 4);
+        return (v * 2654435761u) >> (32 - kHashBits);
+    }
+    std::uint32_t ShortHashAt(std::size_t pos) const {
+        std::uint32_t v;
+        std::memcpy(&v, stream_.data() + pos, 4);
+        return ((v & 0xFFFFFFu) * 2654435761u) >> (32 - kShortHashBits);
+    }
     // One walk: inserts `pos` with tree compares up to `treeLength` bytes, offering candidates
     // when `consider` is set.
     template <typename Consider>
