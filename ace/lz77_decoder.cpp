@@ -17,6 +17,10 @@ namespace {
 constexpr unsigned kEntryShift = 9;
 constexpr unsigned kEntrySymbol = (1u << kEntryShift) - 1;
 
+constexpr std::uint16_t Entry(unsigned symbol, unsigned consumed) {
+    return static_cast<std::uint16_t>(symbol | consumed << kEntryShift);
+}
+
 // A window below this size could not hold one chunk; a run that cannot have it gives up.
 constexpr int kSmallestWindowBits = 12;
 
@@ -114,7 +118,6 @@ BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
 bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uint16_t* table,
                      std::uint8_t* lengths, int maxSymbol) {
     std::memset(lengths, 0, static_cast<std::size_t>(maxSymbol));
-    std::memset(table, 0, sizeof(std::uint16_t) << tableBits);
     auto take = [&](int n) {
         const std::uint32_t v = PeekBits(bits, n);
         SkipBits(s, bits, n);
@@ -125,10 +128,14 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
     const int u = take(4);
     for (int k = 0; k <= u; ++k)
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
-    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), table)) return false;
+    // The pre-code's table stands where the code's first entries will; entries a code leaves
+    // unreached keep what stood there before (the pre-code's symbols, zero behind them).
+    std::uint16_t* const pre = s.preTable.data();
+    std::memset(pre, 0, sizeof s.preTable);
+    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), pre)) return false;
 
     for (int j = 0; j <= n;) {
-        const std::uint16_t sym = table[PeekBits(bits, kPreTableBits)];
+        const std::uint16_t sym = pre[PeekBits(bits, kPreTableBits)];
         SkipBits(s, bits, s.preLengths[sym]);
         if (sym < u) {
             lengths[j++] = static_cast<std::uint8_t>(sym);
@@ -137,28 +144,44 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
                 lengths[j++] = 0;
         }
     }
+    // Differences modulo u: both terms are below u, so one subtraction reduces the sum.
     if (u > 0)
-        for (int i = 1; i <= n; ++i)
-            lengths[i] = static_cast<std::uint8_t>((lengths[i] + lengths[i - 1]) % u);
+        for (int i = 1; i <= n; ++i) {
+            const int sum = lengths[i] + lengths[i - 1];
+            lengths[i] = static_cast<std::uint8_t>(sum >= u ? sum - u : sum);
+        }
     for (int i = 0; i <= n; ++i)
         if (lengths[i] != 0) lengths[i] = static_cast<std::uint8_t>(lengths[i] + lo);
-    return BuildDecodeTable(s, tableBits, n, lengths, table);
+
+    const std::uint32_t size = std::uint32_t{1} << tableBits;
+    std::uint32_t filled = 0;
+    const bool built = LayOutTable(tableBits, n, lengths, s.sortLengths.data(),
+                                   s.sortSymbols.data(), [&](const TableSlot& slot) {
+                                       const std::uint32_t count = std::uint32_t{1}
+                                                                   << (tableBits - slot.tableLength);
+                                       std::fill_n(table + slot.first, count,
+                                                   Entry(slot.symbol, slot.consumed));
+                                       filled = slot.first + count;
+                                   });
+    if (!built) return false;
+    const std::uint32_t preEnd = std::min<std::uint32_t>(size, s.preTable.size());
+    for (std::uint32_t i = filled; i < preEnd; ++i)
+        table[i] = Entry(pre[i], lengths[pre[i]]);
+    if (filled < size) {
+        const std::uint32_t from = std::max(filled, preEnd);
+        std::fill_n(table + from, size - from, Entry(0, lengths[0]));
+    }
+    return true;
 }
 
 int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
-    if (!ReadCodeLengths(s, bits, kTableBits, s.mainTable.data(), s.mainLengths.data(),
+    if (!ReadCodeLengths(s, bits, kTableBits, s.mainEntries.data(), s.mainLengths.data(),
                          kMainSymbols - 1) ||
-        !ReadCodeLengths(s, bits, kTableBits, s.lengthTable.data(), s.lengthLengths.data(),
+        !ReadCodeLengths(s, bits, kTableBits, s.lengthEntries.data(), s.lengthLengths.data(),
                          kLengthSymbols - 1))
         return -1;
     const int count = static_cast<int>(PeekBits(bits, 15));
     SkipBits(s, bits, 15);
-    for (std::size_t i = 0; i < s.mainEntries.size(); ++i) {
-        const std::uint16_t main = s.mainTable[i], length = s.lengthTable[i];
-        s.mainEntries[i] = static_cast<std::uint16_t>(main | s.mainLengths[main] << kEntryShift);
-        s.lengthEntries[i] =
-            static_cast<std::uint16_t>(length | s.lengthLengths[length] << kEntryShift);
-    }
     return count;
 }
 
