@@ -64,6 +64,18 @@ inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned lengt
     }
 }
 
+// Fills `count` entries, a power of two, four a step where there are that many.
+inline void FillEntries(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
+    if (count < 4) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            at[i] = entry;
+        return;
+    }
+    const std::uint64_t four = std::uint64_t{entry} * 0x0001000100010001u;
+    for (std::uint32_t i = 0; i < count; i += 4)
+        std::memcpy(at + i, &four, sizeof four);
+}
+
 void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* out,
                     std::size_t count) {
     const std::size_t size = std::size_t{1} << s.windowBits;
@@ -159,7 +171,7 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
                                    s.sortSymbols.data(), [&](const TableSlot& slot) {
                                        const std::uint32_t count = std::uint32_t{1}
                                                                    << (tableBits - slot.tableLength);
-                                       std::fill_n(table + slot.first, count,
+                                       FillEntries(table + slot.first, count,
                                                    Entry(slot.symbol, slot.consumed));
                                        filled = slot.first + count;
                                    });
