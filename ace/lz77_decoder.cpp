@@ -29,7 +29,16 @@ constexpr int kSmallestWindowBits = 12;
 inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
-        if (gap >= 8 && length >= 8) {
+        if (length < 8 && gap >= length) {
+            // Source and target apart: two pieces that may overlap each other cover the copy
+            // (every match is at least two bytes long).
+            const unsigned piece = length >= 4 ? 4 : 2;
+            std::uint32_t head = 0, tail = 0;
+            std::memcpy(&head, src, piece);
+            std::memcpy(&tail, src + length - piece, piece);
+            std::memcpy(dst, &head, piece);
+            std::memcpy(dst + length - piece, &tail, piece);
+        } else if (gap >= 8) {
             // Eight bytes a step never read a byte this copy has yet to write. The last step
             // ends exactly at the copy's end (overlapping the one before), so no byte behind
             // it changes: those are the window's oldest bytes, which later copies may read.
