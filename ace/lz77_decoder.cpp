@@ -26,7 +26,7 @@ constexpr int kSmallestWindowBits = 12;
 
 // Copies `length` bytes from `src` to `dst` as a forward byte-by-byte copy would, including
 // copies that overlap their own output.
-inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
+[[gnu::always_inline]] inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
         if (length < 8 && gap >= length) {
