@@ -223,7 +223,7 @@ inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned 
         }
         s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
         recent[s.recentFront] = distance;
-        bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
+        bonus = 2 + (distance > 255) + (distance > 8191); // no branch: the class is random
         return distance;
     }
     const int e = static_cast<int>(sym) - kRepeatSymbolBase;
@@ -232,7 +232,7 @@ inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned 
     for (int i = e; i > 0; --i)
         recent[(front + i) & 3] = recent[(front + i - 1) & 3];
     recent[front] = distance;
-    bonus = e <= 1 ? 2 : 3;
+    bonus = 2 + (e > 1);
     return distance;
 }
 
