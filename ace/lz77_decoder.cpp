@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace ace {
@@ -155,24 +156,28 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
     std::memset(pre, 0, sizeof s.preTable);
     if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), pre)) return false;
 
+    // One lookup per pre-code symbol: the symbol in the low byte, its length above.
+    std::uint16_t preEntries[1 << kPreTableBits];
+    for (std::size_t i = 0; i < std::size(preEntries); ++i)
+        preEntries[i] = static_cast<std::uint16_t>(pre[i] | s.preLengths[pre[i]] << 8);
+
+    // The symbols are differences modulo u from the previous length; both terms are below u, so
+    // one subtraction reduces their sum. A nonzero length then gets `lo` added.
+    int length = 0;
     for (int j = 0; j <= n;) {
-        const std::uint16_t sym = pre[PeekBits(bits, kPreTableBits)];
-        SkipBits(s, bits, s.preLengths[sym]);
+        const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
+        SkipBits(s, bits, static_cast<int>(entry >> 8));
+        const int sym = static_cast<int>(entry & 0xFF);
         if (sym < u) {
-            lengths[j++] = static_cast<std::uint8_t>(sym);
+            length += sym;
+            if (length >= u) length -= u;
+            lengths[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
         } else {
+            const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
             for (int run = take(4) + 4; run > 0 && j <= n; --run)
-                lengths[j++] = 0;
+                lengths[j++] = same;
         }
     }
-    // Differences modulo u: both terms are below u, so one subtraction reduces the sum.
-    if (u > 0)
-        for (int i = 1; i <= n; ++i) {
-            const int sum = lengths[i] + lengths[i - 1];
-            lengths[i] = static_cast<std::uint8_t>(sum >= u ? sum - u : sum);
-        }
-    for (int i = 0; i <= n; ++i)
-        if (lengths[i] != 0) lengths[i] = static_cast<std::uint8_t>(lengths[i] + lo);
 
     const std::uint32_t size = std::uint32_t{1} << tableBits;
     std::uint32_t filled = 0;
