@@ -215,16 +215,18 @@ namespace {
 
 // The copy distance less one for a match symbol, with the recent-distance list updated, and the
 // bonus its length symbol gets.
-inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned sym,
-                                   unsigned& bonus) {
+// Its distance bits are read behind the `used` bits of the symbol itself.
+inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned& used,
+                                   unsigned sym, unsigned& bonus) {
     auto& recent = s.recentDistances;
     if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
-        const int k = static_cast<int>(sym) - kDistanceSymbolBase;
-        std::uint32_t distance = static_cast<std::uint32_t>(k);
+        const unsigned k = sym - kDistanceSymbolBase;
+        std::uint32_t distance = k;
         if (k >= 2) {
-            const int extra = k - 1;
-            distance = (std::uint32_t{1} << extra) + PeekBits(bits, extra);
-            SkipBits(s, bits, extra);
+            const unsigned extra = k - 1;
+            MakeRoom(s, bits, used, extra);
+            distance = (std::uint32_t{1} << extra) + PeekBitsAfter(bits, used, static_cast<int>(extra));
+            used += extra;
         }
         s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
         recent[s.recentFront] = distance;
@@ -272,9 +274,11 @@ template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
         }
         const unsigned entry = s.mainEntries[PeekBits(bits, kTableBits)];
         const unsigned sym = entry & kEntrySymbol;
-        SkipBits(s, bits, static_cast<int>(entry >> kEntryShift));
+        // A match's fields are read ahead and skipped together, with one refill test.
+        unsigned used = entry >> kEntryShift;
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
         if (sym < 256) {
+            SkipBits(s, bits, static_cast<int>(used));
             window[pos] = static_cast<std::uint8_t>(sym);
             if constexpr (kFlat) {
                 ++pos;
@@ -286,9 +290,12 @@ template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
         }
 
         unsigned bonus;
-        const std::uint32_t distance = MatchDistance(s, bits, sym, bonus);
-        const unsigned lengthEntry = s.lengthEntries[PeekBits(bits, kTableBits)];
-        SkipBits(s, bits, static_cast<int>(lengthEntry >> kEntryShift));
+        const std::uint32_t distance = MatchDistance(s, bits, used, sym, bonus);
+        MakeRoom(s, bits, used, kTableBits);
+        const unsigned lengthEntry = s.lengthEntries[PeekBitsAfter(bits, used, kTableBits)];
+        const unsigned lengthBits = lengthEntry >> kEntryShift;
+        MakeRoom(s, bits, used, lengthBits);
+        SkipBits(s, bits, static_cast<int>(used + lengthBits));
         const unsigned length = (lengthEntry & kEntrySymbol) + bonus;
         std::uint32_t src = (pos - distance - 1) & mask;
         if ((kFlat || pos < safeEnd) && src < safeEnd) {
