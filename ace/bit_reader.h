@@ -22,8 +22,9 @@ inline std::uint32_t PeekBits(const BitCursor& cursor, int n) {
     return static_cast<std::uint32_t>(cursor.bits >> (64 - n));
 }
 
-// 0 <= n < the cursor's valid bits (so any n <= 32). When the offset passes a word boundary the next word comes in behind the valid
-// bits; the word index then grows by one and so meets the refill point exactly.
+// 0 <= n < the cursor's valid bits (so any n <= 32). When the offset passes a word boundary the
+// next word comes in behind the valid bits; the word index then grows by one and so meets the
+// refill point exactly.
 inline void SkipBits(ExtractorState& state, BitCursor& cursor, int n) {
     cursor.bits <<= n;
     cursor.available -= n;

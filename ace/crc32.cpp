@@ -62,9 +62,6 @@ std::uint32_t Crc32UpdateSliced(std::uint32_t reg, const void* bytes, std::size_
     return reg;
 }
 
-} // namespace ace
-
-namespace ace {
 namespace {
 
 #if KV_CRC_FOLDING
@@ -88,16 +85,14 @@ constexpr std::uint64_t FoldConstant(unsigned e) {
     return std::uint64_t{reflected} << 1;
 }
 
-__attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i lane, __m128i k,
-                                                           __m128i next) {
+__attribute__((target("pclmul"))) inline __m128i Fold(__m128i lane, __m128i k, __m128i next) {
     const __m128i low = _mm_clmulepi64_si128(lane, k, 0x00);
     const __m128i high = _mm_clmulepi64_si128(lane, k, 0x11);
     return _mm_xor_si128(_mm_xor_si128(low, high), next);
 }
 
-__attribute__((target("pclmul,sse2"))) std::uint32_t FoldedUpdate(std::uint32_t reg,
-                                                                    const unsigned char* p,
-                                                                    std::size_t count) {
+__attribute__((target("pclmul"))) std::uint32_t
+FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
     // Lanes four apart (512 bits), then one apart (128 bits).
     const __m128i by4 = _mm_set_epi64x(static_cast<long long>(FoldConstant(512 - 32)),
                                        static_cast<long long>(FoldConstant(512 + 32)));
@@ -124,7 +119,7 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldedUpdate(std::uint32_t 
     return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
 }
 
-const bool kHaveFolding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+const bool kHaveFolding = __builtin_cpu_supports("pclmul");
 #else
 const bool kHaveFolding = false;
 #endif
@@ -147,8 +142,10 @@ bool Crc32UpdateFolded(std::uint32_t& reg, const void* bytes, std::size_t count)
 }
 
 std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count) {
-    if (count >= kFoldFrom && kHaveFolding) Crc32UpdateFolded(reg, bytes, count);
-    else reg = Crc32UpdateSliced(reg, bytes, count);
+    if (count >= kFoldFrom && kHaveFolding)
+        Crc32UpdateFolded(reg, bytes, count);
+    else
+        reg = Crc32UpdateSliced(reg, bytes, count);
     return reg;
 }
 

@@ -27,7 +27,8 @@ constexpr int kSmallestWindowBits = 12;
 
 // Copies `length` bytes from `src` to `dst` as a forward byte-by-byte copy would, including
 // copies that overlap their own output.
-[[gnu::always_inline]] inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
+[[gnu::always_inline]] inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src,
+                                             unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
         if (length < 8 && gap >= length) {
@@ -181,14 +182,14 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
 
     const std::uint32_t size = std::uint32_t{1} << tableBits;
     std::uint32_t filled = 0;
-    const bool built = LayOutTable(tableBits, n, lengths, s.sortLengths.data(),
-                                   s.sortSymbols.data(), [&](const TableSlot& slot) {
-                                       const std::uint32_t count = std::uint32_t{1}
-                                                                   << (tableBits - slot.tableLength);
-                                       FillEntries(table + slot.first, count,
-                                                   Entry(slot.symbol, slot.consumed));
-                                       filled = slot.first + count;
-                                   });
+    const bool built =
+        LayOutTable(tableBits, n, lengths, s.sortLengths.data(), s.sortSymbols.data(),
+                    [&](const TableSlot& slot) {
+                        const std::uint32_t count = std::uint32_t{1}
+                                                    << (tableBits - slot.tableLength);
+                        FillEntries(table + slot.first, count, Entry(slot.symbol, slot.consumed));
+                        filled = slot.first + count;
+                    });
     if (!built) return false;
     const std::uint32_t preEnd = std::min<std::uint32_t>(size, s.preTable.size());
     for (std::uint32_t i = filled; i < preEnd; ++i)
@@ -214,10 +215,9 @@ int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
 namespace {
 
 // The copy distance less one for a match symbol, with the recent-distance list updated, and the
-// bonus its length symbol gets.
-// Its distance bits are read behind the `used` bits of the symbol itself.
-inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned& used,
-                                   unsigned sym, unsigned& bonus) {
+// bonus its length symbol gets. The distance bits are read behind the symbol's `used` bits.
+inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned& used, unsigned sym,
+                                   unsigned& bonus) {
     auto& recent = s.recentDistances;
     if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
         const unsigned k = sym - kDistanceSymbolBase;
@@ -225,7 +225,8 @@ inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned&
         if (k >= 2) {
             const unsigned extra = k - 1;
             MakeRoom(s, bits, used, extra);
-            distance = (std::uint32_t{1} << extra) + PeekBitsAfter(bits, used, static_cast<int>(extra));
+            distance =
+                (std::uint32_t{1} << extra) + PeekBitsAfter(bits, used, static_cast<int>(extra));
             used += extra;
         }
         s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front

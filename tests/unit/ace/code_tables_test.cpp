@@ -89,12 +89,16 @@ void PlainSort(std::vector<std::uint8_t>& len, std::vector<std::uint16_t>& sym, 
         if (a <= b) swapAt(a++, b--);
     } while (a < b);
     if (left < b) {
-        if (left < b - 1) PlainSort(len, sym, left, b);
-        else if (len[left] < len[b]) swapAt(left, b);
+        if (left < b - 1)
+            PlainSort(len, sym, left, b);
+        else if (len[left] < len[b])
+            swapAt(left, b);
     }
     if (a < right) {
-        if (a < right - 1) PlainSort(len, sym, a, right);
-        else if (len[a] < len[right]) swapAt(a, right);
+        if (a < right - 1)
+            PlainSort(len, sym, a, right);
+        else if (len[a] < len[right])
+            swapAt(a, right);
     }
 }
 

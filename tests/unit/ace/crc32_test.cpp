@@ -37,8 +37,7 @@ TEST(Crc32, EveryMethodMatchesTheByteTable) {
     for (std::size_t len : lengths) {
         const std::size_t offset = len % 7; // unaligned starts too
         const std::size_t count = std::min(len, data.size() - offset);
-        const std::vector<unsigned char> part(data.begin() + offset,
-                                              data.begin() + offset + count);
+        const std::vector<unsigned char> part(data.begin() + offset, data.begin() + offset + count);
         const std::uint32_t start = len % 2 ? ace::kCrcStart : static_cast<std::uint32_t>(rng());
         const std::uint32_t expect = ByteAtATime(start, part);
         EXPECT_EQ(ace::Crc32Update(start, part.data(), count), expect) << len;
