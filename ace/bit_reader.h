@@ -22,8 +22,9 @@ inline std::uint32_t PeekBits(const BitCursor& cursor, int n) {
     return static_cast<std::uint32_t>(cursor.bits >> (64 - n));
 }
 
-// 0 <= n <= 31. When the offset passes a word boundary the next word comes in behind the valid
-// bits; the word index then grows by one and so meets the refill point exactly.
+// 0 <= n < the cursor's valid bits (so any n <= 32). When the offset passes a word boundary the
+// next word comes in behind the valid bits; the word index then grows by one and so meets the
+// refill point exactly.
 inline void SkipBits(ExtractorState& state, BitCursor& cursor, int n) {
     cursor.bits <<= n;
     cursor.available -= n;
@@ -35,6 +36,23 @@ inline void SkipBits(ExtractorState& state, BitCursor& cursor, int n) {
         cursor.available += 32;
         ++cursor.nextWord;
     }
+}
+
+// Several fields of one symbol may be read ahead and skipped together: `used` bits at the top of
+// the cursor are taken but not skipped yet. One skip of their sum meets the same word loads and
+// refill as skipping each field does.
+//
+// Makes sure that `n` more bits can be read behind `used` (skipping those first if need be).
+inline void MakeRoom(ExtractorState& state, BitCursor& cursor, unsigned& used, unsigned n) {
+    if (used + n >= static_cast<unsigned>(cursor.available)) {
+        SkipBits(state, cursor, static_cast<int>(used));
+        used = 0;
+    }
+}
+
+// The n bits behind `used`, 1 <= n <= 32; MakeRoom(used, n) first.
+inline std::uint32_t PeekBitsAfter(const BitCursor& cursor, unsigned used, int n) {
+    return static_cast<std::uint32_t>((cursor.bits << used) >> (64 - n));
 }
 
 // True once no more packed data can come (the data area is read to its end, or the last fill got

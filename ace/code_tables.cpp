@@ -1,49 +1,67 @@
 #include "ace/code_tables.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace ace {
 namespace {
 
-void Exchange(std::uint8_t* len, std::uint16_t* sym, int i, int j) {
-    std::swap(len[i], len[j]);
-    std::swap(sym[i], sym[j]);
-}
+// Each pair travels as one word, length above the symbol, so an exchange moves one value; the
+// comparisons look at the length alone, as the pair sort does.
+using Pair = std::uint32_t;
+constexpr unsigned kLengthShift = 16;
 
-void SortRange(std::uint8_t* len, std::uint16_t* sym, int left, int right) {
-    const std::uint8_t pivot = len[right];
+void SortRange(Pair* v, int left, int right) {
+    const Pair pivot = v[right] >> kLengthShift;
+    const Pair above = (pivot << kLengthShift) | 0xFFFFu; // > above: a longer length
+    const Pair below = pivot << kLengthShift;             // < below: a shorter length
     int a = left;
     int b = right;
     do {
-        while (len[a] > pivot)
+        while (v[a] > above)
             ++a;
-        while (len[b] < pivot)
+        while (v[b] < below)
             --b;
         if (a <= b) {
-            Exchange(len, sym, a, b);
+            std::swap(v[a], v[b]);
             ++a;
             --b;
         }
     } while (a < b);
     if (left < b) {
         if (left < b - 1)
-            SortRange(len, sym, left, b);
-        else if (len[left] < len[b])
-            Exchange(len, sym, left, b);
+            SortRange(v, left, b);
+        else if ((v[left] >> kLengthShift) < (v[b] >> kLengthShift))
+            std::swap(v[left], v[b]);
     }
     if (a < right) {
         if (a < right - 1)
-            SortRange(len, sym, a, right);
-        else if (len[a] < len[right])
-            Exchange(len, sym, a, right);
+            SortRange(v, a, right);
+        else if ((v[a] >> kLengthShift) < (v[right] >> kLengthShift))
+            std::swap(v[a], v[right]);
     }
 }
 
 } // namespace
 
 void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
-    if (n > 0) SortRange(lengths, symbols, 0, n);
+    if (n <= 0) return;
+    std::vector<Pair> heap;
+    Pair local[kMainSymbols + 1];
+    Pair* v = local;
+    if (n >= static_cast<int>(std::size(local))) {
+        heap.resize(static_cast<std::size_t>(n) + 1);
+        v = heap.data();
+    }
+    for (int i = 0; i <= n; ++i)
+        v[i] = Pair{lengths[i]} << kLengthShift | symbols[i];
+    SortRange(v, 0, n);
+    for (int i = 0; i <= n; ++i) {
+        lengths[i] = static_cast<std::uint8_t>(v[i] >> kLengthShift);
+        symbols[i] = static_cast<std::uint16_t>(v[i]);
+    }
 }
 
 void SortLengths(ExtractorState& state, int n) {

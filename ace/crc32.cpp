@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KV_CRC_FOLDING 1
+#endif
+
 namespace ace {
 namespace {
 
@@ -34,7 +39,7 @@ const std::uint32_t* Crc32Table() {
     return kTables.t[0].data();
 }
 
-std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count) {
+std::uint32_t Crc32UpdateSliced(std::uint32_t reg, const void* bytes, std::size_t count) {
     const auto* p = static_cast<const unsigned char*>(bytes);
     const auto& t = kTables.t;
     auto word = [](const unsigned char* q) {
@@ -54,6 +59,93 @@ std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t coun
     }
     while (count--)
         reg = t[0][(reg ^ *p++) & 0xFF] ^ (reg >> 8);
+    return reg;
+}
+
+namespace {
+
+#if KV_CRC_FOLDING
+// Folding: 128-bit lanes of the message are multiplied (carry-less) by x^k mod P for the distance
+// they move, which keeps the remainder unchanged. Constants are those powers, bit-reflected and
+// shifted by one for the reflected product; the register enters the first lane, and the last
+// lane, sixteen bytes long, is finished by the table with a zero register.
+constexpr std::uint32_t PowerModP(unsigned e) {
+    std::uint64_t r = 1;
+    for (unsigned i = 0; i < e; ++i) {
+        r <<= 1;
+        if (r >> 32) r ^= 0x104C11DB7u;
+    }
+    return static_cast<std::uint32_t>(r);
+}
+
+constexpr std::uint64_t FoldConstant(unsigned e) {
+    std::uint32_t v = PowerModP(e), reflected = 0;
+    for (int i = 0; i < 32; ++i)
+        if (v >> i & 1) reflected |= 1u << (31 - i);
+    return std::uint64_t{reflected} << 1;
+}
+
+__attribute__((target("pclmul"))) inline __m128i Fold(__m128i lane, __m128i k, __m128i next) {
+    const __m128i low = _mm_clmulepi64_si128(lane, k, 0x00);
+    const __m128i high = _mm_clmulepi64_si128(lane, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+__attribute__((target("pclmul"))) std::uint32_t
+FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
+    // Lanes four apart (512 bits), then one apart (128 bits).
+    const __m128i by4 = _mm_set_epi64x(static_cast<long long>(FoldConstant(512 - 32)),
+                                       static_cast<long long>(FoldConstant(512 + 32)));
+    const __m128i by1 = _mm_set_epi64x(static_cast<long long>(FoldConstant(128 - 32)),
+                                       static_cast<long long>(FoldConstant(128 + 32)));
+    auto load = [](const unsigned char* q) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
+    __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(reg)));
+    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
+    p += 64;
+    count -= 64;
+    for (; count >= 64; p += 64, count -= 64) {
+        x0 = Fold(x0, by4, load(p));
+        x1 = Fold(x1, by4, load(p + 16));
+        x2 = Fold(x2, by4, load(p + 32));
+        x3 = Fold(x3, by4, load(p + 48));
+    }
+    __m128i x = Fold(Fold(Fold(x0, by1, x1), by1, x2), by1, x3);
+    for (; count >= 16; p += 16, count -= 16)
+        x = Fold(x, by1, load(p));
+    alignas(16) unsigned char last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+    return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
+}
+
+const bool kHaveFolding = __builtin_cpu_supports("pclmul");
+#else
+const bool kHaveFolding = false;
+#endif
+
+// Below this the table is as quick.
+constexpr std::size_t kFoldFrom = 64;
+
+} // namespace
+
+bool Crc32UpdateFolded(std::uint32_t& reg, const void* bytes, std::size_t count) {
+#if KV_CRC_FOLDING
+    if (!kHaveFolding) return false;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    reg = count >= kFoldFrom ? FoldedUpdate(reg, p, count) : Crc32UpdateSliced(reg, p, count);
+    return true;
+#else
+    (void)reg, (void)bytes, (void)count;
+    return false;
+#endif
+}
+
+std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count) {
+    if (count >= kFoldFrom && kHaveFolding)
+        Crc32UpdateFolded(reg, bytes, count);
+    else
+        reg = Crc32UpdateSliced(reg, bytes, count);
     return reg;
 }
 

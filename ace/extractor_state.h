@@ -120,15 +120,15 @@ struct ExtractorState {
 
     // Block.
     std::int16_t blockSymbolsLeft = 0;
-    std::array<std::uint16_t, 1 << kTableBits> mainTable{};
-    std::array<std::uint8_t, kMainSymbols> mainLengths{};
-    std::array<std::uint16_t, 1 << kTableBits> lengthTable{};
-    std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
-    std::array<std::uint8_t, 16> preLengths{};
-    // The block's two tables once both are built, one entry per lookup: the symbol in the low
-    // 9 bits, the bits decoding it consumes above them.
+    // The block's two codes, one table entry per lookup: the symbol in the low 9 bits, the bits
+    // decoding it consume above them; and the lengths per symbol.
     std::array<std::uint16_t, 1 << kTableBits> mainEntries{};
+    std::array<std::uint8_t, kMainSymbols> mainLengths{};
     std::array<std::uint16_t, 1 << kTableBits> lengthEntries{};
+    std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
+    // The pre-code of the code being read: lengths and its 7-bit table of symbols.
+    std::array<std::uint8_t, kPreSymbols> preLengths{};
+    std::array<std::uint16_t, 1 << kPreTableBits> preTable{};
     std::array<std::uint32_t, 4> recentDistances{};
     int recentFront = 0;
 

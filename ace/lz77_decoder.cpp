@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace ace {
@@ -17,15 +18,29 @@ namespace {
 constexpr unsigned kEntryShift = 9;
 constexpr unsigned kEntrySymbol = (1u << kEntryShift) - 1;
 
+constexpr std::uint16_t Entry(unsigned symbol, unsigned consumed) {
+    return static_cast<std::uint16_t>(symbol | consumed << kEntryShift);
+}
+
 // A window below this size could not hold one chunk; a run that cannot have it gives up.
 constexpr int kSmallestWindowBits = 12;
 
 // Copies `length` bytes from `src` to `dst` as a forward byte-by-byte copy would, including
 // copies that overlap their own output.
-inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned length) {
+[[gnu::always_inline]] inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src,
+                                             unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
-        if (gap >= 8 && length >= 8) {
+        if (length < 8 && gap >= length) {
+            // Source and target apart: two pieces that may overlap each other cover the copy
+            // (every match is at least two bytes long).
+            const unsigned piece = length >= 4 ? 4 : 2;
+            std::uint32_t head = 0, tail = 0;
+            std::memcpy(&head, src, piece);
+            std::memcpy(&tail, src + length - piece, piece);
+            std::memcpy(dst, &head, piece);
+            std::memcpy(dst + length - piece, &tail, piece);
+        } else if (gap >= 8) {
             // Eight bytes a step never read a byte this copy has yet to write. The last step
             // ends exactly at the copy's end (overlapping the one before), so no byte behind
             // it changes: those are the window's oldest bytes, which later copies may read.
@@ -58,6 +73,18 @@ inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src, unsigned lengt
     } else if (src > dst) {
         std::memmove(dst, src, length); // reads stay ahead of the writes
     }
+}
+
+// Fills `count` entries, a power of two, four a step where there are that many.
+inline void FillEntries(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
+    if (count < 4) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            at[i] = entry;
+        return;
+    }
+    const std::uint64_t four = std::uint64_t{entry} * 0x0001000100010001u;
+    for (std::uint32_t i = 0; i < count; i += 4)
+        std::memcpy(at + i, &four, sizeof four);
 }
 
 void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* out,
@@ -114,7 +141,6 @@ BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
 bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uint16_t* table,
                      std::uint8_t* lengths, int maxSymbol) {
     std::memset(lengths, 0, static_cast<std::size_t>(maxSymbol));
-    std::memset(table, 0, sizeof(std::uint16_t) << tableBits);
     auto take = [&](int n) {
         const std::uint32_t v = PeekBits(bits, n);
         SkipBits(s, bits, n);
@@ -125,61 +151,87 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
     const int u = take(4);
     for (int k = 0; k <= u; ++k)
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
-    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), table)) return false;
+    // The pre-code's table stands where the code's first entries will; entries a code leaves
+    // unreached keep what stood there before (the pre-code's symbols, zero behind them).
+    std::uint16_t* const pre = s.preTable.data();
+    std::memset(pre, 0, sizeof s.preTable);
+    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), pre)) return false;
 
+    // One lookup per pre-code symbol: the symbol in the low byte, its length above.
+    std::uint16_t preEntries[1 << kPreTableBits];
+    for (std::size_t i = 0; i < std::size(preEntries); ++i)
+        preEntries[i] = static_cast<std::uint16_t>(pre[i] | s.preLengths[pre[i]] << 8);
+
+    // The symbols are differences modulo u from the previous length; both terms are below u, so
+    // one subtraction reduces their sum. A nonzero length then gets `lo` added.
+    int length = 0;
     for (int j = 0; j <= n;) {
-        const std::uint16_t sym = table[PeekBits(bits, kPreTableBits)];
-        SkipBits(s, bits, s.preLengths[sym]);
+        const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
+        SkipBits(s, bits, static_cast<int>(entry >> 8));
+        const int sym = static_cast<int>(entry & 0xFF);
         if (sym < u) {
-            lengths[j++] = static_cast<std::uint8_t>(sym);
+            length += sym;
+            if (length >= u) length -= u;
+            lengths[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
         } else {
+            const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
             for (int run = take(4) + 4; run > 0 && j <= n; --run)
-                lengths[j++] = 0;
+                lengths[j++] = same;
         }
     }
-    if (u > 0)
-        for (int i = 1; i <= n; ++i)
-            lengths[i] = static_cast<std::uint8_t>((lengths[i] + lengths[i - 1]) % u);
-    for (int i = 0; i <= n; ++i)
-        if (lengths[i] != 0) lengths[i] = static_cast<std::uint8_t>(lengths[i] + lo);
-    return BuildDecodeTable(s, tableBits, n, lengths, table);
+
+    const std::uint32_t size = std::uint32_t{1} << tableBits;
+    std::uint32_t filled = 0;
+    const bool built =
+        LayOutTable(tableBits, n, lengths, s.sortLengths.data(), s.sortSymbols.data(),
+                    [&](const TableSlot& slot) {
+                        const std::uint32_t count = std::uint32_t{1}
+                                                    << (tableBits - slot.tableLength);
+                        FillEntries(table + slot.first, count, Entry(slot.symbol, slot.consumed));
+                        filled = slot.first + count;
+                    });
+    if (!built) return false;
+    const std::uint32_t preEnd = std::min<std::uint32_t>(size, s.preTable.size());
+    for (std::uint32_t i = filled; i < preEnd; ++i)
+        table[i] = Entry(pre[i], lengths[pre[i]]);
+    if (filled < size) {
+        const std::uint32_t from = std::max(filled, preEnd);
+        std::fill_n(table + from, size - from, Entry(0, lengths[0]));
+    }
+    return true;
 }
 
 int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
-    if (!ReadCodeLengths(s, bits, kTableBits, s.mainTable.data(), s.mainLengths.data(),
+    if (!ReadCodeLengths(s, bits, kTableBits, s.mainEntries.data(), s.mainLengths.data(),
                          kMainSymbols - 1) ||
-        !ReadCodeLengths(s, bits, kTableBits, s.lengthTable.data(), s.lengthLengths.data(),
+        !ReadCodeLengths(s, bits, kTableBits, s.lengthEntries.data(), s.lengthLengths.data(),
                          kLengthSymbols - 1))
         return -1;
     const int count = static_cast<int>(PeekBits(bits, 15));
     SkipBits(s, bits, 15);
-    for (std::size_t i = 0; i < s.mainEntries.size(); ++i) {
-        const std::uint16_t main = s.mainTable[i], length = s.lengthTable[i];
-        s.mainEntries[i] = static_cast<std::uint16_t>(main | s.mainLengths[main] << kEntryShift);
-        s.lengthEntries[i] =
-            static_cast<std::uint16_t>(length | s.lengthLengths[length] << kEntryShift);
-    }
     return count;
 }
 
 namespace {
 
 // The copy distance less one for a match symbol, with the recent-distance list updated, and the
-// bonus its length symbol gets.
-inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned sym,
+// bonus its length symbol gets. The distance bits are read behind the symbol's `used` bits.
+inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned& used, unsigned sym,
                                    unsigned& bonus) {
     auto& recent = s.recentDistances;
     if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
-        const int k = static_cast<int>(sym) - kDistanceSymbolBase;
-        std::uint32_t distance = static_cast<std::uint32_t>(k);
+        const unsigned k = sym - kDistanceSymbolBase;
+        std::uint32_t distance = k;
         if (k >= 2) {
-            const int extra = k - 1;
-            distance = (std::uint32_t{1} << extra) + PeekBits(bits, extra);
-            SkipBits(s, bits, extra);
+            const unsigned extra = k - 1;
+            MakeRoom(s, bits, used, extra);
+            distance =
+                (std::uint32_t{1} << extra) + PeekBitsAfter(bits, used, static_cast<int>(extra));
+            used += extra;
         }
         s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
         recent[s.recentFront] = distance;
-        bonus = distance <= 255 ? 2 : distance <= 8191 ? 3 : 4;
+        bonus = 2 + (distance > 255) + (distance > 8191); // no branch: the class is random
         return distance;
     }
     const int e = static_cast<int>(sym) - kRepeatSymbolBase;
@@ -188,7 +240,7 @@ inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned 
     for (int i = e; i > 0; --i)
         recent[(front + i) & 3] = recent[(front + i - 1) & 3];
     recent[front] = distance;
-    bonus = e <= 1 ? 2 : 3;
+    bonus = 2 + (e > 1);
     return distance;
 }
 
@@ -223,9 +275,11 @@ template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
         }
         const unsigned entry = s.mainEntries[PeekBits(bits, kTableBits)];
         const unsigned sym = entry & kEntrySymbol;
-        SkipBits(s, bits, static_cast<int>(entry >> kEntryShift));
+        // A match's fields are read ahead and skipped together, with one refill test.
+        unsigned used = entry >> kEntryShift;
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
         if (sym < 256) {
+            SkipBits(s, bits, static_cast<int>(used));
             window[pos] = static_cast<std::uint8_t>(sym);
             if constexpr (kFlat) {
                 ++pos;
@@ -237,9 +291,12 @@ template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
         }
 
         unsigned bonus;
-        const std::uint32_t distance = MatchDistance(s, bits, sym, bonus);
-        const unsigned lengthEntry = s.lengthEntries[PeekBits(bits, kTableBits)];
-        SkipBits(s, bits, static_cast<int>(lengthEntry >> kEntryShift));
+        const std::uint32_t distance = MatchDistance(s, bits, used, sym, bonus);
+        MakeRoom(s, bits, used, kTableBits);
+        const unsigned lengthEntry = s.lengthEntries[PeekBitsAfter(bits, used, kTableBits)];
+        const unsigned lengthBits = lengthEntry >> kEntryShift;
+        MakeRoom(s, bits, used, lengthBits);
+        SkipBits(s, bits, static_cast<int>(used + lengthBits));
         const unsigned length = (lengthEntry & kEntrySymbol) + bonus;
         std::uint32_t src = (pos - distance - 1) & mask;
         if ((kFlat || pos < safeEnd) && src < safeEnd) {

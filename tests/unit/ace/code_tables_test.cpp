@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +70,59 @@ TEST(CodeTables, IncompleteCodeLeavesUnreachedEntriesAndTooLongLengthFails) {
     // Once the table is full, longer codes are ignored.
     Built full = Build(2, {1, 1, 2});
     EXPECT_TRUE(full.ok);
+}
+
+// The partition-exchange sort written plainly, one pair at a time, over two arrays.
+void PlainSort(std::vector<std::uint8_t>& len, std::vector<std::uint16_t>& sym, int left,
+               int right) {
+    auto swapAt = [&](int i, int j) {
+        std::swap(len[i], len[j]);
+        std::swap(sym[i], sym[j]);
+    };
+    const std::uint8_t pivot = len[right];
+    int a = left, b = right;
+    do {
+        while (len[a] > pivot)
+            ++a;
+        while (len[b] < pivot)
+            --b;
+        if (a <= b) swapAt(a++, b--);
+    } while (a < b);
+    if (left < b) {
+        if (left < b - 1)
+            PlainSort(len, sym, left, b);
+        else if (len[left] < len[b])
+            swapAt(left, b);
+    }
+    if (a < right) {
+        if (a < right - 1)
+            PlainSort(len, sym, a, right);
+        else if (len[a] < len[right])
+            swapAt(a, right);
+    }
+}
+
+// The tie order decides the codes, so the sort must leave every pair where the plain sort does:
+// random lengths of every count up to 300, sparse (mostly unused symbols) and dense.
+TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
+    std::mt19937 rng(11);
+    for (int count = 1; count <= 300; ++count) {
+        for (int used : {0, 2, 5, 15, 40, 100}) {
+            std::vector<std::uint8_t> len(count);
+            for (auto& l : len)
+                l = static_cast<std::uint8_t>(
+                    static_cast<int>(rng() % 100) < used ? 1 + rng() % (used % 2 ? 29 : 11) : 0);
+            std::vector<std::uint16_t> sym(count);
+            for (int i = 0; i < count; ++i)
+                sym[i] = static_cast<std::uint16_t>(i);
+            std::vector<std::uint8_t> expectLen = len;
+            std::vector<std::uint16_t> expectSym = sym;
+            if (count > 1) PlainSort(expectLen, expectSym, 0, count - 1);
+            ace::SortLengthPairs(len.data(), sym.data(), count - 1);
+            ASSERT_EQ(sym, expectSym) << count << " " << used;
+            ASSERT_EQ(len, expectLen) << count << " " << used;
+        }
+    }
 }
 
 } // namespace
