@@ -119,7 +119,8 @@ FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
     return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
 }
 
-const bool kHaveFolding = __builtin_cpu_supports("pclmul");
+// The processor's features are read first: this runs among the static initialisers.
+const bool kHaveFolding = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul"));
 #else
 const bool kHaveFolding = false;
 #endif
