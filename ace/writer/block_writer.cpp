@@ -34,10 +34,8 @@ struct BlockPlan {
 
 std::uint64_t PlanBits(const BlockPlan& plan, const std::vector<std::uint32_t>& mainFreq,
                        const std::vector<std::uint32_t>& lengthFreq) {
-    BitWriter tables;
-    WriteCodeLengths(tables, plan.mainLengths);
-    WriteCodeLengths(tables, plan.lengthLengths);
-    std::uint64_t bits = tables.BitCount() + 15;
+    std::uint64_t bits =
+        CodeLengthsBits(plan.mainLengths) + CodeLengthsBits(plan.lengthLengths) + 15;
     for (std::size_t s = 0; s < plan.mainLengths.size(); ++s)
         bits += std::uint64_t{mainFreq[s]} * plan.mainCodes[s].length;
     for (std::size_t s = 0; s < plan.lengthLengths.size(); ++s)
