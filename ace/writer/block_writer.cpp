@@ -1,5 +1,6 @@
 #include "ace/writer/block_writer.h"
 
+#include "ace/writer/code_length_tuning.h"
 #include "ace/writer/code_lengths_writer.h"
 #include "ace/writer/code_order.h"
 #include "ace/writer/huffman_lengths.h"
@@ -57,7 +58,7 @@ BlockPlan PlanFor(const std::vector<std::uint32_t>& mainFreq,
 // The code lengths for a block, with the total it costs (tables, count, symbols; the distance
 // bits are the same whatever the codes). Shorter length limits than the table allows can pay
 // in a small block, whose tables then take fewer bits to send.
-BlockPlan PlanBlock(std::span<const Token> tokens, std::uint64_t* bitsOut = nullptr) {
+BlockPlan PlanBlock(std::span<const Token> tokens, bool tune, std::uint64_t* bitsOut = nullptr) {
     if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
         throw std::logic_error("bad block size");
     std::vector<std::uint32_t> mainFreq(kMainSymbols, 0), lengthFreq(kLengthSymbols, 0);
@@ -78,6 +79,14 @@ BlockPlan PlanBlock(std::span<const Token> tokens, std::uint64_t* bitsOut = null
         best = std::move(plan);
         bestBits = bits;
     }
+    if (tune) {
+        best.mainLengths = TuneCodeLengths(mainFreq, std::move(best.mainLengths), kTableBits);
+        best.lengthLengths = TuneCodeLengths(lengthFreq, std::move(best.lengthLengths), kTableBits);
+        if (!AssignCodes(kTableBits, best.mainLengths, best.mainCodes) ||
+            !AssignCodes(kTableBits, best.lengthLengths, best.lengthCodes))
+            throw std::logic_error("code does not fit its table");
+        bestBits = PlanBits(best, mainFreq, lengthFreq);
+    }
     if (bitsOut) *bitsOut = bestBits + extra;
     return best;
 }
@@ -86,12 +95,12 @@ BlockPlan PlanBlock(std::span<const Token> tokens, std::uint64_t* bitsOut = null
 
 std::uint64_t BlockBits(std::span<const Token> tokens) {
     std::uint64_t bits = 0;
-    PlanBlock(tokens, &bits);
+    PlanBlock(tokens, false, &bits);
     return bits;
 }
 
 BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
-    const BlockPlan plan = PlanBlock(tokens);
+    const BlockPlan plan = PlanBlock(tokens, true);
     WriteCodeLengths(out, plan.mainLengths);
     WriteCodeLengths(out, plan.lengthLengths);
     out.Put(static_cast<std::uint32_t>(tokens.size()), 15);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 
 namespace ace {
@@ -15,119 +16,113 @@ constexpr int kMaxZeroRun = 19;
 constexpr int kRunExtraBits = 4;
 constexpr int kHeaderBits = 9 + 4 + 4;
 constexpr int kPreLengthBits = 3;
+constexpr int kLengthValues = 16; // lengths 0..15; 0 for an unused symbol
 
-struct PreCodeStep {
-    std::uint8_t symbol;
-    std::uint8_t runExtra; // only for the run symbol: run length - 4
+// A difference is zero exactly where two neighbours have the same length (the first symbol's
+// neighbour being an unused one), whatever the base and size. So a table is described, for any
+// choice of them, by its zero stretches and by how often each pair of unequal lengths follows.
+struct LengthsShape {
+    std::array<std::array<std::uint32_t, kLengthValues>, kLengthValues> pairs{};
+    std::vector<std::uint32_t> zeroStretches;
 };
+
+LengthsShape ShapeOf(const std::vector<std::uint8_t>& lengths) {
+    LengthsShape shape;
+    int previous = 0;
+    std::uint32_t stretch = 0;
+    for (auto l : lengths) {
+        if (l == previous) {
+            ++stretch;
+            continue;
+        }
+        if (stretch) shape.zeroStretches.push_back(stretch);
+        stretch = 0;
+        ++shape.pairs[previous][l];
+        previous = l;
+    }
+    if (stretch) shape.zeroStretches.push_back(stretch);
+    return shape;
+}
+
+// How a stretch of zero differences is sent: as single zeros, or as runs of 4..19 with the
+// rest single. Without prices, runs are as long as they can be.
+struct ZeroSplit {
+    std::uint32_t singles = 0, runs = 0;
+};
+struct ZeroPrices {
+    bool greedy = true;
+    std::uint32_t zero = 0, run = 0; // run includes its extra bits
+};
+
+ZeroSplit SplitZeros(std::uint32_t k, const ZeroPrices& p) {
+    if (k < kMinZeroRun) return {k, 0};
+    const std::uint32_t full = k / kMaxZeroRun, rest = k % kMaxZeroRun;
+    const std::uint32_t covering = full + (rest ? 1 : 0); // runs alone cover k
+    if (p.greedy) return rest >= kMinZeroRun || rest == 0 ? ZeroSplit{0, covering} : ZeroSplit{rest, full};
+    ZeroSplit best{k, 0};
+    std::uint64_t bestCost = std::uint64_t{k} * p.zero;
+    const std::uint64_t fullCost = std::uint64_t{full} * p.run + std::uint64_t{rest} * p.zero;
+    if (full && fullCost < bestCost) {
+        best = {rest, full};
+        bestCost = fullCost;
+    }
+    if (std::uint64_t{covering} * p.run < bestCost) best = {0, covering};
+    return best;
+}
 
 struct LengthsPlan {
     int lo = 0, u = 0;
-    std::vector<PreCodeStep> steps;
-    std::vector<std::uint8_t> preLengths;
+    ZeroPrices split;
+    std::array<std::uint8_t, kPreSymbols> preLengths{};
     std::uint64_t bits = ~std::uint64_t{0};
 };
 
-// Appends the steps for `count` zero differences. With prices (in bits) for a single zero and
-// for a run, the split is the cheapest; without them, runs are as long as they can be.
-void AppendZeros(std::vector<PreCodeStep>& steps, std::size_t count, int u, const int* zeroPrice,
-                 const int* runPrice) {
-    if (!zeroPrice) {
-        while (count >= kMinZeroRun) {
-            const std::size_t run = std::min<std::size_t>(count, kMaxZeroRun);
-            steps.push_back({static_cast<std::uint8_t>(u),
-                             static_cast<std::uint8_t>(run - kMinZeroRun)});
-            count -= run;
-        }
-        steps.insert(steps.end(), count, PreCodeStep{0, 0});
-        return;
+// Prices one split of the zero stretches for one base and size.
+LengthsPlan PriceFor(const LengthsShape& shape, const std::array<std::uint32_t, kPreSymbols>& nonzero,
+                     int lo, int u, const ZeroPrices& split) {
+    std::array<std::uint32_t, kPreSymbols> freq{};
+    std::copy(nonzero.begin(), nonzero.begin() + u, freq.begin());
+    for (auto k : shape.zeroStretches) {
+        const ZeroSplit z = SplitZeros(k, split);
+        freq[0] += z.singles;
+        freq[u] += z.runs;
     }
-    // cost[k]: the cheapest way to send k zeros; last[k]: the final step's size.
-    thread_local std::vector<std::uint32_t> cost;
-    thread_local std::vector<std::uint8_t> last;
-    cost.assign(count + 1, 0);
-    last.assign(count + 1, 0);
-    for (std::size_t k = 1; k <= count; ++k) {
-        cost[k] = cost[k - 1] + static_cast<std::uint32_t>(*zeroPrice);
-        last[k] = 1;
-        for (std::size_t run = kMinZeroRun; run <= kMaxZeroRun && run <= k; ++run) {
-            const std::uint32_t c = cost[k - run] + static_cast<std::uint32_t>(*runPrice);
-            if (c < cost[k]) {
-                cost[k] = c;
-                last[k] = static_cast<std::uint8_t>(run);
-            }
-        }
-    }
-    const std::size_t first = steps.size();
-    for (std::size_t k = count; k > 0; k -= last[k]) {
-        if (last[k] == 1)
-            steps.push_back({0, 0});
-        else
-            steps.push_back({static_cast<std::uint8_t>(u),
-                             static_cast<std::uint8_t>(last[k] - kMinZeroRun)});
-    }
-    std::reverse(steps.begin() + static_cast<std::ptrdiff_t>(first), steps.end());
-}
-
-// The steps for the differences, splitting zero stretches by the given prices (or greedily).
-void BuildSteps(const std::vector<std::uint8_t>& diffs, int u, const int* zeroPrice,
-                const int* runPrice, std::vector<PreCodeStep>& steps) {
-    steps.clear();
-    for (std::size_t i = 0; i < diffs.size();) {
-        if (diffs[i] != 0) {
-            steps.push_back({diffs[i], 0});
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < diffs.size() && diffs[end] == 0)
-            ++end;
-        AppendZeros(steps, end - i, u, zeroPrice, runPrice);
-        i = end;
-    }
-}
-
-// Fills in the pre-code for plan.steps and the plan's total bits.
-void PriceSteps(LengthsPlan& plan) {
-    std::vector<std::uint32_t> freq(static_cast<std::size_t>(plan.u) + 1, 0);
-    for (const auto& step : plan.steps)
-        ++freq[step.symbol];
-    plan.preLengths = HuffmanLengths(freq, kPreTableBits);
-    // A lone pre-code symbol still costs the one bit the decoder consumes for it.
-    std::uint64_t bits = kHeaderBits + kPreLengthBits * (plan.u + 1);
-    for (int s = 0; s <= plan.u; ++s)
-        bits += std::uint64_t{freq[s]} * (plan.preLengths[s] + (s == plan.u ? kRunExtraBits : 0));
+    LengthsPlan plan;
+    plan.lo = lo;
+    plan.u = u;
+    plan.split = split;
+    const std::size_t symbols = static_cast<std::size_t>(u) + 1;
+    HuffmanLengths(std::span<const std::uint32_t>(freq.data(), symbols), kPreTableBits,
+                   std::span<std::uint8_t>(plan.preLengths.data(), symbols));
+    // A lone pre-code symbol has length 1: the one bit the decoder consumes for it.
+    std::uint64_t bits = kHeaderBits + kPreLengthBits * (u + 1);
+    for (int s = 0; s <= u; ++s)
+        bits += std::uint64_t{freq[s]} * (plan.preLengths[s] + (s == u ? kRunExtraBits : 0));
     plan.bits = bits;
+    return plan;
 }
 
-// The cheapest plan for one choice of base and size: greedy runs first, then splits of the zero
-// stretches re-chosen by the prices of the pre-code they led to, while that pays.
-LengthsPlan PlanFor(const std::vector<std::uint8_t>& lengths, int lo, int u) {
-    std::vector<std::uint8_t> diffs(lengths.size());
-    int previous = 0;
-    bool anyZero = false;
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        const int value = lengths[i] ? lengths[i] - lo : 0;
-        diffs[i] = static_cast<std::uint8_t>(i == 0 ? value : (value - previous + u) % u);
-        anyZero |= diffs[i] == 0;
-        previous = value;
+// The cheapest plan for one base and size: greedy runs first, then splits re-chosen by the
+// prices of the pre-code they led to, while that pays.
+LengthsPlan PlanFor(const LengthsShape& shape, int lo, int u) {
+    std::array<std::uint32_t, kPreSymbols> nonzero{};
+    for (int a = 0; a < kLengthValues; ++a) {
+        const int va = a ? a - lo : 0;
+        for (int b = 0; b < kLengthValues; ++b) {
+            if (!shape.pairs[a][b]) continue;
+            const int vb = b ? b - lo : 0;
+            nonzero[(vb - va + u) % u] += shape.pairs[a][b];
+        }
     }
-    LengthsPlan best;
-    best.lo = lo;
-    best.u = u;
-    BuildSteps(diffs, u, nullptr, nullptr, best.steps);
-    PriceSteps(best);
-    if (!anyZero) return best;
+    LengthsPlan best = PriceFor(shape, nonzero, lo, u, ZeroPrices{});
+    if (shape.zeroStretches.empty()) return best;
     for (int round = 0; round < 3; ++round) {
-        // Symbols the pre-code does not have yet are priced as its longest code would be.
-        const int zeroPrice = best.preLengths[0] ? best.preLengths[0] : kPreTableBits;
-        const int runPrice = (best.preLengths[u] ? best.preLengths[u] : kPreTableBits) +
-                             kRunExtraBits;
-        LengthsPlan plan;
-        plan.lo = lo;
-        plan.u = u;
-        BuildSteps(diffs, u, &zeroPrice, &runPrice, plan.steps);
-        PriceSteps(plan);
+        // A difference the pre-code has no code for yet is priced as its longest code.
+        ZeroPrices prices;
+        prices.greedy = false;
+        prices.zero = best.preLengths[0] ? best.preLengths[0] : kPreTableBits;
+        prices.run = (best.preLengths[u] ? best.preLengths[u] : kPreTableBits) + kRunExtraBits;
+        LengthsPlan plan = PriceFor(shape, nonzero, lo, u, prices);
         if (plan.bits >= best.bits) break;
         best = std::move(plan);
     }
@@ -145,10 +140,11 @@ LengthsPlan BestPlan(const std::vector<std::uint8_t>& lengths) {
     if (longest == 0 || longest > 14) throw std::logic_error("bad code lengths");
 
     // Values 1..U-1 stand for lengths lo+1..lo+U-1; value 0 for an unused symbol.
+    const LengthsShape shape = ShapeOf(lengths);
     LengthsPlan best;
     for (int lo = 0; lo < shortest; ++lo) {
         for (int u = longest - lo + 1; u <= 15; ++u) {
-            LengthsPlan plan = PlanFor(lengths, lo, u);
+            LengthsPlan plan = PlanFor(shape, lo, u);
             if (plan.bits < best.bits) best = std::move(plan);
         }
     }
@@ -161,21 +157,59 @@ std::uint64_t CodeLengthsBits(const std::vector<std::uint8_t>& lengths) {
     return BestPlan(lengths).bits;
 }
 
+CodeLengthsEncoding ChooseCodeLengthsEncoding(const std::vector<std::uint8_t>& lengths) {
+    LengthsPlan plan = BestPlan(lengths);
+    return {plan.lo, plan.u,
+            std::vector<std::uint8_t>(plan.preLengths.begin(), plan.preLengths.begin() + plan.u + 1),
+            plan.bits};
+}
+
 void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths) {
     const LengthsPlan best = BestPlan(lengths);
     std::vector<BitCode> preCodes;
-    if (!AssignCodes(kPreTableBits, best.preLengths, preCodes))
+    if (!AssignCodes(kPreTableBits,
+                     std::vector<std::uint8_t>(best.preLengths.begin(),
+                                               best.preLengths.begin() + best.u + 1),
+                     preCodes))
         throw std::logic_error("pre-code does not fit its table");
+    const std::uint64_t start = out.BitCount();
     out.Put(static_cast<std::uint32_t>(lengths.size() - 1), 9);
     out.Put(static_cast<std::uint32_t>(best.lo), 4);
     out.Put(static_cast<std::uint32_t>(best.u), 4);
     for (int s = 0; s <= best.u; ++s)
         out.Put(best.preLengths[s], kPreLengthBits);
-    for (const auto& step : best.steps) {
-        const BitCode& code = preCodes[step.symbol];
-        out.Put(code.bits, code.length);
-        if (step.symbol == best.u) out.Put(step.runExtra, kRunExtraBits);
+
+    auto putSymbol = [&](int symbol) {
+        out.Put(preCodes[symbol].bits, preCodes[symbol].length);
+    };
+    auto putZeros = [&](std::uint32_t k) {
+        const ZeroSplit split = SplitZeros(k, best.split);
+        // Runs take 19 where the others can still take at least 4 each.
+        std::uint32_t left = k - split.singles;
+        for (std::uint32_t r = split.runs; r > 0; --r) {
+            const std::uint32_t take = std::min<std::uint32_t>(kMaxZeroRun, left - kMinZeroRun * (r - 1));
+            putSymbol(best.u);
+            out.Put(take - kMinZeroRun, kRunExtraBits);
+            left -= take;
+        }
+        for (std::uint32_t s = 0; s < split.singles; ++s)
+            putSymbol(0);
+    };
+    int previous = 0;
+    std::uint32_t stretch = 0;
+    for (auto l : lengths) {
+        if (l == previous) {
+            ++stretch;
+            continue;
+        }
+        putZeros(stretch);
+        stretch = 0;
+        const int value = l ? l - best.lo : 0, before = previous ? previous - best.lo : 0;
+        putSymbol((value - before + best.u) % best.u);
+        previous = l;
     }
+    putZeros(stretch);
+    if (out.BitCount() - start != best.bits) throw std::logic_error("code length table miscounted");
 }
 
 } // namespace ace

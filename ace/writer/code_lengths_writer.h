@@ -19,4 +19,13 @@ void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths);
 // The number of bits WriteCodeLengths writes for `lengths`.
 std::uint64_t CodeLengthsBits(const std::vector<std::uint8_t>& lengths);
 
+// How WriteCodeLengths would send `lengths`: the base, the pre-code size and lengths (U+1 of
+// them; 0 for a difference it never sends) and the total bits.
+struct CodeLengthsEncoding {
+    int lo = 0, u = 0;
+    std::vector<std::uint8_t> preLengths;
+    std::uint64_t bits = 0;
+};
+CodeLengthsEncoding ChooseCodeLengthsEncoding(const std::vector<std::uint8_t>& lengths);
+
 } // namespace ace

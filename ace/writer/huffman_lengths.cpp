@@ -12,8 +12,10 @@ namespace {
 int BuildDepths(const std::vector<std::uint64_t>& weight, std::vector<std::uint8_t>& depthOut) {
     const std::size_t leafCount = weight.size();
     // Nodes 0..leafCount-1 are leaves, the rest inner nodes in creation order.
-    std::vector<std::uint64_t> nodeWeight(2 * leafCount);
-    std::vector<std::size_t> parent(2 * leafCount, 0);
+    thread_local std::vector<std::uint64_t> nodeWeight;
+    thread_local std::vector<std::size_t> parent;
+    nodeWeight.assign(2 * leafCount, 0);
+    parent.assign(2 * leafCount, 0);
     std::copy(weight.begin(), weight.end(), nodeWeight.begin());
     std::size_t leafNext = 0, innerNext = leafCount, innerEnd = leafCount;
     auto takeLightest = [&]() {
@@ -29,11 +31,17 @@ int BuildDepths(const std::vector<std::uint64_t>& weight, std::vector<std::uint8
         parent[a] = parent[b] = innerEnd;
         ++innerEnd;
     }
-    std::vector<std::uint8_t> depth(2 * leafCount, 0);
+    // Depths overwrite the weights, root first.
+    nodeWeight[innerEnd - 1] = 0;
     for (std::size_t node = innerEnd - 1; node-- > 0;)
-        depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
-    depthOut.assign(depth.begin(), depth.begin() + static_cast<std::ptrdiff_t>(leafCount));
-    return *std::max_element(depthOut.begin(), depthOut.end());
+        nodeWeight[node] = nodeWeight[parent[node]] + 1;
+    depthOut.resize(leafCount);
+    int deepest = 0;
+    for (std::size_t i = 0; i < leafCount; ++i) {
+        depthOut[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(nodeWeight[i], 255));
+        deepest = std::max<int>(deepest, depthOut[i]);
+    }
+    return deepest;
 }
 
 // Package-merge: the optimal depths no deeper than `limit` for leaves sorted by ascending
@@ -87,28 +95,37 @@ void PackageMerge(const std::vector<std::uint64_t>& weight, int limit,
 
 std::vector<std::uint8_t> HuffmanLengths(const std::vector<std::uint32_t>& frequencies, int limit) {
     std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    std::vector<int> symbols;
+    HuffmanLengths(std::span<const std::uint32_t>(frequencies), limit, std::span<std::uint8_t>(lengths));
+    return lengths;
+}
+
+void HuffmanLengths(std::span<const std::uint32_t> frequencies, int limit,
+                    std::span<std::uint8_t> lengths) {
+    if (lengths.size() != frequencies.size()) throw std::invalid_argument("length count differs");
+    std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
+    // Used symbols sorted by frequency, ties by symbol: frequency in the high bits of one key.
+    thread_local std::vector<std::uint64_t> keys;
+    keys.clear();
     for (std::size_t s = 0; s < frequencies.size(); ++s)
-        if (frequencies[s] != 0) symbols.push_back(static_cast<int>(s));
-    if (symbols.empty()) return lengths;
-    if (symbols.size() == 1) {
-        lengths[static_cast<std::size_t>(symbols[0])] = 1;
-        return lengths;
+        if (frequencies[s] != 0) keys.push_back(std::uint64_t{frequencies[s]} << 32 | s);
+    if (keys.empty()) return;
+    if (keys.size() == 1) {
+        lengths[static_cast<std::uint32_t>(keys[0])] = 1;
+        return;
     }
-    if (limit < 1 || limit > 32 || (symbols.size() - 1) >> limit != 0)
+    if (limit < 1 || limit > 32 || (keys.size() - 1) >> limit != 0)
         throw std::invalid_argument("code length limit too short for the symbols used");
 
-    std::stable_sort(symbols.begin(), symbols.end(),
-                     [&](int a, int b) { return frequencies[a] < frequencies[b]; });
-    std::vector<std::uint64_t> weight(symbols.size());
-    for (std::size_t i = 0; i < symbols.size(); ++i)
-        weight[i] = frequencies[static_cast<std::size_t>(symbols[i])];
-    std::vector<std::uint8_t> depth;
+    std::sort(keys.begin(), keys.end());
+    thread_local std::vector<std::uint64_t> weight;
+    weight.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        weight[i] = keys[i] >> 32;
+    thread_local std::vector<std::uint8_t> depth;
     // Plain Huffman is optimal whenever it keeps within the limit, and cheaper to build.
     if (BuildDepths(weight, depth) > limit) PackageMerge(weight, limit, depth);
-    for (std::size_t i = 0; i < symbols.size(); ++i)
-        lengths[static_cast<std::size_t>(symbols[i])] = depth[i];
-    return lengths;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        lengths[static_cast<std::uint32_t>(keys[i])] = depth[i];
 }
 
 } // namespace ace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ace {
@@ -11,5 +12,9 @@ namespace ace {
 // frequency times length) is the least any such code has. Throws std::invalid_argument when
 // `limit` is too short to give every used symbol a code of its own.
 std::vector<std::uint8_t> HuffmanLengths(const std::vector<std::uint32_t>& frequencies, int limit);
+
+// The same into `lengths`, which holds one entry per frequency.
+void HuffmanLengths(std::span<const std::uint32_t> frequencies, int limit,
+                    std::span<std::uint8_t> lengths);
 
 } // namespace ace
