@@ -5,6 +5,7 @@
 #include "ace/writer/code_order.h"
 #include "ace/writer/huffman_lengths.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -33,31 +34,27 @@ struct BlockPlan {
     std::vector<BitCode> mainCodes, lengthCodes;
 };
 
-std::uint64_t PlanBits(const BlockPlan& plan, const std::vector<std::uint32_t>& mainFreq,
-                       const std::vector<std::uint32_t>& lengthFreq) {
-    std::uint64_t bits =
-        CodeLengthsBits(plan.mainLengths) + CodeLengthsBits(plan.lengthLengths) + 15;
-    for (std::size_t s = 0; s < plan.mainLengths.size(); ++s)
-        bits += std::uint64_t{mainFreq[s]} * plan.mainCodes[s].length;
-    for (std::size_t s = 0; s < plan.lengthLengths.size(); ++s)
-        bits += std::uint64_t{lengthFreq[s]} * plan.lengthCodes[s].length;
-    return bits;
-}
-
-BlockPlan PlanFor(const std::vector<std::uint32_t>& mainFreq,
-                  const std::vector<std::uint32_t>& lengthFreq, int limit) {
-    BlockPlan plan;
-    plan.mainLengths = TableLengths(mainFreq, limit);
-    plan.lengthLengths = TableLengths(lengthFreq, limit);
-    if (!AssignCodes(kTableBits, plan.mainLengths, plan.mainCodes) ||
-        !AssignCodes(kTableBits, plan.lengthLengths, plan.lengthCodes))
-        throw std::logic_error("code does not fit its table");
-    return plan;
+// The lengths for one code. Shorter length limits than the table allows can pay in a small
+// block, whose table then takes fewer bits to send; tuning then trades table bits against
+// symbol bits.
+std::vector<std::uint8_t> ChooseLengths(const std::vector<std::uint32_t>& frequencies, bool tune) {
+    std::vector<std::uint8_t> best = TableLengths(frequencies, kTableBits);
+    std::uint64_t bestBits = TotalCodeBits(frequencies, best);
+    const int longest = *std::max_element(best.begin(), best.end());
+    // Limits at or above the longest Huffman length give the same code.
+    for (int limit = std::min(longest, kTableBits) - 1; limit >= kSmallestLengthLimit; --limit) {
+        std::vector<std::uint8_t> lengths = TableLengths(frequencies, limit);
+        const std::uint64_t bits = TotalCodeBits(frequencies, lengths);
+        if (bits >= bestBits) continue; // a shorter limit may still pay where this one did not
+        best = std::move(lengths);
+        bestBits = bits;
+    }
+    if (tune) best = TuneCodeLengths(frequencies, std::move(best), kTableBits);
+    return best;
 }
 
 // The code lengths for a block, with the total it costs (tables, count, symbols; the distance
-// bits are the same whatever the codes). Shorter length limits than the table allows can pay
-// in a small block, whose tables then take fewer bits to send.
+// bits are the same whatever the codes).
 BlockPlan PlanBlock(std::span<const Token> tokens, bool tune, std::uint64_t* bitsOut = nullptr) {
     if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
         throw std::logic_error("bad block size");
@@ -70,25 +67,15 @@ BlockPlan PlanBlock(std::span<const Token> tokens, bool tune, std::uint64_t* bit
             extra += t.extraBitCount;
         }
     }
-    BlockPlan best = PlanFor(mainFreq, lengthFreq, kTableBits);
-    std::uint64_t bestBits = PlanBits(best, mainFreq, lengthFreq);
-    for (int limit = kTableBits - 1; limit >= kSmallestLengthLimit; --limit) {
-        BlockPlan plan = PlanFor(mainFreq, lengthFreq, limit);
-        const std::uint64_t bits = PlanBits(plan, mainFreq, lengthFreq);
-        if (bits >= bestBits) break;
-        best = std::move(plan);
-        bestBits = bits;
-    }
-    if (tune) {
-        best.mainLengths = TuneCodeLengths(mainFreq, std::move(best.mainLengths), kTableBits);
-        best.lengthLengths = TuneCodeLengths(lengthFreq, std::move(best.lengthLengths), kTableBits);
-        if (!AssignCodes(kTableBits, best.mainLengths, best.mainCodes) ||
-            !AssignCodes(kTableBits, best.lengthLengths, best.lengthCodes))
-            throw std::logic_error("code does not fit its table");
-        bestBits = PlanBits(best, mainFreq, lengthFreq);
-    }
-    if (bitsOut) *bitsOut = bestBits + extra;
-    return best;
+    BlockPlan plan;
+    plan.mainLengths = ChooseLengths(mainFreq, tune);
+    plan.lengthLengths = ChooseLengths(lengthFreq, tune);
+    if (!AssignCodes(kTableBits, plan.mainLengths, plan.mainCodes) ||
+        !AssignCodes(kTableBits, plan.lengthLengths, plan.lengthCodes))
+        throw std::logic_error("code does not fit its table");
+    if (bitsOut) *bitsOut = TotalCodeBits(mainFreq, plan.mainLengths) +
+                            TotalCodeBits(lengthFreq, plan.lengthLengths) + 15 + extra;
+    return plan;
 }
 
 } // namespace
