@@ -29,6 +29,9 @@ constexpr int kSmallestLengthLimit = 9;
 static_assert((1 << kSmallestLengthLimit) >= kMainSymbols &&
               (1 << kSmallestLengthLimit) >= kLengthSymbols);
 
+// Split points tried in a block: every eighth of it.
+constexpr std::size_t kSplitParts = 8;
+
 struct BlockPlan {
     std::vector<std::uint8_t> mainLengths, lengthLengths;
     std::vector<BitCode> mainCodes, lengthCodes;
@@ -39,6 +42,8 @@ struct BlockPlan {
 // symbol bits.
 std::vector<std::uint8_t> ChooseLengths(const std::vector<std::uint32_t>& frequencies, bool tune) {
     std::vector<std::uint8_t> best = TableLengths(frequencies, kTableBits);
+    // Split decisions compare many candidate blocks; plain Huffman lengths price them well enough.
+    if (!tune) return best;
     std::uint64_t bestBits = TotalCodeBits(frequencies, best);
     const int longest = *std::max_element(best.begin(), best.end());
     // Limits at or above the longest Huffman length give the same code.
@@ -111,11 +116,21 @@ BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
 BlockCodeLengths WriteSplitBlocks(BitWriter& out, std::span<const Token> tokens,
                                   std::size_t smallest) {
     if (tokens.size() >= 2 * smallest) {
-        const std::size_t half = tokens.size() / 2;
-        const auto left = tokens.first(half), right = tokens.subspan(half);
-        if (BlockBits(left) + BlockBits(right) < BlockBits(tokens)) {
-            WriteSplitBlocks(out, left, smallest);
-            return WriteSplitBlocks(out, right, smallest);
+        // The cheapest of a few split points, against no split at all.
+        std::uint64_t bestBits = BlockBits(tokens);
+        std::size_t bestAt = 0;
+        for (std::size_t k = 1; k < kSplitParts; ++k) {
+            const std::size_t at = tokens.size() * k / kSplitParts;
+            if (at < smallest || tokens.size() - at < smallest) continue;
+            const std::uint64_t bits = BlockBits(tokens.first(at)) + BlockBits(tokens.subspan(at));
+            if (bits < bestBits) {
+                bestBits = bits;
+                bestAt = at;
+            }
+        }
+        if (bestAt) {
+            WriteSplitBlocks(out, tokens.first(bestAt), smallest);
+            return WriteSplitBlocks(out, tokens.subspan(bestAt), smallest);
         }
     }
     return WriteBlock(out, tokens);

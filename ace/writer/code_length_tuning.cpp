@@ -96,11 +96,11 @@ std::vector<std::uint8_t> CheapestPath(const std::vector<std::uint32_t>& freq, s
     std::array<double, kStates> unitCost{};
     for (int l = 1; l <= maxLength; ++l)
         unitCost[l] = spacePrice * std::ldexp(1.0, maxLength - l);
+    constexpr double kNever = 1e300;
     std::array<std::array<double, kStates>, kStates> step{};
     for (int a = 0; a <= maxLength; ++a)
         for (int b = 0; b <= maxLength; ++b)
-            step[a][b] = prices.DiffPrice(a, b);
-    constexpr double kNever = 1e300;
+            step[a][b] = prices.Sendable(a) && prices.Sendable(b) ? prices.DiffPrice(a, b) : kNever;
     std::vector<std::array<std::uint8_t, kStates>> from(size);
     std::array<double, kStates> cost, next;
     cost.fill(kNever);

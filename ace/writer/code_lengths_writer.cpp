@@ -17,6 +17,9 @@ constexpr int kRunExtraBits = 4;
 constexpr int kHeaderBits = 9 + 4 + 4;
 constexpr int kPreLengthBits = 3;
 constexpr int kLengthValues = 16; // lengths 0..15; 0 for an unused symbol
+// Pre-code sizes tried beyond the smallest that holds the lengths: a wider one changes where the
+// differences wrap, which rarely pays by more than this.
+constexpr int kWiderPreCode = 3;
 
 // A difference is zero exactly where two neighbours have the same length (the first symbol's
 // neighbour being an unused one), whatever the base and size. So a table is described, for any
@@ -102,8 +105,8 @@ LengthsPlan PriceFor(const LengthsShape& shape, const std::array<std::uint32_t, 
     return plan;
 }
 
-// The cheapest plan for one base and size: greedy runs first, then splits re-chosen by the
-// prices of the pre-code they led to, while that pays.
+// The cheapest plan for one base and size: greedy runs, or the splits re-chosen by the prices
+// of the pre-code that greedy runs led to (further rounds gained next to nothing).
 LengthsPlan PlanFor(const LengthsShape& shape, int lo, int u) {
     std::array<std::uint32_t, kPreSymbols> nonzero{};
     for (int a = 0; a < kLengthValues; ++a) {
@@ -116,17 +119,13 @@ LengthsPlan PlanFor(const LengthsShape& shape, int lo, int u) {
     }
     LengthsPlan best = PriceFor(shape, nonzero, lo, u, ZeroPrices{});
     if (shape.zeroStretches.empty()) return best;
-    for (int round = 0; round < 3; ++round) {
-        // A difference the pre-code has no code for yet is priced as its longest code.
-        ZeroPrices prices;
-        prices.greedy = false;
-        prices.zero = best.preLengths[0] ? best.preLengths[0] : kPreTableBits;
-        prices.run = (best.preLengths[u] ? best.preLengths[u] : kPreTableBits) + kRunExtraBits;
-        LengthsPlan plan = PriceFor(shape, nonzero, lo, u, prices);
-        if (plan.bits >= best.bits) break;
-        best = std::move(plan);
-    }
-    return best;
+    // A difference the pre-code has no code for yet is priced as its longest code.
+    ZeroPrices prices;
+    prices.greedy = false;
+    prices.zero = best.preLengths[0] ? best.preLengths[0] : kPreTableBits;
+    prices.run = (best.preLengths[u] ? best.preLengths[u] : kPreTableBits) + kRunExtraBits;
+    LengthsPlan plan = PriceFor(shape, nonzero, lo, u, prices);
+    return plan.bits < best.bits ? plan : best;
 }
 
 LengthsPlan BestPlan(const std::vector<std::uint8_t>& lengths) {
@@ -143,7 +142,7 @@ LengthsPlan BestPlan(const std::vector<std::uint8_t>& lengths) {
     const LengthsShape shape = ShapeOf(lengths);
     LengthsPlan best;
     for (int lo = 0; lo < shortest; ++lo) {
-        for (int u = longest - lo + 1; u <= 15; ++u) {
+        for (int u = longest - lo + 1; u <= std::min(15, longest - lo + kWiderPreCode); ++u) {
             LengthsPlan plan = PlanFor(shape, lo, u);
             if (plan.bits < best.bits) best = std::move(plan);
         }

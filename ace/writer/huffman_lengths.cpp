@@ -1,6 +1,7 @@
 #include "ace/writer/huffman_lengths.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <stdexcept>
 
@@ -91,6 +92,54 @@ void PackageMerge(const std::vector<std::uint64_t>& weight, int limit,
     }
 }
 
+// Huffman depths for at most kSmallAlphabet symbols without touching the heap, as the pre-code
+// needs them many times per table; returns the deepest depth (a lone used symbol gets 1).
+constexpr std::size_t kSmallAlphabet = 16;
+int SmallHuffman(std::span<const std::uint32_t> frequencies, std::span<std::uint8_t> lengths) {
+    std::array<std::uint64_t, kSmallAlphabet> keys{};
+    std::size_t n = 0;
+    for (std::size_t s = 0; s < frequencies.size(); ++s) {
+        if (!frequencies[s]) continue;
+        // Insertion by (frequency, symbol), as the general path sorts.
+        const std::uint64_t key = std::uint64_t{frequencies[s]} << 32 | s;
+        std::size_t i = n++;
+        for (; i > 0 && keys[i - 1] > key; --i)
+            keys[i] = keys[i - 1];
+        keys[i] = key;
+    }
+    if (n == 0) return 0;
+    if (n == 1) {
+        lengths[static_cast<std::uint32_t>(keys[0])] = 1;
+        return 1;
+    }
+    std::array<std::uint64_t, 2 * kSmallAlphabet> weight{};
+    std::array<std::uint8_t, 2 * kSmallAlphabet> parent{};
+    for (std::size_t i = 0; i < n; ++i)
+        weight[i] = keys[i] >> 32;
+    std::size_t leafNext = 0, innerNext = n, innerEnd = n;
+    auto takeLightest = [&]() {
+        if (leafNext < n && (innerNext == innerEnd || weight[leafNext] <= weight[innerNext]))
+            return leafNext++;
+        return innerNext++;
+    };
+    while (innerEnd < 2 * n - 1) {
+        const std::size_t a = takeLightest();
+        const std::size_t b = takeLightest();
+        weight[innerEnd] = weight[a] + weight[b];
+        parent[a] = parent[b] = static_cast<std::uint8_t>(innerEnd);
+        ++innerEnd;
+    }
+    std::array<std::uint8_t, 2 * kSmallAlphabet> depth{};
+    for (std::size_t node = innerEnd - 1; node-- > 0;)
+        depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
+    int deepest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        lengths[static_cast<std::uint32_t>(keys[i])] = depth[i];
+        deepest = std::max<int>(deepest, depth[i]);
+    }
+    return deepest;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> HuffmanLengths(const std::vector<std::uint32_t>& frequencies, int limit) {
@@ -102,6 +151,10 @@ std::vector<std::uint8_t> HuffmanLengths(const std::vector<std::uint32_t>& frequ
 void HuffmanLengths(std::span<const std::uint32_t> frequencies, int limit,
                     std::span<std::uint8_t> lengths) {
     if (lengths.size() != frequencies.size()) throw std::invalid_argument("length count differs");
+    std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
+    if (frequencies.size() <= kSmallAlphabet && limit >= 1 &&
+        SmallHuffman(frequencies, lengths) <= limit)
+        return;
     std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
     // Used symbols sorted by frequency, ties by symbol: frequency in the high bits of one key.
     thread_local std::vector<std::uint64_t> keys;
