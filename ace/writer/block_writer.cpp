@@ -58,41 +58,71 @@ std::vector<std::uint8_t> ChooseLengths(const std::vector<std::uint32_t>& freque
     return best;
 }
 
-// The code lengths for a block, with the total it costs (tables, count, symbols; the distance
-// bits are the same whatever the codes).
-BlockPlan PlanBlock(std::span<const Token> tokens, bool tune, std::uint64_t* bitsOut = nullptr) {
-    if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
-        throw std::logic_error("bad block size");
-    std::vector<std::uint32_t> mainFreq(kMainSymbols, 0), lengthFreq(kLengthSymbols, 0);
-    std::uint64_t extra = 0;
-    for (const Token& t : tokens) {
-        ++mainFreq[t.mainSymbol];
-        if (t.mainSymbol >= kRepeatSymbolBase) {
-            ++lengthFreq[t.lengthSymbol];
-            extra += t.extraBitCount;
+// How often each symbol occurs in some tokens, and their distance bits.
+struct SymbolCounts {
+    std::vector<std::uint32_t> main = std::vector<std::uint32_t>(kMainSymbols, 0);
+    std::vector<std::uint32_t> length = std::vector<std::uint32_t>(kLengthSymbols, 0);
+    std::uint64_t extraBits = 0;
+
+    explicit SymbolCounts(std::span<const Token> tokens = {}) {
+        for (const Token& t : tokens) {
+            ++main[t.mainSymbol];
+            if (t.mainSymbol >= kRepeatSymbolBase) {
+                ++length[t.lengthSymbol];
+                extraBits += t.extraBitCount;
+            }
         }
     }
+    SymbolCounts& operator+=(const SymbolCounts& other) {
+        for (std::size_t s = 0; s < main.size(); ++s)
+            main[s] += other.main[s];
+        for (std::size_t s = 0; s < length.size(); ++s)
+            length[s] += other.length[s];
+        extraBits += other.extraBits;
+        return *this;
+    }
+    SymbolCounts& operator-=(const SymbolCounts& other) {
+        for (std::size_t s = 0; s < main.size(); ++s)
+            main[s] -= other.main[s];
+        for (std::size_t s = 0; s < length.size(); ++s)
+            length[s] -= other.length[s];
+        extraBits -= other.extraBits;
+        return *this;
+    }
+};
+
+// The bits of a block with these counts and plain Huffman codes (tables, count, symbols,
+// distance bits).
+std::uint64_t QuickBits(const SymbolCounts& counts) {
+    return TotalCodeBits(counts.main, ChooseLengths(counts.main, false)) +
+           TotalCodeBits(counts.length, ChooseLengths(counts.length, false)) + 15 +
+           counts.extraBits;
+}
+
+// The code lengths for a block.
+BlockPlan PlanBlock(std::span<const Token> tokens) {
+    if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
+        throw std::logic_error("bad block size");
+    const SymbolCounts counts(tokens);
     BlockPlan plan;
-    plan.mainLengths = ChooseLengths(mainFreq, tune);
-    plan.lengthLengths = ChooseLengths(lengthFreq, tune);
+    plan.mainLengths = ChooseLengths(counts.main, true);
+    plan.lengthLengths = ChooseLengths(counts.length, true);
     if (!AssignCodes(kTableBits, plan.mainLengths, plan.mainCodes) ||
         !AssignCodes(kTableBits, plan.lengthLengths, plan.lengthCodes))
         throw std::logic_error("code does not fit its table");
-    if (bitsOut) *bitsOut = TotalCodeBits(mainFreq, plan.mainLengths) +
-                            TotalCodeBits(lengthFreq, plan.lengthLengths) + 15 + extra;
     return plan;
 }
 
 } // namespace
 
 std::uint64_t BlockBits(std::span<const Token> tokens) {
-    std::uint64_t bits = 0;
-    PlanBlock(tokens, false, &bits);
-    return bits;
+    if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
+        throw std::logic_error("bad block size");
+    return QuickBits(SymbolCounts(tokens));
 }
 
 BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
-    const BlockPlan plan = PlanBlock(tokens, true);
+    const BlockPlan plan = PlanBlock(tokens);
     WriteCodeLengths(out, plan.mainLengths);
     WriteCodeLengths(out, plan.lengthLengths);
     out.Put(static_cast<std::uint32_t>(tokens.size()), 15);
@@ -115,14 +145,27 @@ BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
 
 BlockCodeLengths WriteSplitBlocks(BitWriter& out, std::span<const Token> tokens,
                                   std::size_t smallest) {
-    if (tokens.size() >= 2 * smallest) {
-        // The cheapest of a few split points, against no split at all.
-        std::uint64_t bestBits = BlockBits(tokens);
+    if (tokens.size() >= 2 * smallest && tokens.size() <= kMaxBlockSymbols) {
+        // The cheapest of a few split points, against no split at all; each part's symbols are
+        // counted once and summed up to each point.
+        std::vector<SymbolCounts> parts;
+        SymbolCounts whole;
+        std::size_t partStart = 0;
+        for (std::size_t k = 1; k <= kSplitParts; ++k) {
+            const std::size_t partEnd = tokens.size() * k / kSplitParts;
+            parts.emplace_back(tokens.subspan(partStart, partEnd - partStart));
+            whole += parts.back();
+            partStart = partEnd;
+        }
+        std::uint64_t bestBits = QuickBits(whole);
         std::size_t bestAt = 0;
+        SymbolCounts left, right = whole;
         for (std::size_t k = 1; k < kSplitParts; ++k) {
+            left += parts[k - 1];
+            right -= parts[k - 1];
             const std::size_t at = tokens.size() * k / kSplitParts;
             if (at < smallest || tokens.size() - at < smallest) continue;
-            const std::uint64_t bits = BlockBits(tokens.first(at)) + BlockBits(tokens.subspan(at));
+            const std::uint64_t bits = QuickBits(left) + QuickBits(right);
             if (bits < bestBits) {
                 bestBits = bits;
                 bestAt = at;
