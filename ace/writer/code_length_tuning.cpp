@@ -213,8 +213,8 @@ void Repair(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_t>& l
         for (std::size_t s = 0; s < lengths.size(); ++s) {
             const int l = lengths[s];
             if (!l || (freq[s] && l >= maxLength)) continue;
-            const double freed = freq[s] ? std::ldexp(1.0, maxLength - l - 1)
-                                         : std::ldexp(1.0, maxLength - l);
+            const double freed =
+                freq[s] ? std::ldexp(1.0, maxLength - l - 1) : std::ldexp(1.0, maxLength - l);
             const double ratio = double(freq[s]) / freed;
             if (best == lengths.size() || ratio < bestRatio) {
                 best = s;
@@ -274,7 +274,8 @@ std::vector<std::uint8_t> TuneCodeLengths(const std::vector<std::uint32_t>& freq
             throw std::invalid_argument("bad code lengths to tune");
         used += frequencies[s] != 0;
     }
-    if (FreeSpace(lengths, maxLength) < 0) throw std::invalid_argument("over-full code lengths to tune");
+    if (FreeSpace(lengths, maxLength) < 0)
+        throw std::invalid_argument("over-full code lengths to tune");
     // A code of fewer than two symbols has its own rules in the decoder; leave it alone.
     if (used < 2) return lengths;
 

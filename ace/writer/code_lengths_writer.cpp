@@ -61,7 +61,8 @@ ZeroSplit SplitZeros(std::uint32_t k, const ZeroPrices& p) {
     if (k < kMinZeroRun) return {k, 0};
     const std::uint32_t full = k / kMaxZeroRun, rest = k % kMaxZeroRun;
     const std::uint32_t covering = full + (rest ? 1 : 0); // runs alone cover k
-    if (p.greedy) return rest >= kMinZeroRun || rest == 0 ? ZeroSplit{0, covering} : ZeroSplit{rest, full};
+    if (p.greedy)
+        return rest >= kMinZeroRun || rest == 0 ? ZeroSplit{0, covering} : ZeroSplit{rest, full};
     ZeroSplit best{k, 0};
     std::uint64_t bestCost = std::uint64_t{k} * p.zero;
     const std::uint64_t fullCost = std::uint64_t{full} * p.run + std::uint64_t{rest} * p.zero;
@@ -81,8 +82,9 @@ struct LengthsPlan {
 };
 
 // Prices one split of the zero stretches for one base and size.
-LengthsPlan PriceFor(const LengthsShape& shape, const std::array<std::uint32_t, kPreSymbols>& nonzero,
-                     int lo, int u, const ZeroPrices& split) {
+LengthsPlan PriceFor(const LengthsShape& shape,
+                     const std::array<std::uint32_t, kPreSymbols>& nonzero, int lo, int u,
+                     const ZeroPrices& split) {
     std::array<std::uint32_t, kPreSymbols> freq{};
     std::copy(nonzero.begin(), nonzero.begin() + u, freq.begin());
     for (auto k : shape.zeroStretches) {
@@ -158,9 +160,10 @@ std::uint64_t CodeLengthsBits(const std::vector<std::uint8_t>& lengths) {
 
 CodeLengthsEncoding ChooseCodeLengthsEncoding(const std::vector<std::uint8_t>& lengths) {
     LengthsPlan plan = BestPlan(lengths);
-    return {plan.lo, plan.u,
-            std::vector<std::uint8_t>(plan.preLengths.begin(), plan.preLengths.begin() + plan.u + 1),
-            plan.bits};
+    return {
+        plan.lo, plan.u,
+        std::vector<std::uint8_t>(plan.preLengths.begin(), plan.preLengths.begin() + plan.u + 1),
+        plan.bits};
 }
 
 void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths) {
@@ -178,15 +181,14 @@ void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths) 
     for (int s = 0; s <= best.u; ++s)
         out.Put(best.preLengths[s], kPreLengthBits);
 
-    auto putSymbol = [&](int symbol) {
-        out.Put(preCodes[symbol].bits, preCodes[symbol].length);
-    };
+    auto putSymbol = [&](int symbol) { out.Put(preCodes[symbol].bits, preCodes[symbol].length); };
     auto putZeros = [&](std::uint32_t k) {
         const ZeroSplit split = SplitZeros(k, best.split);
         // Runs take 19 where the others can still take at least 4 each.
         std::uint32_t left = k - split.singles;
         for (std::uint32_t r = split.runs; r > 0; --r) {
-            const std::uint32_t take = std::min<std::uint32_t>(kMaxZeroRun, left - kMinZeroRun * (r - 1));
+            const std::uint32_t take =
+                std::min<std::uint32_t>(kMaxZeroRun, left - kMinZeroRun * (r - 1));
             putSymbol(best.u);
             out.Put(take - kMinZeroRun, kRunExtraBits);
             left -= take;

@@ -12,8 +12,9 @@
 namespace ace {
 
 // `lengths` describes symbols 0..lengths.size()-1 (at most 512 entries); at least one length must
-// be nonzero and none may exceed 15 - 1. Picks the base, the pre-code size, the pre-code and the
-// split of zero differences into runs that cost fewest bits.
+// be nonzero and none may exceed 15 - 1. Picks the base, the pre-code size (up to a few above
+// the smallest that holds the lengths), the pre-code and the split of zero differences into runs
+// that cost fewest bits.
 void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths);
 
 // The number of bits WriteCodeLengths writes for `lengths`.

@@ -59,7 +59,8 @@ void PackageMerge(const std::vector<std::uint64_t>& weight, int limit,
     std::vector<std::vector<Item>> lists(static_cast<std::size_t>(limit));
     for (int level = 0; level < limit; ++level) {
         auto& list = lists[static_cast<std::size_t>(level)];
-        const std::vector<Item>* below = level ? &lists[static_cast<std::size_t>(level - 1)] : nullptr;
+        const std::vector<Item>* below =
+            level ? &lists[static_cast<std::size_t>(level - 1)] : nullptr;
         const std::size_t packages = below ? below->size() / 2 : 0;
         list.reserve(n + packages);
         std::size_t leaf = 0, pack = 0;
@@ -144,7 +145,8 @@ int SmallHuffman(std::span<const std::uint32_t> frequencies, std::span<std::uint
 
 std::vector<std::uint8_t> HuffmanLengths(const std::vector<std::uint32_t>& frequencies, int limit) {
     std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    HuffmanLengths(std::span<const std::uint32_t>(frequencies), limit, std::span<std::uint8_t>(lengths));
+    HuffmanLengths(std::span<const std::uint32_t>(frequencies), limit,
+                   std::span<std::uint8_t>(lengths));
     return lengths;
 }
 

@@ -120,7 +120,9 @@ TEST(BlockEdges, TunedCodeLengthsKeepTheRulesAndDecode) {
         std::vector<std::uint32_t> freq;
     } cases[] = {
         {"one symbol", shape([](int s) { return s == 'q' ? 40u : 0u; })},
-        {"two symbols", shape([](int s) { return s == 'a' ? 1u : s == 'z' ? 900u : 0u; })},
+        {"two symbols", shape([](int s) { return s == 'a'   ? 1u
+                                                 : s == 'z' ? 900u
+                                                            : 0u; })},
         {"skewed beyond the limit", shape([&](int s) { return fib[s]; })},
         {"flat", shape([](int s) { return s >= 20 && s < 220 ? 3u : 0u; })},
         {"text with many rare symbols", shape([](int s) -> std::uint32_t {

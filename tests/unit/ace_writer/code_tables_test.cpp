@@ -99,8 +99,8 @@ TEST(HuffmanLengths, LimitedCodesAreTheCheapest) {
         int limit;
     };
     const Case cases[] = {
-        {{1, 1, 2, 3, 5, 8, 13}, 3},  {{1, 1, 2, 3, 5, 8, 13}, 4}, {{100, 1, 1, 1, 1}, 3},
-        {{7, 7, 7, 7, 7, 7}, 3},      {{0, 4, 0, 1, 9, 1, 2}, 3},  {{1, 2, 4, 8, 16, 32}, 5},
+        {{1, 1, 2, 3, 5, 8, 13}, 3}, {{1, 1, 2, 3, 5, 8, 13}, 4}, {{100, 1, 1, 1, 1}, 3},
+        {{7, 7, 7, 7, 7, 7}, 3},     {{0, 4, 0, 1, 9, 1, 2}, 3},  {{1, 2, 4, 8, 16, 32}, 5},
     };
     for (const Case& c : cases) {
         const auto lengths = ace::HuffmanLengths(c.freq, c.limit);
