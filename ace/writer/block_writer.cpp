@@ -1,9 +1,11 @@
 #include "ace/writer/block_writer.h"
 
+#include "ace/writer/code_length_tuning.h"
 #include "ace/writer/code_lengths_writer.h"
 #include "ace/writer/code_order.h"
 #include "ace/writer/huffman_lengths.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -27,69 +29,96 @@ constexpr int kSmallestLengthLimit = 9;
 static_assert((1 << kSmallestLengthLimit) >= kMainSymbols &&
               (1 << kSmallestLengthLimit) >= kLengthSymbols);
 
+// Split points tried in a block: every eighth of it.
+constexpr std::size_t kSplitParts = 8;
+
 struct BlockPlan {
     std::vector<std::uint8_t> mainLengths, lengthLengths;
     std::vector<BitCode> mainCodes, lengthCodes;
 };
 
-std::uint64_t PlanBits(const BlockPlan& plan, const std::vector<std::uint32_t>& mainFreq,
-                       const std::vector<std::uint32_t>& lengthFreq) {
-    BitWriter tables;
-    WriteCodeLengths(tables, plan.mainLengths);
-    WriteCodeLengths(tables, plan.lengthLengths);
-    std::uint64_t bits = tables.BitCount() + 15;
-    for (std::size_t s = 0; s < plan.mainLengths.size(); ++s)
-        bits += std::uint64_t{mainFreq[s]} * plan.mainCodes[s].length;
-    for (std::size_t s = 0; s < plan.lengthLengths.size(); ++s)
-        bits += std::uint64_t{lengthFreq[s]} * plan.lengthCodes[s].length;
-    return bits;
+// The lengths for one code. Shorter length limits than the table allows can pay in a small
+// block, whose table then takes fewer bits to send; tuning then trades table bits against
+// symbol bits.
+std::vector<std::uint8_t> ChooseLengths(const std::vector<std::uint32_t>& frequencies, bool tune) {
+    std::vector<std::uint8_t> best = TableLengths(frequencies, kTableBits);
+    // Split decisions compare many candidate blocks; plain Huffman lengths price them well enough.
+    if (!tune) return best;
+    std::uint64_t bestBits = TotalCodeBits(frequencies, best);
+    const int longest = *std::max_element(best.begin(), best.end());
+    // Limits at or above the longest Huffman length give the same code.
+    for (int limit = std::min(longest, kTableBits) - 1; limit >= kSmallestLengthLimit; --limit) {
+        std::vector<std::uint8_t> lengths = TableLengths(frequencies, limit);
+        const std::uint64_t bits = TotalCodeBits(frequencies, lengths);
+        if (bits >= bestBits) continue; // a shorter limit may still pay where this one did not
+        best = std::move(lengths);
+        bestBits = bits;
+    }
+    if (tune) best = TuneCodeLengths(frequencies, std::move(best), kTableBits);
+    return best;
 }
 
-BlockPlan PlanFor(const std::vector<std::uint32_t>& mainFreq,
-                  const std::vector<std::uint32_t>& lengthFreq, int limit) {
+// How often each symbol occurs in some tokens, and their distance bits.
+struct SymbolCounts {
+    std::vector<std::uint32_t> main = std::vector<std::uint32_t>(kMainSymbols, 0);
+    std::vector<std::uint32_t> length = std::vector<std::uint32_t>(kLengthSymbols, 0);
+    std::uint64_t extraBits = 0;
+
+    explicit SymbolCounts(std::span<const Token> tokens = {}) {
+        for (const Token& t : tokens) {
+            ++main[t.mainSymbol];
+            if (t.mainSymbol >= kRepeatSymbolBase) {
+                ++length[t.lengthSymbol];
+                extraBits += t.extraBitCount;
+            }
+        }
+    }
+    SymbolCounts& operator+=(const SymbolCounts& other) {
+        for (std::size_t s = 0; s < main.size(); ++s)
+            main[s] += other.main[s];
+        for (std::size_t s = 0; s < length.size(); ++s)
+            length[s] += other.length[s];
+        extraBits += other.extraBits;
+        return *this;
+    }
+    SymbolCounts& operator-=(const SymbolCounts& other) {
+        for (std::size_t s = 0; s < main.size(); ++s)
+            main[s] -= other.main[s];
+        for (std::size_t s = 0; s < length.size(); ++s)
+            length[s] -= other.length[s];
+        extraBits -= other.extraBits;
+        return *this;
+    }
+};
+
+// The bits of a block with these counts and plain Huffman codes (tables, count, symbols,
+// distance bits).
+std::uint64_t QuickBits(const SymbolCounts& counts) {
+    return TotalCodeBits(counts.main, ChooseLengths(counts.main, false)) +
+           TotalCodeBits(counts.length, ChooseLengths(counts.length, false)) + 15 +
+           counts.extraBits;
+}
+
+// The code lengths for a block.
+BlockPlan PlanBlock(std::span<const Token> tokens) {
+    if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
+        throw std::logic_error("bad block size");
+    const SymbolCounts counts(tokens);
     BlockPlan plan;
-    plan.mainLengths = TableLengths(mainFreq, limit);
-    plan.lengthLengths = TableLengths(lengthFreq, limit);
+    plan.mainLengths = ChooseLengths(counts.main, true);
+    plan.lengthLengths = ChooseLengths(counts.length, true);
     if (!AssignCodes(kTableBits, plan.mainLengths, plan.mainCodes) ||
         !AssignCodes(kTableBits, plan.lengthLengths, plan.lengthCodes))
         throw std::logic_error("code does not fit its table");
     return plan;
 }
 
-// The code lengths for a block, with the total it costs (tables, count, symbols; the distance
-// bits are the same whatever the codes). Shorter length limits than the table allows can pay
-// in a small block, whose tables then take fewer bits to send.
-BlockPlan PlanBlock(std::span<const Token> tokens, std::uint64_t* bitsOut = nullptr) {
-    if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
-        throw std::logic_error("bad block size");
-    std::vector<std::uint32_t> mainFreq(kMainSymbols, 0), lengthFreq(kLengthSymbols, 0);
-    std::uint64_t extra = 0;
-    for (const Token& t : tokens) {
-        ++mainFreq[t.mainSymbol];
-        if (t.mainSymbol >= kRepeatSymbolBase) {
-            ++lengthFreq[t.lengthSymbol];
-            extra += t.extraBitCount;
-        }
-    }
-    BlockPlan best = PlanFor(mainFreq, lengthFreq, kTableBits);
-    std::uint64_t bestBits = PlanBits(best, mainFreq, lengthFreq);
-    for (int limit = kTableBits - 1; limit >= kSmallestLengthLimit; --limit) {
-        BlockPlan plan = PlanFor(mainFreq, lengthFreq, limit);
-        const std::uint64_t bits = PlanBits(plan, mainFreq, lengthFreq);
-        if (bits >= bestBits) break;
-        best = std::move(plan);
-        bestBits = bits;
-    }
-    if (bitsOut) *bitsOut = bestBits + extra;
-    return best;
-}
-
 } // namespace
 
 std::uint64_t BlockBits(std::span<const Token> tokens) {
-    std::uint64_t bits = 0;
-    PlanBlock(tokens, &bits);
-    return bits;
+    if (tokens.empty() || tokens.size() > kMaxBlockSymbols)
+        throw std::logic_error("bad block size");
+    return QuickBits(SymbolCounts(tokens));
 }
 
 BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
@@ -116,12 +145,35 @@ BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens) {
 
 BlockCodeLengths WriteSplitBlocks(BitWriter& out, std::span<const Token> tokens,
                                   std::size_t smallest) {
-    if (tokens.size() >= 2 * smallest) {
-        const std::size_t half = tokens.size() / 2;
-        const auto left = tokens.first(half), right = tokens.subspan(half);
-        if (BlockBits(left) + BlockBits(right) < BlockBits(tokens)) {
-            WriteSplitBlocks(out, left, smallest);
-            return WriteSplitBlocks(out, right, smallest);
+    if (tokens.size() >= 2 * smallest && tokens.size() <= kMaxBlockSymbols) {
+        // The cheapest of a few split points, against no split at all; each part's symbols are
+        // counted once and summed up to each point.
+        std::vector<SymbolCounts> parts;
+        SymbolCounts whole;
+        std::size_t partStart = 0;
+        for (std::size_t k = 1; k <= kSplitParts; ++k) {
+            const std::size_t partEnd = tokens.size() * k / kSplitParts;
+            parts.emplace_back(tokens.subspan(partStart, partEnd - partStart));
+            whole += parts.back();
+            partStart = partEnd;
+        }
+        std::uint64_t bestBits = QuickBits(whole);
+        std::size_t bestAt = 0;
+        SymbolCounts left, right = whole;
+        for (std::size_t k = 1; k < kSplitParts; ++k) {
+            left += parts[k - 1];
+            right -= parts[k - 1];
+            const std::size_t at = tokens.size() * k / kSplitParts;
+            if (at < smallest || tokens.size() - at < smallest) continue;
+            const std::uint64_t bits = QuickBits(left) + QuickBits(right);
+            if (bits < bestBits) {
+                bestBits = bits;
+                bestAt = at;
+            }
+        }
+        if (bestAt) {
+            WriteSplitBlocks(out, tokens.first(bestAt), smallest);
+            return WriteSplitBlocks(out, tokens.subspan(bestAt), smallest);
         }
     }
     return WriteBlock(out, tokens);

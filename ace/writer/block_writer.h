@@ -16,15 +16,18 @@ struct BlockCodeLengths {
     std::array<std::uint8_t, kLengthSymbols> length{};
 };
 
-// Writes 1..kMaxBlockSymbols tokens as one block; returns the code lengths it used.
+// Writes 1..kMaxBlockSymbols tokens as one block with the code lengths that cost fewest bits
+// in all (tables and symbols); returns them. Unused symbols may have a length there.
 BlockCodeLengths WriteBlock(BitWriter& out, std::span<const Token> tokens);
 
-// What WriteBlock would write for these tokens, in bits.
+// The bits of these tokens as one block with plain Huffman codes: a quick bound that WriteBlock,
+// which also weighs shorter length limits and tunes the codes against their tables, never
+// exceeds.
 std::uint64_t BlockBits(std::span<const Token> tokens);
 
-// Writes the tokens as one block, or splits them in halves (recursively, down to blocks of
-// `smallest` tokens) where the statistics change enough for new codes to pay; returns the code
-// lengths of the last block.
+// Writes the tokens as one block, or splits them where that pays most (at one of a few evenly
+// spaced points, recursively, down to blocks of `smallest` tokens); returns the code lengths of
+// the last block.
 BlockCodeLengths WriteSplitBlocks(BitWriter& out, std::span<const Token> tokens,
                                   std::size_t smallest);
 

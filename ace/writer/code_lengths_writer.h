@@ -12,7 +12,21 @@
 namespace ace {
 
 // `lengths` describes symbols 0..lengths.size()-1 (at most 512 entries); at least one length must
-// be nonzero and none may exceed 15 - 1. Picks the base and pre-code size that cost fewest bits.
+// be nonzero and none may exceed 15 - 1. Picks the base, the pre-code size (up to a few above
+// the smallest that holds the lengths), the pre-code and the split of zero differences into runs
+// that cost fewest bits.
 void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths);
+
+// The number of bits WriteCodeLengths writes for `lengths`.
+std::uint64_t CodeLengthsBits(const std::vector<std::uint8_t>& lengths);
+
+// How WriteCodeLengths would send `lengths`: the base, the pre-code size and lengths (U+1 of
+// them; 0 for a difference it never sends) and the total bits.
+struct CodeLengthsEncoding {
+    int lo = 0, u = 0;
+    std::vector<std::uint8_t> preLengths;
+    std::uint64_t bits = 0;
+};
+CodeLengthsEncoding ChooseCodeLengthsEncoding(const std::vector<std::uint8_t>& lengths);
 
 } // namespace ace

@@ -1,69 +1,186 @@
 #include "ace/writer/huffman_lengths.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <stdexcept>
 
 namespace ace {
 namespace {
 
-// Plain Huffman depths over the used symbols (two-queue merge over frequency-sorted leaves).
-void BuildDepths(const std::vector<std::uint64_t>& weights, const std::vector<int>& symbols,
-                 std::vector<std::uint8_t>& lengths) {
-    const std::size_t leafCount = symbols.size();
-    std::vector<std::size_t> order(leafCount);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return weights[a] < weights[b]; });
-
+// Plain Huffman depths over leaves sorted by ascending weight (two-queue merge); returns the
+// deepest depth.
+int BuildDepths(const std::vector<std::uint64_t>& weight, std::vector<std::uint8_t>& depthOut) {
+    const std::size_t leafCount = weight.size();
     // Nodes 0..leafCount-1 are leaves, the rest inner nodes in creation order.
-    std::vector<std::uint64_t> weight(2 * leafCount);
-    std::vector<std::size_t> parent(2 * leafCount, 0);
-    for (std::size_t i = 0; i < leafCount; ++i)
-        weight[i] = weights[order[i]];
+    thread_local std::vector<std::uint64_t> nodeWeight;
+    thread_local std::vector<std::size_t> parent;
+    nodeWeight.assign(2 * leafCount, 0);
+    parent.assign(2 * leafCount, 0);
+    std::copy(weight.begin(), weight.end(), nodeWeight.begin());
     std::size_t leafNext = 0, innerNext = leafCount, innerEnd = leafCount;
     auto takeLightest = [&]() {
         if (leafNext < leafCount &&
-            (innerNext == innerEnd || weight[leafNext] <= weight[innerNext]))
+            (innerNext == innerEnd || nodeWeight[leafNext] <= nodeWeight[innerNext]))
             return leafNext++;
         return innerNext++;
     };
     while (innerEnd < 2 * leafCount - 1) {
         const std::size_t a = takeLightest();
         const std::size_t b = takeLightest();
-        weight[innerEnd] = weight[a] + weight[b];
+        nodeWeight[innerEnd] = nodeWeight[a] + nodeWeight[b];
         parent[a] = parent[b] = innerEnd;
         ++innerEnd;
     }
-    std::vector<std::uint8_t> depth(2 * leafCount, 0);
+    // Depths overwrite the weights, root first.
+    nodeWeight[innerEnd - 1] = 0;
     for (std::size_t node = innerEnd - 1; node-- > 0;)
-        depth[node] = depth[parent[node]] + 1;
-    for (std::size_t i = 0; i < leafCount; ++i)
-        lengths[symbols[order[i]]] = static_cast<std::uint8_t>(depth[i]);
+        nodeWeight[node] = nodeWeight[parent[node]] + 1;
+    depthOut.resize(leafCount);
+    int deepest = 0;
+    for (std::size_t i = 0; i < leafCount; ++i) {
+        depthOut[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(nodeWeight[i], 255));
+        deepest = std::max<int>(deepest, depthOut[i]);
+    }
+    return deepest;
+}
+
+// Package-merge: the optimal depths no deeper than `limit` for leaves sorted by ascending
+// weight. Each level's list merges the leaves with the pairs of the level below; the 2n-2
+// lightest items of the top list decide the depths, each leaf counting once per level it is
+// chosen on.
+void PackageMerge(const std::vector<std::uint64_t>& weight, int limit,
+                  std::vector<std::uint8_t>& depthOut) {
+    const std::size_t n = weight.size();
+    struct Item {
+        std::uint64_t weight;
+        int leaf; // -1 for a package of items 2k, 2k+1 of the list below
+    };
+    std::vector<std::vector<Item>> lists(static_cast<std::size_t>(limit));
+    for (int level = 0; level < limit; ++level) {
+        auto& list = lists[static_cast<std::size_t>(level)];
+        const std::vector<Item>* below =
+            level ? &lists[static_cast<std::size_t>(level - 1)] : nullptr;
+        const std::size_t packages = below ? below->size() / 2 : 0;
+        list.reserve(n + packages);
+        std::size_t leaf = 0, pack = 0;
+        while (leaf < n || pack < packages) {
+            const std::uint64_t packWeight =
+                pack < packages ? (*below)[2 * pack].weight + (*below)[2 * pack + 1].weight : 0;
+            if (pack >= packages || (leaf < n && weight[leaf] <= packWeight)) {
+                list.push_back({weight[leaf], static_cast<int>(leaf)});
+                ++leaf;
+            } else {
+                list.push_back({packWeight, -1});
+                ++pack;
+            }
+        }
+    }
+    // Walk down from the top: the first `take` items of a level are chosen; the packages among
+    // them choose the first 2*packages items of the level below.
+    depthOut.assign(n, 0);
+    std::size_t take = 2 * n - 2;
+    for (int level = limit - 1; level >= 0 && take > 0; --level) {
+        const auto& list = lists[static_cast<std::size_t>(level)];
+        std::size_t packages = 0;
+        for (std::size_t i = 0; i < take; ++i) {
+            if (list[i].leaf >= 0)
+                ++depthOut[static_cast<std::size_t>(list[i].leaf)];
+            else
+                ++packages;
+        }
+        take = 2 * packages;
+    }
+}
+
+// Huffman depths for at most kSmallAlphabet symbols without touching the heap, as the pre-code
+// needs them many times per table; returns the deepest depth (a lone used symbol gets 1).
+constexpr std::size_t kSmallAlphabet = 16;
+int SmallHuffman(std::span<const std::uint32_t> frequencies, std::span<std::uint8_t> lengths) {
+    std::array<std::uint64_t, kSmallAlphabet> keys{};
+    std::size_t n = 0;
+    for (std::size_t s = 0; s < frequencies.size(); ++s) {
+        if (!frequencies[s]) continue;
+        // Insertion by (frequency, symbol), as the general path sorts.
+        const std::uint64_t key = std::uint64_t{frequencies[s]} << 32 | s;
+        std::size_t i = n++;
+        for (; i > 0 && keys[i - 1] > key; --i)
+            keys[i] = keys[i - 1];
+        keys[i] = key;
+    }
+    if (n == 0) return 0;
+    if (n == 1) {
+        lengths[static_cast<std::uint32_t>(keys[0])] = 1;
+        return 1;
+    }
+    std::array<std::uint64_t, 2 * kSmallAlphabet> weight{};
+    std::array<std::uint8_t, 2 * kSmallAlphabet> parent{};
+    for (std::size_t i = 0; i < n; ++i)
+        weight[i] = keys[i] >> 32;
+    std::size_t leafNext = 0, innerNext = n, innerEnd = n;
+    auto takeLightest = [&]() {
+        if (leafNext < n && (innerNext == innerEnd || weight[leafNext] <= weight[innerNext]))
+            return leafNext++;
+        return innerNext++;
+    };
+    while (innerEnd < 2 * n - 1) {
+        const std::size_t a = takeLightest();
+        const std::size_t b = takeLightest();
+        weight[innerEnd] = weight[a] + weight[b];
+        parent[a] = parent[b] = static_cast<std::uint8_t>(innerEnd);
+        ++innerEnd;
+    }
+    std::array<std::uint8_t, 2 * kSmallAlphabet> depth{};
+    for (std::size_t node = innerEnd - 1; node-- > 0;)
+        depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
+    int deepest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        lengths[static_cast<std::uint32_t>(keys[i])] = depth[i];
+        deepest = std::max<int>(deepest, depth[i]);
+    }
+    return deepest;
 }
 
 } // namespace
 
 std::vector<std::uint8_t> HuffmanLengths(const std::vector<std::uint32_t>& frequencies, int limit) {
     std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    std::vector<int> symbols;
-    std::vector<std::uint64_t> weights;
-    for (std::size_t s = 0; s < frequencies.size(); ++s) {
-        if (frequencies[s] == 0) continue;
-        symbols.push_back(static_cast<int>(s));
-        weights.push_back(frequencies[s]);
+    HuffmanLengths(std::span<const std::uint32_t>(frequencies), limit,
+                   std::span<std::uint8_t>(lengths));
+    return lengths;
+}
+
+void HuffmanLengths(std::span<const std::uint32_t> frequencies, int limit,
+                    std::span<std::uint8_t> lengths) {
+    if (lengths.size() != frequencies.size()) throw std::invalid_argument("length count differs");
+    std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
+    if (frequencies.size() <= kSmallAlphabet && limit >= 1 &&
+        SmallHuffman(frequencies, lengths) <= limit)
+        return;
+    std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
+    // Used symbols sorted by frequency, ties by symbol: frequency in the high bits of one key.
+    thread_local std::vector<std::uint64_t> keys;
+    keys.clear();
+    for (std::size_t s = 0; s < frequencies.size(); ++s)
+        if (frequencies[s] != 0) keys.push_back(std::uint64_t{frequencies[s]} << 32 | s);
+    if (keys.empty()) return;
+    if (keys.size() == 1) {
+        lengths[static_cast<std::uint32_t>(keys[0])] = 1;
+        return;
     }
-    if (symbols.empty()) return lengths;
-    if (symbols.size() == 1) {
-        lengths[symbols[0]] = 1;
-        return lengths;
-    }
-    for (;;) {
-        BuildDepths(weights, symbols, lengths);
-        const int longest = *std::max_element(lengths.begin(), lengths.end());
-        if (longest <= limit) return lengths;
-        for (auto& w : weights)
-            w = (w + 1) / 2;
-    }
+    if (limit < 1 || limit > 32 || (keys.size() - 1) >> limit != 0)
+        throw std::invalid_argument("code length limit too short for the symbols used");
+
+    std::sort(keys.begin(), keys.end());
+    thread_local std::vector<std::uint64_t> weight;
+    weight.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        weight[i] = keys[i] >> 32;
+    thread_local std::vector<std::uint8_t> depth;
+    // Plain Huffman is optimal whenever it keeps within the limit, and cheaper to build.
+    if (BuildDepths(weight, depth) > limit) PackageMerge(weight, limit, depth);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        lengths[static_cast<std::uint32_t>(keys[i])] = depth[i];
 }
 
 } // namespace ace

@@ -5,6 +5,9 @@
 #include "ace/crc32.h"
 #include "ace/writer/archive_headers.h"
 #include "ace/writer/block_writer.h"
+#include "ace/writer/code_length_tuning.h"
+#include "ace/writer/code_order.h"
+#include "ace/writer/huffman_lengths.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,66 @@ TEST(BlockEdges, LiteralsThatWantCodesLongerThanTheTable) {
         block.push_back(Literal(c));
     ASSERT_LE(block.size(), static_cast<std::size_t>(ace::kMaxBlockSymbols));
     EXPECT_EQ(DecodeBlocks({block}, expected.size(), expected), expected);
+}
+
+TEST(BlockEdges, TunedCodeLengthsKeepTheRulesAndDecode) {
+    // Literal frequencies of several shapes. The tuned lengths must keep every used symbol within
+    // the table, not over-fill it, cost no more than plain Huffman lengths (table bits included),
+    // and the block written with them must decode.
+    auto shape = [](auto frequencyOf) {
+        std::vector<std::uint32_t> freq(ace::kMainSymbols, 0);
+        for (int s = 0; s < 256; ++s)
+            freq[s] = frequencyOf(s);
+        return freq;
+    };
+    std::uint32_t fib[256] = {1, 1};
+    for (int s = 2; s < 256; ++s)
+        fib[s] = s < 21 ? fib[s - 1] + fib[s - 2] : 0;
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> freq;
+    } cases[] = {
+        {"one symbol", shape([](int s) { return s == 'q' ? 40u : 0u; })},
+        {"two symbols", shape([](int s) { return s == 'a'   ? 1u
+                                                 : s == 'z' ? 900u
+                                                            : 0u; })},
+        {"skewed beyond the limit", shape([&](int s) { return fib[s]; })},
+        {"flat", shape([](int s) { return s >= 20 && s < 220 ? 3u : 0u; })},
+        {"text with many rare symbols", shape([](int s) -> std::uint32_t {
+             if (s >= 'a' && s <= 'z') return 30u + static_cast<std::uint32_t>((s * 37) % 90);
+             if (s >= 32 && s < 127) return s % 3 ? 1u : 0u;
+             return s == '\n' ? 60u : 0u;
+         })},
+    };
+    std::mt19937 rng(12);
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> plain = ace::HuffmanLengths(c.freq, ace::kTableBits);
+        while (plain.back() == 0)
+            plain.pop_back();
+        const auto tuned = ace::TuneCodeLengths(c.freq, plain, ace::kTableBits);
+        std::uint32_t space = 0;
+        for (std::size_t s = 0; s < tuned.size(); ++s) {
+            EXPECT_LE(tuned[s], ace::kTableBits) << c.what;
+            if (c.freq[s]) {
+                EXPECT_GE(tuned[s], 1) << c.what;
+            }
+            if (tuned[s]) space += 1u << (ace::kTableBits - tuned[s]);
+        }
+        EXPECT_LE(space, 1u << ace::kTableBits) << c.what;
+        EXPECT_LE(ace::TotalCodeBits(c.freq, tuned), ace::TotalCodeBits(c.freq, plain)) << c.what;
+        std::vector<ace::BitCode> codes;
+        EXPECT_TRUE(ace::AssignCodes(ace::kTableBits, tuned, codes)) << c.what;
+
+        std::string expected;
+        for (int s = 0; s < 256; ++s)
+            expected.append(c.freq[s], static_cast<char>(s));
+        std::shuffle(expected.begin(), expected.end(), rng);
+        std::vector<Token> block;
+        for (char ch : expected)
+            block.push_back(Literal(ch));
+        ASSERT_LE(block.size(), static_cast<std::size_t>(ace::kMaxBlockSymbols));
+        EXPECT_EQ(DecodeBlocks({block}, expected.size(), expected), expected) << c.what;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 namespace {
 
@@ -89,6 +90,54 @@ TEST(HuffmanLengths, SkewedFrequenciesAreLimitedAndComplete) {
         EXPECT_DOUBLE_EQ(kraft, 1.0) << "limit " << limit;
         EXPECT_LE(lengths.back(), lengths.front()); // frequent symbols never get longer codes
     }
+}
+
+TEST(HuffmanLengths, LimitedCodesAreTheCheapest) {
+    // Every length assignment within the limit that Kraft allows, against the chooser's.
+    struct Case {
+        std::vector<std::uint32_t> freq;
+        int limit;
+    };
+    const Case cases[] = {
+        {{1, 1, 2, 3, 5, 8, 13}, 3}, {{1, 1, 2, 3, 5, 8, 13}, 4}, {{100, 1, 1, 1, 1}, 3},
+        {{7, 7, 7, 7, 7, 7}, 3},     {{0, 4, 0, 1, 9, 1, 2}, 3},  {{1, 2, 4, 8, 16, 32}, 5},
+    };
+    for (const Case& c : cases) {
+        const auto lengths = ace::HuffmanLengths(c.freq, c.limit);
+        std::uint64_t cost = 0, space = 0;
+        for (std::size_t s = 0; s < c.freq.size(); ++s) {
+            ASSERT_LE(lengths[s], c.limit);
+            ASSERT_EQ(lengths[s] == 0, c.freq[s] == 0);
+            cost += std::uint64_t{c.freq[s]} * lengths[s];
+            if (lengths[s]) space += 1u << (c.limit - lengths[s]);
+        }
+        EXPECT_EQ(space, 1u << c.limit) << "complete code";
+
+        std::vector<int> used;
+        for (std::size_t s = 0; s < c.freq.size(); ++s)
+            if (c.freq[s]) used.push_back(static_cast<int>(s));
+        std::uint64_t best = ~std::uint64_t{0};
+        std::vector<int> trial(used.size(), 1);
+        for (;;) {
+            std::uint64_t trialSpace = 0, trialCost = 0;
+            for (std::size_t i = 0; i < used.size(); ++i) {
+                trialSpace += 1u << (c.limit - trial[i]);
+                trialCost += std::uint64_t{c.freq[used[i]]} * trial[i];
+            }
+            if (trialSpace <= (1u << c.limit)) best = std::min(best, trialCost);
+            std::size_t i = 0;
+            while (i < trial.size() && trial[i] == c.limit)
+                trial[i++] = 1;
+            if (i == trial.size()) break;
+            ++trial[i];
+        }
+        EXPECT_EQ(cost, best) << "limit " << c.limit;
+    }
+}
+
+TEST(HuffmanLengths, RefusesALimitTooShortForTheSymbols) {
+    EXPECT_THROW(ace::HuffmanLengths({1, 1, 1, 1, 1}, 2), std::invalid_argument);
+    EXPECT_NO_THROW(ace::HuffmanLengths({1, 1, 1, 1}, 2));
 }
 
 TEST(HuffmanLengths, UnusedAndLoneSymbols) {
