@@ -38,6 +38,7 @@ public:
     void Prefetch(std::size_t pos) const {
         if (stream_.size() - pos < 5) return;
         __builtin_prefetch(&head_[HashAt(pos + 1)]);
+        __builtin_prefetch(&shortHead_[ShortHashAt(pos)]);
         const std::int32_t root = head_[HashAt(pos)];
         if (root == kNone) return;
         __builtin_prefetch(&children_[2 * (static_cast<std::size_t>(root) & mask_)]);
