@@ -29,8 +29,10 @@ struct LengthsShape {
     std::vector<std::uint32_t> zeroStretches;
 };
 
-LengthsShape ShapeOf(const std::vector<std::uint8_t>& lengths) {
-    LengthsShape shape;
+// Walks the lengths as a table sends them: each stretch of zero differences (possibly empty),
+// then the change from one length to the next, and the last stretch.
+template <typename Stretch, typename Change>
+void ForEachStep(const std::vector<std::uint8_t>& lengths, Stretch&& onStretch, Change&& onChange) {
     int previous = 0;
     std::uint32_t stretch = 0;
     for (auto l : lengths) {
@@ -38,12 +40,22 @@ LengthsShape ShapeOf(const std::vector<std::uint8_t>& lengths) {
             ++stretch;
             continue;
         }
-        if (stretch) shape.zeroStretches.push_back(stretch);
+        onStretch(stretch);
         stretch = 0;
-        ++shape.pairs[previous][l];
+        onChange(previous, static_cast<int>(l));
         previous = l;
     }
-    if (stretch) shape.zeroStretches.push_back(stretch);
+    onStretch(stretch);
+}
+
+LengthsShape ShapeOf(const std::vector<std::uint8_t>& lengths) {
+    LengthsShape shape;
+    ForEachStep(
+        lengths,
+        [&](std::uint32_t stretch) {
+            if (stretch) shape.zeroStretches.push_back(stretch);
+        },
+        [&](int from, int to) { ++shape.pairs[from][to]; });
     return shape;
 }
 
@@ -196,20 +208,10 @@ void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths) 
         for (std::uint32_t s = 0; s < split.singles; ++s)
             putSymbol(0);
     };
-    int previous = 0;
-    std::uint32_t stretch = 0;
-    for (auto l : lengths) {
-        if (l == previous) {
-            ++stretch;
-            continue;
-        }
-        putZeros(stretch);
-        stretch = 0;
-        const int value = l ? l - best.lo : 0, before = previous ? previous - best.lo : 0;
+    ForEachStep(lengths, putZeros, [&](int from, int to) {
+        const int value = to ? to - best.lo : 0, before = from ? from - best.lo : 0;
         putSymbol((value - before + best.u) % best.u);
-        previous = l;
-    }
-    putZeros(stretch);
+    });
     if (out.BitCount() - start != best.bits) throw std::logic_error("code length table miscounted");
 }
 

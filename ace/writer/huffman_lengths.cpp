@@ -8,38 +8,43 @@
 namespace ace {
 namespace {
 
-// Plain Huffman depths over leaves sorted by ascending weight (two-queue merge); returns the
-// deepest depth.
-int BuildDepths(const std::vector<std::uint64_t>& weight, std::vector<std::uint8_t>& depthOut) {
-    const std::size_t leafCount = weight.size();
-    // Nodes 0..leafCount-1 are leaves, the rest inner nodes in creation order.
-    thread_local std::vector<std::uint64_t> nodeWeight;
-    thread_local std::vector<std::size_t> parent;
-    nodeWeight.assign(2 * leafCount, 0);
-    parent.assign(2 * leafCount, 0);
-    std::copy(weight.begin(), weight.end(), nodeWeight.begin());
-    std::size_t leafNext = 0, innerNext = leafCount, innerEnd = leafCount;
+// Plain Huffman depths over `n` leaves sorted by ascending weight (two-queue merge). `node` has
+// room for 2n entries and starts with the leaves' weights; `parent` has room for 2n. Afterwards
+// node[i] is leaf i's depth.
+template <typename Parent> void MergeDepths(std::uint64_t* node, Parent* parent, std::size_t n) {
+    // Nodes 0..n-1 are leaves, the rest inner nodes in creation order.
+    std::size_t leafNext = 0, innerNext = n, innerEnd = n;
     auto takeLightest = [&]() {
-        if (leafNext < leafCount &&
-            (innerNext == innerEnd || nodeWeight[leafNext] <= nodeWeight[innerNext]))
+        if (leafNext < n && (innerNext == innerEnd || node[leafNext] <= node[innerNext]))
             return leafNext++;
         return innerNext++;
     };
-    while (innerEnd < 2 * leafCount - 1) {
+    while (innerEnd < 2 * n - 1) {
         const std::size_t a = takeLightest();
         const std::size_t b = takeLightest();
-        nodeWeight[innerEnd] = nodeWeight[a] + nodeWeight[b];
-        parent[a] = parent[b] = innerEnd;
+        node[innerEnd] = node[a] + node[b];
+        parent[a] = parent[b] = static_cast<Parent>(innerEnd);
         ++innerEnd;
     }
     // Depths overwrite the weights, root first.
-    nodeWeight[innerEnd - 1] = 0;
-    for (std::size_t node = innerEnd - 1; node-- > 0;)
-        nodeWeight[node] = nodeWeight[parent[node]] + 1;
+    node[innerEnd - 1] = 0;
+    for (std::size_t k = innerEnd - 1; k-- > 0;)
+        node[k] = node[parent[k]] + 1;
+}
+
+// Plain Huffman depths over leaves sorted by ascending weight; returns the deepest depth.
+int BuildDepths(const std::vector<std::uint64_t>& weight, std::vector<std::uint8_t>& depthOut) {
+    const std::size_t leafCount = weight.size();
+    thread_local std::vector<std::uint64_t> node;
+    thread_local std::vector<std::size_t> parent;
+    node.assign(2 * leafCount, 0);
+    parent.assign(2 * leafCount, 0);
+    std::copy(weight.begin(), weight.end(), node.begin());
+    MergeDepths(node.data(), parent.data(), leafCount);
     depthOut.resize(leafCount);
     int deepest = 0;
     for (std::size_t i = 0; i < leafCount; ++i) {
-        depthOut[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(nodeWeight[i], 255));
+        depthOut[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(node[i], 255));
         deepest = std::max<int>(deepest, depthOut[i]);
     }
     return deepest;
@@ -113,30 +118,15 @@ int SmallHuffman(std::span<const std::uint32_t> frequencies, std::span<std::uint
         lengths[static_cast<std::uint32_t>(keys[0])] = 1;
         return 1;
     }
-    std::array<std::uint64_t, 2 * kSmallAlphabet> weight{};
+    std::array<std::uint64_t, 2 * kSmallAlphabet> node{};
     std::array<std::uint8_t, 2 * kSmallAlphabet> parent{};
     for (std::size_t i = 0; i < n; ++i)
-        weight[i] = keys[i] >> 32;
-    std::size_t leafNext = 0, innerNext = n, innerEnd = n;
-    auto takeLightest = [&]() {
-        if (leafNext < n && (innerNext == innerEnd || weight[leafNext] <= weight[innerNext]))
-            return leafNext++;
-        return innerNext++;
-    };
-    while (innerEnd < 2 * n - 1) {
-        const std::size_t a = takeLightest();
-        const std::size_t b = takeLightest();
-        weight[innerEnd] = weight[a] + weight[b];
-        parent[a] = parent[b] = static_cast<std::uint8_t>(innerEnd);
-        ++innerEnd;
-    }
-    std::array<std::uint8_t, 2 * kSmallAlphabet> depth{};
-    for (std::size_t node = innerEnd - 1; node-- > 0;)
-        depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
+        node[i] = keys[i] >> 32;
+    MergeDepths(node.data(), parent.data(), n);
     int deepest = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        lengths[static_cast<std::uint32_t>(keys[i])] = depth[i];
-        deepest = std::max<int>(deepest, depth[i]);
+        lengths[static_cast<std::uint32_t>(keys[i])] = static_cast<std::uint8_t>(node[i]);
+        deepest = std::max<int>(deepest, static_cast<int>(node[i]));
     }
     return deepest;
 }

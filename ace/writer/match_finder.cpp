@@ -7,25 +7,15 @@
 namespace ace {
 
 MatchFinder::MatchFinder(std::uint64_t streamSize) : head_(std::size_t{1} << kHashBits, -1) {
-    // Small streams need no full-size chain array: distances never reach past their start.
-    const std::uint64_t wanted =
-        std::min<std::uint64_t>(std::max<std::uint64_t>(streamSize, 64), kWindowSize);
-    const std::size_t prevSize = std::bit_ceil(static_cast<std::size_t>(wanted));
+    const std::size_t prevSize = PositionSlots(streamSize);
     prev_.assign(prevSize, -1);
     prevMask_ = prevSize - 1;
     maxDistance_ = std::min(kMaxCopyDistance, prevSize - 1);
 }
 
 void MatchFinder::Slide(std::size_t shift) {
-    // A shift by whole windows keeps every position in its chain slot (pos & prevMask_).
-    const auto down = [shift](std::int32_t& link) {
-        link =
-            link >= static_cast<std::int32_t>(shift) ? link - static_cast<std::int32_t>(shift) : -1;
-    };
-    for (auto& link : head_)
-        down(link);
-    for (auto& link : prev_)
-        down(link);
+    SlideLinks(head_, shift);
+    SlideLinks(prev_, shift);
     nextInsert_ -= shift;
 }
 

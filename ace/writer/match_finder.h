@@ -3,6 +3,7 @@
 // buffer that slides along it; positions are the buffer's.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,23 @@ namespace ace {
 constexpr std::size_t kWindowSize = std::size_t{1} << 20;
 // The farthest copy we send; the decoder's window holds this many bytes behind its position.
 constexpr std::size_t kMaxCopyDistance = kWindowSize - 1;
+
+// Slots for the positions of a stream, one per position modulo this count: a power of two no
+// larger than the window, and no larger than a small stream needs (distances never reach past
+// its start).
+inline std::size_t PositionSlots(std::uint64_t streamSize) {
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(std::max<std::uint64_t>(streamSize, 64), kWindowSize);
+    return std::bit_ceil(static_cast<std::size_t>(wanted));
+}
+
+// Moves links to buffer positions down by `shift` (a multiple of the slot count, so that every
+// position keeps its slot); a link to a dropped position becomes -1, which ends its chain.
+inline void SlideLinks(std::span<std::int32_t> links, std::size_t shift) {
+    const auto s = static_cast<std::int32_t>(shift);
+    for (auto& link : links)
+        link = link >= s ? link - s : -1;
+}
 
 // Length of the common run of data[a..] and data[b..], at most `limit` bytes.
 inline std::size_t CommonLength(const std::uint8_t* data, std::size_t a, std::size_t b,

@@ -9,27 +9,16 @@ namespace ace {
 TreeMatchFinder::TreeMatchFinder(std::uint64_t streamSize)
     : head_(std::size_t{1} << kHashBits, kNone),
       shortHead_(std::size_t{1} << kShortHashBits, kNone) {
-    // Small streams need no full-size trees: distances never reach past their start.
-    const std::uint64_t wanted =
-        std::min<std::uint64_t>(std::max<std::uint64_t>(streamSize, 64), kWindowSize);
-    const std::size_t size = std::bit_ceil(static_cast<std::size_t>(wanted));
+    const std::size_t size = PositionSlots(streamSize);
     children_.assign(2 * size, kNone);
     mask_ = size - 1;
     maxDistance_ = std::min(kMaxCopyDistance, size - 1);
 }
 
 void TreeMatchFinder::Slide(std::size_t shift) {
-    // A shift by whole windows keeps every position in its slot (pos & mask_).
-    const auto down = [shift](std::int32_t& link) {
-        link = link >= static_cast<std::int32_t>(shift) ? link - static_cast<std::int32_t>(shift)
-                                                        : kNone;
-    };
-    for (auto& link : head_)
-        down(link);
-    for (auto& link : shortHead_)
-        down(link);
-    for (auto& link : children_)
-        down(link);
+    SlideLinks(head_, shift);
+    SlideLinks(shortHead_, shift);
+    SlideLinks(children_, shift);
     nextInsert_ -= shift;
 }
 
