@@ -47,7 +47,7 @@ inline constexpr int kPreSymbols = 16;
 inline constexpr int kTableBits = 11;
 inline constexpr int kPreTableBits = 7;
 
-inline constexpr int kMaxBlockSymbols = 32767;
-inline constexpr int kMaxLengthSymbol = 255; // the block symbol count is a 15-bit field
+inline constexpr int kMaxBlockSymbols = 32767; // the block symbol count is a 15-bit field
+inline constexpr int kMaxLengthSymbol = 255;
 
 } // namespace ace

@@ -105,7 +105,8 @@ void WriteArchive(const std::vector<WriterEntry>& entries, const WriterOptions& 
     if (options.solid && !options.store) {
         solidStream = std::make_unique<SolidStream>(entries);
         solidEncoder = std::make_unique<Lz77Encoder>(
-            total, options.level, [s = solidStream.get()](std::uint8_t* to, std::size_t max) {
+            total, options.level, options.searchAhead,
+            [s = solidStream.get()](std::uint8_t* to, std::size_t max) {
                 return s->Read(to, max);
             });
     }
@@ -145,9 +146,9 @@ void WriteArchive(const std::vector<WriterEntry>& entries, const WriterOptions& 
                 crc = solidStream->Crc(i);
             } else {
                 EntryReader reader(entry);
-                Lz77Encoder encoder(size, options.level, [&](std::uint8_t* to, std::size_t max) {
-                    return reader.Read(to, max);
-                });
+                Lz77Encoder encoder(
+                    size, options.level, options.searchAhead,
+                    [&](std::uint8_t* to, std::size_t max) { return reader.Read(to, max); });
                 encoder.EncodeMember(size, sink);
                 reader.Read(nullptr, 0); // checks that the file did not grow
                 crc = reader.Crc();

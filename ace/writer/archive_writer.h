@@ -28,6 +28,9 @@ struct WriterOptions {
     bool solid = false;
     bool store = false;
     int level = 5; // 1..9
+    // Levels 5 to 9 search large streams for copies on a second thread, ahead of the parse; the
+    // archive is the same either way.
+    bool searchAhead = true;
 };
 
 // Throws std::runtime_error for entries the format cannot hold (a file of 4 GiB or more, a name

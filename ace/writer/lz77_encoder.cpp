@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace ace {
 
@@ -26,15 +27,19 @@ constexpr std::size_t kLookahead = std::size_t{1} << 16;
 static_assert(kLookahead >= kOptimalSegment + kMaxLengthSymbol + 8);
 // A window behind the position, a window ahead to slide into, and a window's worth of reading.
 constexpr std::size_t kBufferSize = 3 * kWindowSize;
+// Streams from this size on are searched on a thread of their own, ahead of the parse.
+constexpr std::uint64_t kSearchAheadFrom = std::uint64_t{1} << 18;
 
 } // namespace
 
-Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, StreamSource source)
+Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, bool searchAhead, StreamSource source)
     : source_(std::move(source)),
       buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(streamSize, kBufferSize))),
       effort_(EffortForLevel(level)) {
     if (effort_.optimal)
-        trees_.emplace(streamSize);
+        search_.emplace(streamSize, effort_.chainDepth, effort_.niceLength,
+                        searchAhead && streamSize >= kSearchAheadFrom &&
+                            std::thread::hardware_concurrency() > 1);
     else
         finder_.emplace(streamSize);
     // First guesses until a block has been coded: bytes cost about a byte, copies a little.
@@ -64,6 +69,9 @@ void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths, int unusedBits) {
 
 void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
     if (sourceEnded_ || loaded_ - pos >= kLookahead) return;
+    // The candidate search reads the buffer from its own thread: it waits while the buffer moves.
+    std::optional<CandidateSearch::Hold> hold;
+    if (search_) hold.emplace(*search_);
     if (loaded_ == buffer_.size() && pos >= 2 * kWindowSize) {
         // Keep a whole window behind the position; chains never reach farther.
         constexpr std::size_t shift = kWindowSize;
@@ -73,7 +81,7 @@ void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
         end -= shift;
         next_ -= shift;
         if (finder_) finder_->Slide(shift);
-        if (trees_) trees_->Slide(shift);
+        if (search_) search_->Slide(shift);
     }
     while (loaded_ < buffer_.size()) {
         const std::size_t got = source_(buffer_.data() + loaded_, buffer_.size() - loaded_);
@@ -86,7 +94,7 @@ void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
     if (loaded_ == buffer_.size() && buffer_.size() < kBufferSize) sourceEnded_ = true; // all in
     stream_ = std::span<const std::uint8_t>(buffer_.data(), loaded_);
     if (finder_) finder_->SetStream(stream_);
-    if (trees_) trees_->SetStream(stream_);
+    if (search_) search_->SetStream(stream_, sourceEnded_);
 }
 
 Lz77Encoder::Choice Lz77Encoder::BestAt(std::size_t pos, std::size_t end) {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "ace/writer/block_writer.h"
+#include "ace/writer/candidate_search.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
-#include "ace/writer/tree_match_finder.h"
 
 #include <array>
 #include <cstdint>
@@ -41,7 +41,8 @@ using PackedSink = std::function<void(std::span<const std::uint8_t>)>;
 class Lz77Encoder {
 public:
     // `streamSize`: all the bytes `source` delivers (every member of a solid archive, or one).
-    Lz77Encoder(std::uint64_t streamSize, int level, StreamSource source);
+    // `searchAhead`: a large stream's copies may be searched on a second thread.
+    Lz77Encoder(std::uint64_t streamSize, int level, bool searchAhead, StreamSource source);
 
     // Packs the stream's next `size` bytes as one member's data. Members come in stream order;
     // earlier members stay reachable as copy sources, as in the decoder's window. Throws
@@ -65,7 +66,7 @@ private:
     // The cheapest tokens for stream[pos, pos + length) by the current prices: a shortest path
     // over literal and copy steps (lz77_optimal_parse.cpp).
     void ParseSegment(std::size_t pos, std::size_t length, std::vector<Token>& tokens);
-    std::uint32_t ShortestPath(std::size_t pos, std::size_t length, bool search);
+    std::uint32_t ShortestPath(std::size_t pos, std::size_t length);
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
 
@@ -76,9 +77,9 @@ private:
     bool sourceEnded_ = false;
     std::span<const std::uint8_t> stream_; // buffer_[0, loaded_)
     MatchEffort effort_;
-    // Hash chains for greedy and lazy matching, trees for the optimal parse.
+    // Hash chains for greedy and lazy matching, the candidate search for the optimal parse.
     std::optional<MatchFinder> finder_;
-    std::optional<TreeMatchFinder> trees_;
+    std::optional<CandidateSearch> search_;
     std::array<std::uint32_t, 4> recent_{};
     std::array<int, kMainSymbols> mainCost_{};
     std::array<int, kLengthSymbols> lengthCost_{};
@@ -92,16 +93,8 @@ private:
         std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
         std::array<std::uint32_t, 4> recent;
     };
-    struct Candidate {
-        std::uint32_t distance;
-        std::uint32_t length;
-    };
-    // Positions searched in a row without finding any copy.
-    std::size_t misses_ = 0;
-    static constexpr std::size_t kSparseAfter = 256;
-    static constexpr std::size_t kSparseStep = 8;
     std::vector<Arrival> arrivals_;
-    std::vector<Candidate> candidates_;         // new-distance candidates of the segment
+    std::vector<CopyCandidate> candidates_;     // new-distance candidates of the segment
     std::vector<std::uint32_t> candidateStart_; // per position, its first candidate
 };
 

@@ -9,17 +9,13 @@
 
 namespace ace {
 
-std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, bool search) {
+std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
     constexpr std::uint32_t kUnreached = 0xFFFFFFFFu;
     arrivals_.resize(length + 1);
     for (auto& a : arrivals_)
         a.price = kUnreached;
     arrivals_[0].price = 0;
     arrivals_[0].recent = recent_;
-    if (search) {
-        candidates_.clear();
-        candidateStart_.assign(length + 1, 0);
-    }
     std::size_t longCopyEnd = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const Arrival& here = arrivals_[i];
@@ -47,15 +43,12 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
         };
         offer(1, here.price + kStepPrice + mainCost_[stream_[at]], LiteralToken(stream_[at]), -2,
               0);
-        if (room < 2) {
-            if (search) trees_->InsertUpTo(at + 1, effort_.chainDepth);
-            continue;
-        }
-        // Inside a long copy no new distances are searched and repeats are offered at their
-        // full length only: that keeps runs and long repeats from costing a search per byte,
-        // while a path that ends a copy early can still go on with a repeat.
+        if (room < 2) continue;
+        // Inside a long copy repeats are offered at their full length only: that keeps runs and
+        // long repeats from costing a pass over every length at every byte, while a path that
+        // ends a copy early can still go on with a repeat. (The search skips such stretches
+        // on its own.)
         const bool inLongCopy = i < longCopyEnd;
-        if (search && at + 1 < pos + length) trees_->Prefetch(at + 1);
         std::size_t longest = 0;
         for (int e = 0; e < 4; ++e) {
             const std::size_t distance = std::size_t{here.recent[e]} + 1;
@@ -67,7 +60,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
                 continue;
             const int bonus = RepeatBonus(e);
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-            const std::size_t reach = trees_->CommonLength(at - distance, at, limit);
+            const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
             longest = std::max(longest, reach);
             const std::uint32_t base = here.price + kStepPrice + mainCost_[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
@@ -80,42 +73,20 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length, boo
                       e, 0);
             }
         }
-        if (search) {
-            candidateStart_[i] = static_cast<std::uint32_t>(candidates_.size());
-            if (inLongCopy) {
-                trees_->InsertUpTo(at + 1, effort_.chainDepth);
-            } else {
-                const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + 4);
-                const auto keep = [&](std::size_t distance, std::size_t reach) {
-                    candidates_.push_back(
-                        {static_cast<std::uint32_t>(distance), static_cast<std::uint32_t>(reach)});
-                };
-                // Where nothing has matched for a while (incompressible data) only every
-                // kSparseStep-th position joins the trees; the others just look at their
-                // tree's root, which still finds a copy of what was inserted.
-                if (misses_ >= kSparseAfter && at % kSparseStep != 0)
-                    trees_->Probe(at, limit, keep);
-                else
-                    trees_->Search(at, limit, effort_.chainDepth, effort_.niceLength, keep);
-            }
-            candidateStart_[i + 1] = static_cast<std::uint32_t>(candidates_.size());
-            // A copy of four bytes may pay at any distance; shorter ones hardly ever do.
-            const bool found = longest >= 4 || (candidateStart_[i + 1] > candidateStart_[i] &&
-                                                candidates_.back().length >= 4);
-            misses_ = found || inLongCopy ? 0 : misses_ + 1;
-        }
         // New distances: each candidate is the nearest for the lengths above the one before.
         std::size_t covered = 1;
         for (std::uint32_t c = candidateStart_[i]; c < candidateStart_[i + 1]; ++c) {
             const auto d = candidates_[c].distance - 1;
             const int bonus = NewDistanceBonus(d);
-            const std::size_t reach =
-                std::min<std::size_t>(candidates_[c].length, kMaxLengthSymbol + bonus);
+            const std::size_t reach = std::min<std::size_t>(
+                {candidates_[c].length, room, std::size_t{kMaxLengthSymbol} + bonus});
             const int k = DistanceClass(d);
             const int extra = k >= 2 ? k - 1 : 0;
             const std::uint32_t base =
                 here.price + kStepPrice + mainCost_[kDistanceSymbolBase + k] + extra * kBit;
-            for (std::size_t len = std::max<std::size_t>(covered + 1, bonus); len <= reach; ++len) {
+            const std::size_t shortest = std::max<std::size_t>(covered + 1, bonus);
+            for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
+                 ++len) {
                 const int g = static_cast<int>(len) - bonus;
                 offer(len, base + lengthCost_[g],
                       Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
@@ -139,7 +110,8 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, std::vector<
         std::reverse(tokens.begin(), tokens.end());
     };
     const auto start = recent_;
-    ShortestPath(pos, length, true);
+    search_->Take(pos, length, candidates_, candidateStart_);
+    ShortestPath(pos, length);
     walkBack();
     for (int pass = 1; pass < effort_.passes; ++pass) {
         // Price the same candidates by what this segment's own path used.
@@ -155,7 +127,7 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, std::vector<
         std::copy(len.begin(), len.end(), lengths.length.begin());
         UpdateCosts(lengths, kUnusedSymbolBits);
         recent_ = start;
-        ShortestPath(pos, length, false);
+        ShortestPath(pos, length);
         walkBack();
     }
     recent_ = arrivals_[length].recent;
