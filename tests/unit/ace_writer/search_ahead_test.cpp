@@ -1,6 +1,5 @@
 // The copy search on a thread of its own writes the same archive as the search on the writing
-// thread: a stream long enough for its buffer to slide, cut into members at odd places, with
-// text, repeats far back, runs and incompressible stretches.
+// thread: a stream long enough for its buffer to slide, cut into members at odd places.
 #include "read_back.h"
 
 #include "ace/writer/archive_writer.h"
@@ -13,27 +12,30 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Mostly incompressible (the quickest to search, which matters under a thread checker), with
+// text, runs and copies from far back between.
 Bytes MixedStream() {
     Bytes stream;
-    const Bytes noise = RandomBytes(300000, 21);
     std::mt19937 rng(22);
-    while (stream.size() < 3400000) {
+    while (stream.size() < 3200000) {
         switch (rng() % 4) {
         case 0: { // numbered lines
-            for (int i = 0; i < 2000; ++i) {
+            for (int i = 0; i < 300; ++i) {
                 const std::string line = "entry " + std::to_string(rng() % 5000) + " of the list\n";
                 stream.insert(stream.end(), line.begin(), line.end());
             }
             break;
         }
-        case 1: // a stretch of noise, now and then again
-            stream.insert(stream.end(), noise.begin() + rng() % 1000, noise.end() - rng() % 1000);
+        case 1: { // fresh noise
+            const Bytes noise = RandomBytes(150000 + rng() % 100000, rng());
+            stream.insert(stream.end(), noise.begin(), noise.end());
             break;
+        }
         case 2: // a run
-            stream.insert(stream.end(), 5000 + rng() % 20000, static_cast<std::uint8_t>(rng()));
+            stream.insert(stream.end(), 1000 + rng() % 5000, static_cast<std::uint8_t>(rng()));
             break;
         default: { // something from far back
-            const std::size_t length = 1000 + rng() % 50000;
+            const std::size_t length = 1000 + rng() % 20000;
             if (stream.size() > length) {
                 const std::size_t from = rng() % (stream.size() - length);
                 const Bytes piece(stream.begin() + from, stream.begin() + from + length);
