@@ -36,7 +36,9 @@ void SortRange(Pair* v, int left, int right) {
         else if ((v[left] >> kLengthShift) < (v[b] >> kLengthShift))
             std::swap(v[left], v[b]);
     }
-    if (a < right) {
+    // With a pivot of length zero everything from a + 1 on has length zero: their order decides
+    // no code, and the pair at a, if longer, is already where the sort would leave it.
+    if (a < right && pivot != 0) {
         if (a < right - 1)
             SortRange(v, a, right);
         else if ((v[a] >> kLengthShift) < (v[right] >> kLengthShift))

@@ -10,7 +10,8 @@ namespace ace {
 
 // Sorts positions 0..n of parallel (length, symbol) arrays into descending order of length. The
 // tie order of this partition-exchange sort decides which codes the symbols get, so it must stay
-// as it is.
+// as it is; only the pairs of length zero after position 0, which get no code, are left in
+// whatever order the partitions put them.
 void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n);
 
 // Sorts positions 0..n of the state's sorting space.

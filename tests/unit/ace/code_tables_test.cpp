@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <random>
 #include <utility>
@@ -102,8 +104,9 @@ void PlainSort(std::vector<std::uint8_t>& len, std::vector<std::uint16_t>& sym, 
     }
 }
 
-// The tie order decides the codes, so the sort must leave every pair where the plain sort does:
-// random lengths of every count up to 300, sparse (mostly unused symbols) and dense.
+// The tie order decides the codes, so the sort must leave every used pair, and the first pair,
+// where the plain sort does; unused pairs after the first may come in any order. Random lengths
+// of every count up to 300, sparse (mostly unused symbols) and dense.
 TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
     std::mt19937 rng(11);
     for (int count = 1; count <= 300; ++count) {
@@ -119,8 +122,13 @@ TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
             std::vector<std::uint16_t> expectSym = sym;
             if (count > 1) PlainSort(expectLen, expectSym, 0, count - 1);
             ace::SortLengthPairs(len.data(), sym.data(), count - 1);
-            ASSERT_EQ(sym, expectSym) << count << " " << used;
             ASSERT_EQ(len, expectLen) << count << " " << used;
+            const auto unused = std::find(len.begin() + 1, len.end(), 0) - len.begin();
+            ASSERT_TRUE(std::equal(sym.begin(), sym.begin() + unused, expectSym.begin()))
+                << count << " " << used;
+            std::sort(sym.begin() + unused, sym.end());
+            std::sort(expectSym.begin() + unused, expectSym.end());
+            ASSERT_EQ(sym, expectSym) << count << " " << used;
         }
     }
 }
