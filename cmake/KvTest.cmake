@@ -7,6 +7,11 @@ function(kv_add_test name)
   target_compile_definitions(${name} PRIVATE KV_SHARED_DIR="${KV_SHARED_DIR}"
                                              KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(KV_SANITIZE OR KV_TSAN)
+    # The sanitizer builds compile the tests' own sources unoptimised, which halves their compile
+    # time; the code under test keeps the build's optimisation.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
