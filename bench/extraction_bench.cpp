@@ -3,7 +3,7 @@
 //   extraction_bench [INSTALLER]
 // INSTALLER defaults to the stand-in build of the product (target orv71_standin_installer). Each
 // side runs as its own process under /usr/bin/time, which also gives the peak memory.
-#include "ace/extraction_driver.h"
+#include "extraction_driver.h"
 #include "boot_drive.h"
 #include "install_choices.h"
 #include "installer_variables.h"

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         newContent += line + "\r\n";
 
     OpenLog();
-    const int result = EditConfigSys();
+    const int result = EditConfigSys().written ? 0 : 1;
     EndSection(false);
     fs::remove(driveC / "OS2" / "INSTALL" / "KVINST.LOG", ec);
 

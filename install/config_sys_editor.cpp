@@ -65,12 +65,18 @@ void ApplyConfigEntries(ConfigLineTable& table, const std::string& configLines,
     if (!listEntries.empty()) ApplyListEntries(table, listEntries);
 }
 
-int EditConfigSys() {
+ConfigEditResult EditConfigSys() {
     const std::string path = defaultPaths.ConfigSys;
-    ConfigLineTable table;
-    if (LoadConfigFile(table, path.c_str()) != 0) return 1;
     const InstallerHeader& header = installerHeader;
-    ApplyConfigEntries(table, header.ConfigLines, header.ConfigSetEntries,
-                       header.ConfigListEntries);
-    return SaveConfigFile(table, path.c_str());
+    ConfigEditResult result;
+    ConfigLineTable table;
+    if (LoadConfigFile(table, path.c_str()) == 0) {
+        ApplyConfigEntries(table, header.ConfigLines, header.ConfigSetEntries,
+                           header.ConfigListEntries);
+        result.written = SaveConfigFile(table, path.c_str()) == 0;
+    }
+    if (!result.written)
+        for (const std::string& line : SplitAtCommas(header.ConfigLines))
+            if (!line.empty()) result.linesToAdd += ExpandVariables(line) + "\n";
+    return result;
 }

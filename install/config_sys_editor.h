@@ -1,5 +1,12 @@
 // The CONFIG.SYS edits the installer header asks for.
 #pragma once
 
-// Returns 0 on success, nonzero when CONFIG.SYS cannot be read or written.
-int EditConfigSys();
+#include <string>
+
+struct ConfigEditResult {
+    bool written = false;   // the edited CONFIG.SYS is in place
+    std::string linesToAdd; // when it is not: the lines the user must add by hand, one a line
+};
+
+// Applies the header's edits to CONFIG.SYS. The file is replaced whole or left as it was.
+ConfigEditResult EditConfigSys();

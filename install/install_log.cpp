@@ -1,74 +1,58 @@
 #include "install_log.h"
 
 #include "boot_drive.h"
+#include "installer_variables.h"
+#include "log_records.h"
 #include "os2.h"
-#include "startup_state.h"
-#include "wizard_messages.h"
-#include "wizard_state.h"
 
-#include <array>
 #include <cstdarg>
-#include <cstring>
+#include <cstdio>
+#include <mutex>
+#include <vector>
 
 std::atomic<bool> SectionEnded{false};
 
 namespace {
 
-// The one log stream. Written by the installation thread, then by the wizard's thread once the
-// installation thread waits in its final send; the atomic only makes the hand-over visible.
-std::atomic<OS2FILE*> logStream{nullptr};
+// The log file, 0 while no section is open. Written by the installation thread, then by the
+// wizard's thread once the installation thread waits in its final send; the mutex makes each
+// line one write and the hand-over visible.
+std::mutex logMutex;
+HFILE logFile = 0;
 
-// A log line is read in pieces of at most this many bytes; both passes of the undo read the
-// same pieces, so their line counts agree.
-constexpr std::size_t kLogLineLimit = 8195;
-using LineBuffer = std::array<char, kLogLineLimit + 1>;
-
-bool ReadLine(LineBuffer& line, OS2FILE* file) {
-    return Os2Fgets(line.data(), static_cast<int>(line.size()), file) != nullptr;
-}
-
-// The number of lines up to and including the version line of the last section of this product
-// and version; 0 when there is none.
-long FindLastSection(OS2FILE* file, const char* productName, const char* version) {
-    LineBuffer line;
-    long count = 0;
-    long found = 0;
-    while (ReadLine(line, file)) {
-        ++count;
-        if (line[0] != '[' || std::strstr(line.data(), productName) == nullptr) continue;
-        if (Os2Feof(file) || !ReadLine(line, file)) continue;
-        ++count;
-        if (std::strstr(line.data(), "<Version>") != nullptr &&
-            std::strstr(line.data(), version) != nullptr)
-            found = count;
-    }
-    return found;
-}
-
-void StripLineEnd(char* text) {
-    for (int i = 0; i < 2; ++i) {
-        std::size_t length = std::strlen(text);
-        if (length == 0 || (text[length - 1] != '\r' && text[length - 1] != '\n')) return;
-        text[length - 1] = '\0';
-    }
-}
-
-void UndoFileRecord(char* line) {
-    char* comma = std::strchr(line, ',');
-    if (comma == nullptr) return; // a record without a comma names no file
-    char* path = comma + 1;
-    StripLineEnd(path);
-    DosDelete(path);
-    selectedPackage.MembersDone.fetch_sub(1);
-    WinSendMsg(WizardWindow.load(), UM_PROGRESS, nullptr, nullptr);
+void WriteLocked(const std::string& line, bool toDisk) {
+    if (logFile == 0) return;
+    ULONG written = 0;
+    DosWrite(logFile, line.data(), static_cast<ULONG>(line.size()), &written);
+    if (toDisk) DosResetBuffer(logFile);
 }
 
 } // namespace
 
 bool OpenLog() {
-    OS2FILE* file = Os2Fopen(defaultPaths.InstallLog.c_str(), "ab");
-    logStream = file;
-    return file != nullptr;
+    std::lock_guard lock(logMutex);
+    if (logFile != 0) return true;
+    HFILE file = 0;
+    ULONG action = 0;
+    if (DosOpen(defaultPaths.InstallLog.c_str(), &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR)
+        return false;
+    // A run that was killed may have left its last line without its end: the new section must
+    // not be joined to it.
+    ULONG position = 0;
+    char last = '\n';
+    ULONG got = 0;
+    if (DosSetFilePtr(file, -1, FILE_END, &position) == NO_ERROR) DosRead(file, &last, 1, &got);
+    DosSetFilePtr(file, 0, FILE_END, &position);
+    logFile = file;
+    if (got == 1 && last != '\n') WriteLocked("\r\n", false);
+    return true;
+}
+
+bool LogIsOpen() {
+    std::lock_guard lock(logMutex);
+    return logFile != 0;
 }
 
 void WriteSectionHeader(const char* productName, const char* version) {
@@ -76,39 +60,52 @@ void WriteSectionHeader(const char* productName, const char* version) {
 }
 
 void WriteRecord(const char* format, ...) {
-    OS2FILE* file = logStream.load();
-    if (file == nullptr) return;
-    std::va_list args;
+    std::va_list args, again;
     va_start(args, format);
-    Os2Vfprintf(file, format, args);
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    // A record must survive the program being killed right after it: the undo relies on it.
-    Os2Fflush(file);
+    std::string line;
+    if (length > 0) {
+        line.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(line.data(), line.size(), format, again);
+        line.pop_back();
+    }
+    va_end(again);
+    std::lock_guard lock(logMutex);
+    WriteLocked(line, false);
+}
+
+void WriteLogRecord(const char* tag, std::initializer_list<std::string> values, bool toDisk) {
+    std::string line = tag;
+    for (const std::string& value : values) {
+        line += ',';
+        line += value;
+    }
+    line += "\r\n";
+    std::lock_guard lock(logMutex);
+    WriteLocked(line, toDisk);
+}
+
+void WriteLogRecord(const char* tag) {
+    WriteLogRecord(tag, {});
+}
+
+void WriteRemovedMark() {
+    WriteLogRecord(logtag::Removed, {}, true);
 }
 
 void EndSection(bool removing) {
-    OS2FILE* file = logStream.exchange(nullptr);
-    if (file == nullptr) return;
-    Os2Fputs(removing ? "<Removed>\r\n<End>\r\n" : "<End>\r\n", file);
-    Os2Fclose(file);
+    std::lock_guard lock(logMutex);
+    if (logFile == 0) return;
+    WriteLocked(removing ? "<Removed>\r\n<End>\r\n" : "<End>\r\n", true);
+    DosClose(logFile);
+    logFile = 0;
 }
 
-void UndoSection(const char* productName, const char* version) {
-    SectionEnded = true;
-    OS2FILE* file = Os2Fopen(defaultPaths.InstallLog.c_str(), "rb");
-    if (file == nullptr) return;
-    const long sectionStart = FindLastSection(file, productName, version);
-    if (sectionStart == 0) {
-        Os2Fclose(file);
-        return;
-    }
-    Os2Rewind(file);
-    LineBuffer line;
-    for (long i = 0; i < sectionStart && ReadLine(line, file); ++i) {
-    }
-    while (!Os2Feof(file) && ReadLine(line, file)) {
-        if (std::strstr(line.data(), "<FileInst>") != nullptr) UndoFileRecord(line.data());
-        if (std::strstr(line.data(), "<End>") != nullptr) break;
-    }
-    Os2Fclose(file);
+std::string LoggedPath(const std::string& path) {
+    if (path.size() > 1 && path[1] == ':') return path;
+    std::string base = Variables().Value("%INSTALLPATH%");
+    if (base.empty() || base.back() != '\\') base += '\\';
+    return base + path;
 }

@@ -1,7 +1,14 @@
-// The install log on the boot drive: one section per installation run, read back by the undo.
+// The install log on the boot drive: one section per installation run. This module writes every
+// record; log_reader.h reads sections back.
+//
+// Order of writing: a record that announces a change is written before the change, one that
+// reports a finished change after it. Every record reaches the system at once (a killed program
+// loses nothing); those that guard data which cannot be made again (a saved original, the
+// CONFIG.SYS copy, the end of the extraction) are also forced to the disk before the change.
 #pragma once
 
 #include <atomic>
+#include <string>
 
 // Opens the log for appending; false when it cannot be opened.
 bool OpenLog();
@@ -9,11 +16,24 @@ bool OpenLog();
 void WriteSectionHeader(const char* productName, const char* version);
 // Writes one record line; format is one of the record formats ("<FileInst>,%s\r\n", ...).
 // Does nothing while no log is open.
-void WriteRecord(const char* format, ...);
+void WriteRecord(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// One record: the tag, then each value behind a comma. Does nothing while no log is open.
+// toDisk: the line is on the disk, not only handed to the system, when the call returns.
+void WriteLogRecord(const char* tag, std::initializer_list<std::string> values,
+                    bool toDisk = false);
+void WriteLogRecord(const char* tag);
+
+// Writes "<Removed>" (on the disk): the copied files are about to be taken away again.
+void WriteRemovedMark();
 // Ends the section ("<Removed>" first when removing is true) and closes the log.
 void EndSection(bool removing);
-// Deletes every file recorded in the newest section of this product and version.
-void UndoSection(const char* productName, const char* version);
+// Whether a section is open for writing.
+bool LogIsOpen();
 
-// Set by UndoSection; the Completion page ends the section only while it is false.
+// Set once the running section was undone; the Completion page then writes no "<End>" of its own.
 extern std::atomic<bool> SectionEnded;
+
+// The full path a log record names for a member path: drive-qualified paths as they are, others
+// behind the install base directory with one backslash between.
+std::string LoggedPath(const std::string& path);

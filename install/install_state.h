@@ -20,3 +20,16 @@ enum class AbortReasonValue : std::int32_t {
 
 inline std::atomic<InstallStateValue> InstallState{InstallStateValue::Idle};
 inline std::atomic<AbortReasonValue> AbortReason{AbortReasonValue::None};
+
+// How the run ended, for the Completion page and the exit code. Set on the wizard's thread.
+enum class InstallOutcomeValue : std::int32_t {
+    NotStarted = 0, // the wizard was left before the installation began
+    Installed = 1,
+    InstalledWithWarning = 2, // complete, but CONFIG.SYS could not be changed
+    Aborted = 3,              // the user stopped it
+    Failed = 4,               // an error stopped it
+};
+
+inline std::atomic<InstallOutcomeValue> InstallOutcome{InstallOutcomeValue::NotStarted};
+// After an abort or a failure: whether the copied files were taken away again.
+inline std::atomic<bool> CopiedFilesRemoved{false};

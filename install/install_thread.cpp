@@ -1,18 +1,21 @@
 #include "install_thread.h"
 
-#include "ace/extraction_driver.h"
 #include "boot_drive.h"
 #include "current_directory.h"
+#include "extraction_driver.h"
 #include "install_choices.h"
 #include "install_log.h"
 #include "install_state.h"
+#include "installation_finish.h"
 #include "installer_variables.h"
+#include "log_records.h"
 #include "message_boxes.h"
 #include "package_selection.h"
-#include "setup_script.h"
+#include "payload_failures.h"
+#include "saved_originals.h"
+#include "self_file_reader.h"
 #include "startup_state.h"
-#include "wizard_messages.h"
-#include "wizard_state.h"
+#include "wizard_notices.h"
 
 #include <algorithm>
 #include <string>
@@ -21,19 +24,12 @@ std::atomic<int> ExtractingSupportFile{0};
 
 namespace {
 
-// The progress page's status line below the bar.
-constexpr ULONG kStatusTextId = 358;
 // Room of the base directory's work copy.
 constexpr std::size_t kBaseDirRoom = 1023;
 constexpr ULONG kFinalMessageStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
 
-// The script path stands in quotes: the destination directory is the user's text and must
-// reach the command processor as one word, whatever blanks or command characters it holds.
-constexpr const char kSetupScriptArguments[] = "/c \"%USERPATH%\\disk\\setup.cmd\" orv ";
-
 void CreateDirLogged(const std::string& path) {
-    if (DosCreateDir(path.c_str(), nullptr) == NO_ERROR)
-        WriteRecord("<NewDir>,%s\r\n", path.c_str());
+    if (DosCreateDir(path.c_str(), nullptr) == NO_ERROR) WriteLogRecord(logtag::NewDir, {path});
 }
 
 // Creates the base directory and each of its parents, from the first below the drive's root.
@@ -41,15 +37,6 @@ void CreateBaseDirectory(const std::string& base) {
     for (std::size_t i = 3; i < base.size(); ++i)
         if (base[i] == '\\') CreateDirLogged(base.substr(0, i));
     CreateDirLogged(base);
-}
-
-// A configuration directory of the product's driver. Its parents are made first: no package
-// carries the CONFIG folder, and a directory cannot be created below a missing one. Failures are
-// passed over and nothing is logged.
-void CreateConfigDirectory(const std::string& path) {
-    for (std::size_t i = 3; i < path.size(); ++i)
-        if (path[i] == '\\') DosCreateDir(path.substr(0, i).c_str(), nullptr);
-    DosCreateDir(path.c_str(), nullptr);
 }
 
 // Makes the base directory current, so relative member paths land below it.
@@ -64,6 +51,15 @@ void EnterBaseDirectory() {
     DosSetCurrentDir(base.c_str());
 }
 
+// A package whose marker cannot be found now was there at start-up: the installer file changed
+// or is damaged. That ends the installation as an error, with its undo, like a damaged archive.
+bool SelectPackageForInstallation(int index) {
+    const PayloadFailure failure = DescribeFailure(SelectPackage(index));
+    if (failure.text == nullptr) return true;
+    ErrorBox("%s", failure.text);
+    return false;
+}
+
 void ExtractSelectedPackages() {
     const int count = std::min<int>(installerHeader.PackageCount, static_cast<int>(MaxPackages));
     int selected = 0;
@@ -75,10 +71,10 @@ void ExtractSelectedPackages() {
     }
     for (int i = 0; i < count; ++i) {
         if (InstallChoices.PackageSelected[i].load() != 1) continue;
-        SelectPackageOrExit(i);
+        if (InstallState.load() == InstallStateValue::Aborted) break;
+        if (!SelectPackageForInstallation(i)) break;
         ResetExtractionState();
-        WinSetDlgItemText(WizardWindow.load(), kStatusTextId,
-                          "Press \"Exit Installation\" to Abort.");
+        SetInstallStatus("Press \"Exit Installation\" to Abort.");
         ExtractPackage(nullptr, ModeExtract);
     }
 }
@@ -107,6 +103,8 @@ void APIENTRY InstallThread(ULONG) {
         DosExit(EXIT_PROCESS, 1);
     }
     WriteSectionHeader(installerHeader.ProductName.c_str(), installerHeader.Version.c_str());
+    WriteLogRecord(logtag::Destination, {Variables().Value("%USERPATH%")});
+    BeginRunBackup();
 
     std::string base = Variables().Value("%INSTALLPATH%");
     if (base.size() > kBaseDirRoom) base.resize(kBaseDirRoom);
@@ -115,19 +113,15 @@ void APIENTRY InstallThread(ULONG) {
 
     ExtractSelectedPackages();
     ShowFinalMessage();
-    if (InstallState.load() != InstallStateValue::Aborted)
+    if (InstallState.load() != InstallStateValue::Aborted) {
         InstallState = InstallStateValue::Completed;
+        // From here an interrupted run is finished at the next start rather than undone.
+        const bool activate = InstallChoices.ActivateDriver.load();
+        WriteLogRecord(logtag::Extracted, {activate ? "1" : "0"}, true);
+        FinishExtractedInstallation(activate, nullptr);
+    }
 
-    for (const char* dir : {"%BOOTDRIVE%:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\MODES",
-                            "%BOOTDRIVE%:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\OPTIONS"})
-        CreateConfigDirectory(ExpandVariables(dir));
-    ChangeDriveAndDir(ExpandVariables("%USERPATH%\\disk").c_str());
-    DosCopy(defaultPaths.ConfigSys.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);
-
-    if (InstallChoices.ActivateDriver.load() && InstallState.load() == InstallStateValue::Completed)
-        RunSetupScript(ExpandVariables(kSetupScriptArguments).c_str());
-
-    WinSendMsg(WizardWindow.load(), UM_INSTALL_ENDED, nullptr, nullptr);
+    NotifyInstallEnded();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }

@@ -12,5 +12,6 @@ void APIENTRY InstallThread(ULONG unused);
 // Extracts one member of package 0 into the boot drive's root; returns 0.
 int ExtractSupportFile(const char* memberName);
 
-// 1 while ExtractSupportFile runs: the wizard then ignores UM_PROGRESS and no "<FileInst>" is written.
+// 1 while ExtractSupportFile runs: the wizard then ignores UM_PROGRESS and no "<FileInst>" is
+// written.
 extern std::atomic<int> ExtractingSupportFile;

@@ -28,7 +28,7 @@ if(TARGET kv_os2_main AND TARGET kv_pm AND kv_engine_ready)
   add_executable(kvinst ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp)
   set_target_properties(kvinst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_libraries(kvinst PRIVATE kv_os2_main kv_entry kv_wizard ${kv_engine_libraries}
-                                       kv_wizard_boxes kv_install_state kv_startup
+                                       kv_boxes kv_wizard_state kv_install_state kv_startup
                                        kv_cp kv_pm kv_display kv_machine)
   kv_add_installer_resources(kvinst)
 endif()

@@ -34,6 +34,7 @@ SelectResult SelectPackage(PayloadReader& self, int index, SelectedPackage& pack
             const std::int64_t archiveOffset = fieldsAt + static_cast<std::int64_t>(i) + 1;
             if (!self.Seek(archiveOffset)) return SelectMarkerDamaged;
             package.MembersTotal = static_cast<std::int32_t>(membersTotal);
+            package.Index = index;
             package.MembersDone = 0;
             package.ArchiveSize = archiveSize;
             package.ArchiveOffset = archiveOffset;

@@ -14,6 +14,7 @@ inline constexpr std::size_t kMarkerFieldLimit = 100;
 // The package being extracted. MembersDone is counted up by the extracting thread while the
 // wizard's thread reads it for the progress bar.
 struct SelectedPackage {
+    std::atomic<std::int32_t> Index{-1}; // the package selected last
     std::atomic<std::int32_t> MembersTotal{0};
     std::atomic<std::int32_t> MembersDone{0};
     std::atomic<std::int64_t> ArchiveSize{0};

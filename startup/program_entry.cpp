@@ -6,7 +6,10 @@
 #include "boot_space.h"
 #include "exit_codes.h"
 #include "ftp_probe.h"
+#include "install_state.h"
+#include "installer_lock.h"
 #include "installer_variables.h"
+#include "interrupted_run.h"
 #include "message_boxes.h"
 #include "os2_pm.h"
 #include "os2_process.h"
@@ -21,10 +24,28 @@
 namespace {
 
 constexpr const char* kSelfFileText = "Could not open SFX archive for reading!";
+constexpr const char* kAnotherRunningText =
+    "Another installation is running on this computer.  Please wait until it has finished, "
+    "then start %s setup again.";
 
 [[noreturn]] void Refuse(const char* text, ULONG exitCode) {
     NoticeBox("%s", text);
     DosExit(EXIT_PROCESS, exitCode);
+}
+
+int ExitCodeOf(InstallOutcomeValue outcome) {
+    switch (outcome) {
+    case InstallOutcomeValue::Installed:
+    case InstallOutcomeValue::InstalledWithWarning:
+        return ExitInstalled;
+    case InstallOutcomeValue::Aborted:
+        return ExitAborted;
+    case InstallOutcomeValue::Failed:
+        return ExitFailed;
+    case InstallOutcomeValue::NotStarted:
+        break;
+    }
+    return ExitLeftUnchanged;
 }
 
 } // namespace
@@ -49,6 +70,12 @@ int OS2Main(int argc, char* argv[]) {
         DosExit(EXIT_PROCESS, ExitNoSpace);
     }
 
+    if (!TakeInstallerLock()) {
+        NoticeBox(kAnotherRunningText, installerHeader.ProductName.c_str());
+        DosExit(EXIT_PROCESS, ExitAnotherRunning);
+    }
+    RecoverInterruptedRun();
+
     ProbeFtpClient();
 
     CurrentPage = 0;
@@ -56,5 +83,5 @@ int OS2Main(int argc, char* argv[]) {
 
     WinDestroyMsgQueue(queue);
     WinTerminate(anchor);
-    return 0;
+    return ExitCodeOf(InstallOutcome.load());
 }

@@ -8,6 +8,13 @@ inline constexpr int ExitHeaderMissing = 2;    // payload header or a package ma
 inline constexpr int ExitHeaderIncomplete = 3; // payload header without its end mark
 inline constexpr int ExitNoSpace = 4;          // too little free space on the boot drive
 
+// How an installation ended (0 is a complete installation).
+inline constexpr int ExitInstalled = 0;
+inline constexpr int ExitLeftUnchanged = 5;  // the wizard was left before anything was changed
+inline constexpr int ExitAborted = 6;        // the user stopped the installation
+inline constexpr int ExitFailed = 7;         // an error stopped the installation
+inline constexpr int ExitAnotherRunning = 8; // another installer is running on this machine
+
 // The platform's own, with one line on standard error.
 inline constexpr int ExitScriptFailed = 70; // an OS2_INPUT action did not hold or could not be done
 inline constexpr int ExitNoInput = 71;      // the program waits for input the script does not give

@@ -159,3 +159,33 @@ APIRET DosResumeThread(TID tid);
 APIRET DosWaitThread(PTID ptid, ULONG option);
 APIRET DosSleep(ULONG msec);
 [[noreturn]] void DosExit(ULONG action, ULONG result);
+
+// ---- Mutex semaphores ----------------------------------------------------------------------
+
+typedef ULONG HMTX;
+typedef HMTX* PHMTX;
+
+#define DC_SEM_SHARED 0x01
+#define SEM_INDEFINITE_WAIT ((ULONG)-1)
+#define SEM_IMMEDIATE_RETURN 0
+
+#ifndef ERROR_TOO_MANY_SEMAPHORES
+#define ERROR_TOO_MANY_SEMAPHORES 100
+#endif
+#ifndef ERROR_DUPLICATE_NAME
+#define ERROR_DUPLICATE_NAME 285
+#endif
+#ifndef ERROR_NOT_OWNER
+#define ERROR_NOT_OWNER 288
+#endif
+#ifndef ERROR_SEM_BUSY
+#define ERROR_SEM_BUSY 301
+#endif
+
+// A named semaphore ("\SEM32\NAME") is one for every process of the machine: a second process
+// that requests it while the first owns it waits, or times out with ERROR_TIMEOUT. A process that
+// ends, however it ends, gives up what it owns.
+APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL32 fState);
+APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout);
+APIRET DosReleaseMutexSem(HMTX hmtx);
+APIRET DosCloseMutexSem(HMTX hmtx);

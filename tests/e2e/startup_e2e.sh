@@ -46,9 +46,9 @@ run() {
     [ "$code" -eq "$expected" ] || fail "exit code $code, expected $expected: $(cat "$work/stderr.txt")"
 }
 
-starts() { # the first page appears; leaving it ends the program with 0
+starts() { # the first page appears; leaving it ends the program with 5 (nothing was changed)
     # These machines have no PCI display adapter: the first page warns about that once.
-    run "$installer" 0 "wait msgbox" "answer OK" "wait 330" "click 258"
+    run "$installer" 5 "wait msgbox" "answer OK" "wait 330" "click 258"
 }
 
 refused() { # refused CODE TEXT

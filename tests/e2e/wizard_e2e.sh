@@ -78,6 +78,23 @@ express() { say "wait 336" "click 362" "click 371" "wait 339" "click 371"; }
 finish() { # finish 362 (reboot now) | 368 (reboot later)
     say "wait 341" "expect checked 362" "click $1" "click 371"
 }
+# After an abort or an error the last page says so and does not recommend a restart.
+finish_not_completed() { # finish_not_completed REMOVED|KEPT
+    say "wait 341" "expect checked 368" \
+        "expect text 349 \"Kelvane Oravel Installation Not Completed\""
+    if [ "$1" = REMOVED ]; then
+        say "expect text 356 \"Installation of Kelvane Oravel was not completed.  The files that were already copied have been removed and the files they replaced have been put back.  Nothing on your computer has changed.\""
+    else
+        say "expect text 356 \"Installation of Kelvane Oravel was not completed.  The files that were already copied have been kept; the files they replaced are saved in the folder KVBACKUP beside the install log.\""
+    fi
+    say "click 371"
+}
+# A copy of the drives, to compare with after a run that must leave them as they were.
+snapshot_drives() { rm -rf "$work/before"; cp -a "$drives" "$work/before"; }
+same_as_snapshot() { # the drives as before, the install log and the saved originals aside
+    diff -r -x KVINST.LOG -x KVBACKUP "$work/before" "$drives" >&2 ||
+        fail "the drives differ from before the run"
+}
 
 # Lines as the install log holds them, without CR.
 log_of() { tr -d '\r' <"$drives/$1/OS2/INSTALL/KVINST.LOG"; }
@@ -141,7 +158,11 @@ check_completed_section() { # check_completed_section BOOT DESTINATION
 <CFAddLine>,$boot:\\CONFIG.SYS,DEVICE=$boot:\\OS2\\VODEZIV.IVA
 <End>
 EOF
-    grep -v -e '^<NewDir>,' -e '^<FileInst>,' "$work/log.txt" | tail -n +4 >"$work/logged_tail.txt"
+    # The records that keep the run undoable (temporaries, saved originals, the backup folder, the
+    # end of the extraction, the setup script) are checked by the installation tests.
+    grep -v -e '^<NewDir>,' -e '^<FileInst>,' -e '^<FileTemp>,' -e '^<FileSaved>,' \
+        -e '^<Destination>,' -e '^<BackupDir>,' -e '^<ConfigSaved>,' -e '^<Extracted>' \
+        -e '^<ScriptRun>' -e '^<ScriptDone>' "$work/log.txt" | tail -n +4 >"$work/logged_tail.txt"
     diff -u "$work/expected_tail.txt" "$work/logged_tail.txt" >&2 ||
         fail "the section's objects, CONFIG.SYS records or end differ"
 }
@@ -280,7 +301,7 @@ licence_not_ticked)
     make_machine
     supported_adapter "$machine/machine.toml"
     welcome_next
-    run 0 "wait 331" "click 371" "wait msgbox" \
+    run 5 "wait 331" "click 371" "wait msgbox" \
         "expect msgbox \"Please click the I agree checkmark when you have read the license and agree.\"" \
         "answer OK" "wait 331" "expect unchecked 361" "click 370" "wait 330" "click 371" \
         "wait 331" "click 258"
@@ -291,7 +312,7 @@ update_newer)
     ftp_server "[update]" "version=7.2.0" "date=30.11.2026" "location1=Kelvane Europe" \
         "location2=Kelvane America" "location3=Mirror Three" "location4=Mirror Four"
     welcome_next; accept_licence
-    run 0 "wait 332" "expect checked 362" "click 371" \
+    run 5 "wait 332" "expect checked 362" "click 371" \
         "wait 334" \
         "expect text 356 \"The version of Kelvane Oravel that you have is not the most recent version.  Kelvane Oravel 7.2.0 was released on 30.11.2026. Kelvane Software recommends you use this new version as it includes numerous new features and enhancements.\"" \
         "expect text 357 \"If you would like to get version 7.2.0, click \"\"Select download site and install new version\"\" then \"\"Next >>\"\"\"" \
@@ -310,7 +331,7 @@ update_same_version)
     supported_adapter "$machine/machine.toml"
     ftp_server "version=7.1.0" "date=01.01.2026"
     welcome_next; accept_licence
-    run 0 "wait 332" "click 371" "wait 336" "click 370" \
+    run 5 "wait 332" "click 371" "wait 336" "click 370" \
         "wait 332" "expect checked 362" "click 258" ;;
 update_no_server)
     make_machine
@@ -329,7 +350,7 @@ exit_on_a_page)
     no_ftp_library
     keep_config C
     welcome_next; accept_licence
-    run 0 "wait 336" "click 258"
+    run 5 "wait 336" "click 258"
     [ ! -e "$drives/C/ORV" ] || fail "something was installed"
     [ ! -e "$drives/C/OS2/INSTALL/KVINST.LOG" ] || fail "a log was written"
     cmp -s "$drives/C/CONFIG.SYS" "$work/config.sys.before" || fail "CONFIG.SYS changed" ;;
@@ -345,13 +366,14 @@ abort_undo_yes | abort_undo_no)
     touch -d '2030-01-01' "$drives/C/ORV/qzoption.exe"
     answer=Yes
     [ "$case_name" = abort_undo_no ] && answer=No
+    snapshot_drives
     welcome_next; accept_licence; express
     say "wait 269" "click 267" \
         "wait msgbox" "expect msgbox \"User aborted installation!\"" "answer OK" \
         "wait msgbox" "expect msgbox \"Do you wish to delete the files that were already copied?\"" \
         "answer $answer"
-    finish 368
-    run 0
+    if [ "$answer" = Yes ]; then finish_not_completed REMOVED; else finish_not_completed KEPT; fi
+    run 6
     log_of C >"$work/log.txt"
     copied=$(grep -c '^<FileInst>,' "$work/log.txt" || true)
     [ "$copied" -gt 0 ] || fail "nothing was copied before the question"
@@ -366,6 +388,7 @@ abort_undo_yes | abort_undo_no)
                 fail "the copied file $path was not deleted"
         done
         [ "$(cat "$drives/C/ORV/qzoption.exe")" = newer ] || fail "the file that was kept went"
+        same_as_snapshot
     else
         [ "$(tail -1 "$work/log.txt")" = "<End>" ] || fail "the section does not end with <End>"
         grep -q '^<Removed>' "$work/log.txt" && fail "<Removed> although No was answered"
@@ -377,7 +400,7 @@ abort_undo_yes | abort_undo_no)
         done
     fi
     tr -d '\r' <"$drives/C/CONFIG.SYS" | grep -q VODEZIV && fail "CONFIG.SYS edited after an abort"
-    [ -f "$drives/C/CONFIG.ORV" ] || fail "no backup after the abort" ;;
+    [ ! -e "$drives/C/CONFIG.ORV" ] || fail "an aborted run wrote CONFIG.ORV" ;;
 display_warnings)
     # An adapter the driver table does not list; Back from the licence checks again.
     make_machine
@@ -393,7 +416,7 @@ subclass = 0x00
 command = 0x0007
 EOF
     unsupported="Unsupported PCI display device detected. Kelvane Oravel does not currently support your graphics chip in hardware accelerated mode. If you choose to continue installation, Kelvane Oravel will not be hardware accelerated, but it should still be able to display high resolution modes using your graphics chip's built-in VESA BIOS."
-    run 0 "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" \
+    run 5 "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" \
         "expect disabled 370" "click 371" "wait 331" "click 370" \
         "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" "click 258"
     [ ! -e "$drives/C/driver.tab" ] || fail "driver.tab was left in C:\\" ;;
@@ -419,7 +442,7 @@ keyboard_only)
 readme_viewer)
     make_machine
     supported_adapter "$machine/machine.toml"
-    run 0 "wait 330" "click 359" "close" "wait 330" "expect enabled 359" "expect enabled 371" \
+    run 5 "wait 330" "click 359" "close" "wait 330" "expect enabled 359" "expect enabled 371" \
         "click 359" "close" "wait 330" "click 371" "wait 331" "click 258"
     [ ! -e "$drives/C/readme.txt" ] || fail "readme.txt was left in C:\\" ;;
 corrupt_package)
@@ -439,8 +462,8 @@ corrupt_package)
     say "wait msgbox" "expect msgbox \"CRC check error!\"" "answer OK" \
         "wait msgbox" "expect msgbox \"Error unpacking files, Installer may be corrupt!\"" "answer OK" \
         "wait msgbox" "answer No"
-    finish 368
-    run 0
+    finish_not_completed KEPT
+    run 7
     tr -d '\r' <"$drives/C/CONFIG.SYS" | grep -q VODEZIV && fail "CONFIG.SYS edited after an error"
     true ;;
 *)

@@ -1,6 +1,6 @@
 #include "install_run.h"
 
-#include "ace/extraction_driver.h"
+#include "extraction_driver.h"
 #include "boot_drive.h"
 #include "install_choices.h"
 #include "install_log.h"
@@ -146,6 +146,21 @@ std::vector<std::string> SplitLines(const std::string& text) {
         }
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> SectionLines(const std::string& log) {
+    // The records that keep a run undoable; the transactional tests look at them on their own.
+    static const char* const kUndoRecords[] = {"<FileTemp>", "<FileSaved>",  "<Destination>",
+                                               "<BackupDir>", "<ConfigSaved>", "<Extracted>",
+                                               "<ScriptRun>", "<ScriptDone>"};
+    std::vector<std::string> lines;
+    for (std::string& line : SplitLines(log)) {
+        bool undoRecord = false;
+        for (const char* tag : kUndoRecords)
+            undoRecord = undoRecord || line.rfind(tag, 0) == 0;
+        if (!undoRecord) lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -55,3 +55,6 @@ private:
 
 // The lines of a text with CR LF line ends.
 std::vector<std::string> SplitLines(const std::string& text);
+// The lines of a log without the records that keep a run undoable (temporaries, saved
+// originals, the backup folder, the end of the extraction, the setup script).
+std::vector<std::string> SectionLines(const std::string& log);

@@ -3,9 +3,10 @@
 // in order and an unexpected box ends the case (exit code 71) instead of hanging it.
 #include "install_run.h"
 
-#include "ace/extraction_driver.h"
+#include "extraction_driver.h"
 #include "install_choices.h"
 #include "install_log.h"
+#include "section_undo.h"
 #include "install_state.h"
 #include "install_thread.h"
 #include "installer_variables.h"
@@ -53,6 +54,13 @@ const Lines kMainRecords = {
     "<NewDir>,C:\\OS2\\drivers\\tessarn",
     "<FileInst>,C:\\OS2\\drivers\\tessarn\\graphics.bpd",
     "<FileInst>,C:\\ORV\\whatsnew.txt",
+};
+
+// The driver's configuration directories, made once a run has extracted its packages.
+const Lines kConfigDirRecords = {
+    "<NewDir>,C:\\OS2\\DRIVERS\\TESSARN\\CONFIG",
+    "<NewDir>,C:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\MODES",
+    "<NewDir>,C:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\OPTIONS",
 };
 
 Lines Concat(std::initializer_list<Lines> parts) {
@@ -131,7 +139,7 @@ const std::vector<InstallCase>& Cases() {
              run.Install();
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
              EXPECT_EQ(run.endedCount, 1);
-             EXPECT_EQ(SplitLines(run.Log()), Concat({kHeader, kMainRecords}));
+             EXPECT_EQ(SectionLines(run.Log()), Concat({kHeader, kMainRecords, kConfigDirRecords}));
              EXPECT_EQ(run.progress, Steps(1, 8)); // the bar ends exactly at the last member
              EXPECT_EQ(selectedPackage.MembersTotal.load(), 8);
              EXPECT_EQ(run.Read('C', "ORV/disk/zizoro.dll"),
@@ -162,7 +170,7 @@ const std::vector<InstallCase>& Cases() {
              InstallChoices.ActivateDriver = false;
              run.Install();
              EXPECT_EQ(Variables().Value("%INSTALLPATH%"), "D:\\A\\B");
-             const Lines log = SplitLines(run.Log());
+             const Lines log = SectionLines(run.Log());
              ASSERT_GE(log.size(), 5u);
              // The base is created as given; only then is its letter upper-cased.
              EXPECT_EQ(log[3], "<NewDir>,d:\\A");
@@ -212,7 +220,7 @@ const std::vector<InstallCase>& Cases() {
                        MemberData(run, 1, "OS2\\drivers\\tessarn\\graphics.bpd"));
              EXPECT_EQ(run.Read('C', "ORV/whatsnew.txt"),
                        MemberData(run, 1, "USERDIR\\whatsnew.txt"));
-             const Lines log = SplitLines(run.Log());
+             const Lines log = SectionLines(run.Log());
              EXPECT_EQ(std::count(log.begin(), log.end(), "<FileInst>,C:\\ORV\\disk\\zizoro.dll"),
                        0);
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
@@ -247,7 +255,9 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
              EXPECT_EQ(run.progress, Steps(1, 4));
              EXPECT_EQ(run.Events(), ""); // no setup script after an abort
-             EXPECT_EQ(run.Read('C', "CONFIG.ORV"), run.Read('C', "CONFIG.SYS"));
+             // An aborted run leaves the product's CONFIG.SYS backup and its directories alone.
+             EXPECT_FALSE(run.Exists('C', "CONFIG.ORV"));
+             EXPECT_FALSE(IsDirectory("C:\\OS2\\DRIVERS\\TESSARN\\CONFIG"));
          }},
         {"an older read-only file is replaced without a question", "",
          [](InstallRun& run) {
@@ -268,7 +278,7 @@ const std::vector<InstallCase>& Cases() {
                  NO_ERROR);
              EXPECT_EQ(status.attrFile & FILE_READONLY, 0u);
          }},
-        {"CRC mismatch keeps the file, sets its dates and stops",
+        {"CRC mismatch leaves no file under the member's name and stops",
          Box("CRC check error!") + kCorrupt,
          [](InstallRun& run) {
              run.packages[1].solid = false;
@@ -278,16 +288,10 @@ const std::vector<InstallCase>& Cases() {
              run.Install();
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Aborted));
              EXPECT_EQ(AbortReason.load(), AbortReasonValue::Error);
-             std::string expected = MemberData(run, 1, "USERDIR\\disk\\zizoro.dll");
-             expected[100] ^= 0x55;
-             EXPECT_EQ(run.Read('C', "ORV/disk/zizoro.dll"), expected);
-             FILESTATUS3 status{};
-             ASSERT_EQ(DosQueryPathInfo("C:\\ORV\\disk\\zizoro.dll", FIL_STANDARD, &status,
-                                        sizeof status),
-                       NO_ERROR);
-             std::uint16_t date;
-             std::memcpy(&date, &status.fdateLastWrite, 2);
-             EXPECT_EQ(date, kMemberDosTime >> 16);
+             // Only a member that passed its check takes its name; the temporary is gone too.
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/zizoro.dll"));
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/zizoro.dll.kv$"));
+             EXPECT_TRUE(run.Exists('C', "ORV/disk/setup.cmd"));
              EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
              EXPECT_EQ(run.progress, Steps(1, 4));
          }},
@@ -305,7 +309,7 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Aborted));
          }},
-        {"unknown compression type: created, reported twice, deleted",
+        {"unknown compression type: reported twice, nothing left",
          kUntypableBox + Box("CRC check error!") + kCorrupt,
          [](InstallRun& run) {
              auto& archive = run.Archives()[1];
@@ -314,9 +318,12 @@ const std::vector<InstallCase>& Cases() {
              FixHeaderCheck(archive, header);
              run.Install();
              EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat.kv$"));
              EXPECT_TRUE(run.Exists('C', "ORV/disk/zizoro.dll"));
+             // The data went to a temporary file, which never took the member's name.
              const Lines log = SplitLines(run.Log());
-             EXPECT_EQ(log.back(), "<FileInst>,C:\\ORV\\disk\\orvmode.dat");
+             EXPECT_EQ(log.back(), "<FileTemp>,C:\\ORV\\disk\\orvmode.dat.kv$");
+             EXPECT_EQ(SectionLines(run.Log()).back(), "<FileInst>,C:\\ORV\\disk\\zizoro.dll");
          }},
         {"Ctrl+C ends the extraction with the user-break message and no CRC message",
          kUntypableBox + kCorrupt,
@@ -350,7 +357,7 @@ const std::vector<InstallCase>& Cases() {
              run.Install();
              EXPECT_EQ(run.Read('C', "ORV"), "a file");
              EXPECT_EQ(run.progress, Steps(1, 1));
-             EXPECT_EQ(SplitLines(run.Log()), kHeader);
+             EXPECT_EQ(SectionLines(run.Log()), kHeader);
          }},
         {"a parent directory that cannot be created; in a solid archive the CRC message follows",
          Box("Error while creating directory \"OS2\\drivers\\tessarn\".") +
@@ -369,12 +376,16 @@ const std::vector<InstallCase>& Cases() {
              archive[17] = 3;
              FixHeaderCheck(archive, 0);
              run.Install();
-             EXPECT_EQ(SplitLines(run.Log()), kHeader);
+             EXPECT_EQ(SectionLines(run.Log()),
+                       Concat({kHeader,
+                               {"<NewDir>,C:\\OS2\\DRIVERS", "<NewDir>,C:\\OS2\\DRIVERS\\TESSARN"},
+                               kConfigDirRecords}));
              EXPECT_TRUE(run.progress.empty());
              EXPECT_FALSE(run.Exists('C', "ORV"));
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
          }},
-        {"a damaged block header ends the package without a message", "",
+        {"a damaged block header ends the package as an error: fewer members than the marker says",
+         Box("The installer is damaged: package 1 holds 4 of its 8 files.") + kCorrupt,
          [](InstallRun& run) {
              InstallChoices.ActivateDriver = false;
              auto& archive = run.Archives()[1];
@@ -383,7 +394,18 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_EQ(run.progress, Steps(1, 4));
              EXPECT_TRUE(run.Exists('C', "ORV/disk/zizoro.dll"));
              EXPECT_FALSE(run.Exists('C', "ORV/readme.txt"));
-             EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
+             EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Aborted));
+             EXPECT_EQ(AbortReason.load(), AbortReasonValue::Error);
+         }},
+        {"an installer cut off inside a package is an error", 
+         Box("The installer is damaged: package 1 holds 6 of its 8 files.") + kCorrupt,
+         [](InstallRun& run) {
+             InstallChoices.ActivateDriver = false;
+             auto& archive = run.Archives()[1];
+             archive.resize(MemberHeaderOffset(archive, 6));
+             run.Install();
+             EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Aborted));
+             EXPECT_EQ(AbortReason.load(), AbortReasonValue::Error);
          }},
         {"Exit Installation during the first of two packages", kUserAborted,
          [](InstallRun& run) {
@@ -398,8 +420,8 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_FALSE(run.Exists('C', "ORV"));
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Aborted));
              EXPECT_EQ(AbortReason.load(), AbortReasonValue::None);
-             EXPECT_TRUE(IsDirectory("C:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\MODES"));
-             EXPECT_TRUE(run.Exists('C', "CONFIG.ORV"));
+             EXPECT_FALSE(IsDirectory("C:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\MODES"));
+             EXPECT_FALSE(run.Exists('C', "CONFIG.ORV"));
              EXPECT_EQ(run.Events(), "");
          }},
         {"a member that climbs out of its directory is refused",
@@ -422,7 +444,7 @@ const std::vector<InstallCase>& Cases() {
                                             PackageMember{"C:\\CONFIG.SYS", "DEVICE=EVIL.SYS\r\n"});
              run.Install();
              EXPECT_EQ(run.Read('C', "CONFIG.SYS"), config);
-             EXPECT_EQ(SplitLines(run.Log()), kHeader);
+             EXPECT_EQ(SectionLines(run.Log()), kHeader);
          }},
         {"a member name longer than the path buffer is refused",
          Box("Could not create destination file \"" + std::string(511, 'n') + "\".") + kCorrupt,
@@ -430,7 +452,7 @@ const std::vector<InstallCase>& Cases() {
              run.packages[1].members.insert(run.packages[1].members.begin(),
                                             PackageMember{std::string(600, 'n'), "long"});
              run.Install();
-             EXPECT_EQ(SplitLines(run.Log()), kHeader);
+             EXPECT_EQ(SectionLines(run.Log()), kHeader);
          }},
         {"undo deletes exactly the current section's files",
          Question("C:\\ORV\\disk\\orvmode.dat") + "click 267\n" + kUserAborted,
@@ -459,7 +481,7 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_FALSE(run.Exists('C', "ORV/disk/zizoro.dll"));
              EXPECT_TRUE(fs::is_directory(run.Host('C', "ORV/disk"))); // directories stay
              EXPECT_EQ(undone, (std::vector<int>{4, 3}));
-             const Lines log = SplitLines(run.Log());
+             const Lines log = SectionLines(run.Log());
              EXPECT_EQ(Lines(log.end() - 2, log.end()), (Lines{"<Removed>", "<End>"}));
          }},
         {"the log cannot be opened",

@@ -81,7 +81,7 @@ TEST_P(ConfigSysEditorTest, EditsFileAndLogsEachChange) {
     installerHeader.ConfigLines = c.lines;
     installerHeader.ConfigSetEntries = c.setEntries;
     installerHeader.ConfigListEntries = c.listEntries;
-    EXPECT_EQ(EditConfigSys(), 0);
+    EXPECT_TRUE(EditConfigSys().written);
     EXPECT_EQ(ConfigSys(), c.after);
     EXPECT_EQ(LogRecords(), c.records);
 }
@@ -93,7 +93,7 @@ using ConfigSysFailureTest = InstallFixture;
 
 TEST_F(ConfigSysFailureTest, MissingFileEditsNothing) {
     installerHeader.ConfigLines = "X";
-    EXPECT_NE(EditConfigSys(), 0);
+    EXPECT_FALSE(EditConfigSys().written);
     EXPECT_FALSE(std::filesystem::exists(ConfigSysFile()));
     EXPECT_EQ(LogRecords(), "");
 }
@@ -105,7 +105,7 @@ TEST_F(ConfigSysFailureTest, FailedWriteLeavesOldFileWhole) {
 
     // The temporary file cannot be made: a directory holds its name.
     std::filesystem::create_directory(machine_.Drive('C') / "CONFIG.KV$");
-    EXPECT_EQ(EditConfigSys(), 1);
+    EXPECT_FALSE(EditConfigSys().written);
     EXPECT_EQ(ConfigSys(), old);
     std::filesystem::remove(machine_.Drive('C') / "CONFIG.KV$");
 
@@ -114,7 +114,7 @@ TEST_F(ConfigSysFailureTest, FailedWriteLeavesOldFileWhole) {
     ASSERT_EQ(DosQueryPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status), NO_ERROR);
     status.attrFile |= FILE_READONLY;
     ASSERT_EQ(DosSetPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
-    EXPECT_EQ(EditConfigSys(), 1);
+    EXPECT_FALSE(EditConfigSys().written);
     EXPECT_EQ(ConfigSys(), old);
     EXPECT_FALSE(std::filesystem::exists(machine_.Drive('C') / "CONFIG.KV$"));
 }
@@ -129,7 +129,7 @@ TEST_F(ConfigSysFailureTest, LinesAndFilesBeyondTheOldBuffersStayWhole) {
     for (int i = 0; i < 600; ++i)
         longField += "REM added " + std::to_string(i) + ",";
     installerHeader.ConfigLines = longField; // far beyond 4999 characters
-    EXPECT_EQ(EditConfigSys(), 0);
+    EXPECT_TRUE(EditConfigSys().written);
     std::string after = before;
     for (int i = 0; i < 600; ++i)
         after += "REM added " + std::to_string(i) + "\r\n";

@@ -5,6 +5,7 @@
 #include "detect/display_detection.h"
 #include "install_log.h"
 #include "install_thread.h"
+#include "section_undo.h"
 #include "os2_stdio.h"
 #include "update/update_check.h"
 
@@ -76,9 +77,9 @@ void CreateDesktopObjects() {
     Note("CreateDesktopObjects");
 }
 
-int EditConfigSys() {
+ConfigEditResult EditConfigSys() {
     Note("EditConfigSys");
-    return 0;
+    return {true, ""};
 }
 
 bool OpenLog() {
@@ -86,6 +87,9 @@ bool OpenLog() {
 }
 void WriteSectionHeader(const char*, const char*) {}
 void WriteRecord(const char*, ...) {}
+void WriteRemovedMark() {
+    Note("WriteRemovedMark");
+}
 
 void EndSection(bool removing) {
     Note(removing ? "EndSection yes" : "EndSection no");

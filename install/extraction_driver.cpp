@@ -1,17 +1,16 @@
-#include "ace/extraction_driver.h"
+#include "extraction_driver.h"
 
 #include "ace/archive_reader.h"
-#include "ace/extract_messages.h"
-#include "ace/extraction_context.h"
-#include "ace/extraction_destination.h"
 #include "ace/lz77_decoder.h"
-#include "ace/self_file_source.h"
+#include "extraction_context.h"
+#include "extraction_destination.h"
+#include "extraction_messages.h"
 #include "install_state.h"
 #include "message_boxes.h"
 #include "os2.h"
+#include "self_file_source.h"
 #include "startup_state.h"
-#include "wizard_messages.h"
-#include "wizard_state.h"
+#include "wizard_notices.h"
 
 #include <array>
 #include <csignal>
@@ -66,13 +65,17 @@ bool EqualsIgnoringCase(const char* a, const std::string& b) {
     return a[i] == '\0' && i == b.size();
 }
 
-void CheckMemberCrc() {
+// False when the member's bytes are not what it stored (the error box was shown unless the user
+// broke off).
+bool CheckMemberCrc() {
     ExtractorState& state = Extractor();
-    if (state.memberCrc != state.member.crc && state.extractError != ErrUserBreak)
-        ErrorBox("%s", kMsgCrcError);
+    if (state.memberCrc == state.member.crc) return true;
+    if (state.extractError != ErrUserBreak) ErrorBox("%s", kMsgCrcError);
+    return false;
 }
 
-void WriteMember(HFILE handle) {
+// Writes the member's decoded bytes; false when the write failed or the CRC does not match.
+bool WriteMember(HFILE handle) {
     ExtractorState& state = Extractor();
     // The chunks in the buffer: where each ends and the member's CRC after it. A failed write
     // ends the member at the first chunk that did not reach the file, with the CRC it had there,
@@ -107,7 +110,8 @@ void WriteMember(HFILE handle) {
             if (got == 0) break;
         }
     }
-    CheckMemberCrc();
+    const bool crcOk = CheckMemberCrc();
+    return crcOk && state.extractError == ErrNone;
 }
 
 // Decodes the member without writing it, so a solid archive's window stays in step.
@@ -147,32 +151,58 @@ void ExtractMember(const char* memberName) {
         return;
     }
 
-    HFILE handle = 0;
-    if (!CreateDestination(path, member.attributes, member.dosDateTime, handle)) {
+    const Destination destination = CreateDestination(path, member.attributes, member.dosDateTime);
+    if (destination.outcome != DestinationOutcome::Write) {
         if (state.archiveInfo.solid) SkipThroughMember();
         ReportPendingUserBreak();
         return;
     }
-    WriteMember(handle);
-    DosClose(handle);
-    SetFileTimes(path, member.dosDateTime);
-    if (state.extractError != ErrNone) DosDelete(path.c_str());
+    // The data goes to the temporary file; only a whole member that passed its CRC check takes
+    // the name, so no run, however it ends, leaves a half file under a real name.
+    const bool whole = WriteMember(destination.handle);
+    DosClose(destination.handle);
+    if (whole && state.extractError == ErrNone) {
+        SetFileTimes(destination.temporary, member.dosDateTime);
+        CommitMember(path, destination);
+    } else {
+        DosDelete(destination.temporary.c_str());
+    }
     ReportPendingUserBreak();
+}
+
+// Members read against the count the package's marker gives: a package that ends early (cut off,
+// or a damaged header) is an error, not a smaller installation.
+void CheckMemberCount(int seen) {
+    const ExtractorState& state = Extractor();
+    const std::int32_t total = selectedPackage.MembersTotal.load();
+    if (state.extractError != ErrNone || InstallState.load() == InstallStateValue::Aborted) return;
+    if (seen >= total) return;
+    ErrorBox(kMsgPackageIncomplete, selectedPackage.Index.load(), static_cast<unsigned long>(seen),
+             static_cast<unsigned long>(total));
 }
 
 void ExtractMembers(const char* memberName) {
     ExtractorState& state = Extractor();
     if (state.extractError != ErrNone) return;
-    if (!ReadBlockHeader(state, true)) return;
+    int seen = 0;
+    const bool whole = memberName == nullptr;
+    if (!ReadBlockHeader(state, true)) {
+        if (whole) CheckMemberCount(seen);
+        return;
+    }
     for (;;) {
         if (state.header.type == kBlockMember) {
             if (InstallState.load() == InstallStateValue::Aborted) return;
+            ++seen;
             selectedPackage.MembersDone.fetch_add(1);
-            WinSendMsg(WizardWindow.load(), UM_PROGRESS, nullptr, nullptr);
+            NotifyProgress();
             ExtractMember(memberName);
         }
         if (state.extractError != ErrNone) return;
-        if (!ReadBlockHeader(state, true)) return;
+        if (!ReadBlockHeader(state, true)) {
+            if (whole) CheckMemberCount(seen);
+            return;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ace/self_file_source.h"
+#include "self_file_source.h"
 
 #include "os2.h"
 #include "startup_state.h"

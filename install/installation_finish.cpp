@@ -1,0 +1,61 @@
+#include "installation_finish.h"
+
+#include "boot_drive.h"
+#include "current_directory.h"
+#include "install_log.h"
+#include "installer_variables.h"
+#include "log_records.h"
+#include "os2.h"
+#include "saved_originals.h"
+#include "setup_script.h"
+
+#include <string>
+
+namespace {
+
+// The script path stands in quotes: the destination directory is the user's text and must
+// reach the command processor as one word, whatever blanks or command characters it holds.
+constexpr const char kSetupScriptArguments[] = "/c \"%USERPATH%\\disk\\setup.cmd\" orv ";
+
+bool Holds(const LogSection* section, const char* tag) {
+    if (section == nullptr) return false;
+    for (const LogRecord& record : section->records)
+        if (record.tag == tag) return true;
+    return false;
+}
+
+// A configuration directory of the product's driver, with its parents: no package carries the
+// CONFIG folder. Those created are logged, so that an uninstall can take them away again.
+void CreateConfigDirectory(const std::string& path) {
+    for (std::size_t i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\') continue;
+        const std::string prefix = path.substr(0, i);
+        if (DosCreateDir(prefix.c_str(), nullptr) == NO_ERROR)
+            WriteLogRecord(logtag::NewDir, {prefix});
+    }
+}
+
+// The pre-installation CONFIG.SYS: a copy in the run's backup folder (logged on the disk before
+// anything edits the file) and the product's own backup, CONFIG.ORV.
+void SaveConfigSys(const LogSection* resumed) {
+    if (Holds(resumed, logtag::ConfigSaved)) return;
+    const std::string& config = defaultPaths.ConfigSys;
+    const std::string saved = SavedCopyPath(config);
+    if (CopyIntoBackup(config, saved)) WriteLogRecord(logtag::ConfigSaved, {config, saved}, true);
+    DosCopy(config.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);
+}
+
+} // namespace
+
+void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed) {
+    for (const char* dir : {"%BOOTDRIVE%:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\MODES",
+                            "%BOOTDRIVE%:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\OPTIONS"})
+        CreateConfigDirectory(ExpandVariables(dir));
+    ChangeDriveAndDir(ExpandVariables("%USERPATH%\\disk").c_str());
+    SaveConfigSys(resumed);
+    if (activateDriver && !Holds(resumed, logtag::ScriptDone)) {
+        WriteLogRecord(logtag::ScriptRun);
+        RunSetupScript(ExpandVariables(kSetupScriptArguments).c_str());
+        WriteLogRecord(logtag::ScriptDone);
+    }
+}

@@ -1,0 +1,17 @@
+#include "wizard_notices.h"
+
+#include "installer_ids.h"
+#include "wizard_messages.h"
+#include "wizard_state.h"
+
+void NotifyProgress() {
+    WinSendMsg(WizardWindow.load(), UM_PROGRESS, nullptr, nullptr);
+}
+
+void SetInstallStatus(const char* text) {
+    WinSetDlgItemText(WizardWindow.load(), ID_TEXT_3, text);
+}
+
+void NotifyInstallEnded() {
+    WinSendMsg(WizardWindow.load(), UM_INSTALL_ENDED, nullptr, nullptr);
+}
