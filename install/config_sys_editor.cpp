@@ -77,6 +77,8 @@ ConfigEditResult EditConfigSys() {
     }
     if (!result.written)
         for (const std::string& line : SplitAtCommas(header.ConfigLines))
-            if (!line.empty()) result.linesToAdd += ExpandVariables(line) + "\n";
+            if (!line.empty())
+                result.linesToAdd +=
+                    (result.linesToAdd.empty() ? "" : "  ") + ExpandVariables(line);
     return result;
 }

@@ -136,3 +136,11 @@ int ExtractSupportFile(const char* memberName) {
     ExtractingSupportFile = 0;
     return 0;
 }
+
+void RemoveSupportFileLeftovers() {
+    const std::string root = std::string(1, BootDriveLetter) + ":\\";
+    for (const char* name : {"driver.tab", "license.txt", "readme.txt"})
+        DosDelete((root + name + ".kv$").c_str());
+    for (const char* name : {"driver.tab", "license.txt"})
+        DosDelete((root + name).c_str());
+}

@@ -12,6 +12,10 @@ void APIENTRY InstallThread(ULONG unused);
 // Extracts one member of package 0 into the boot drive's root; returns 0.
 int ExtractSupportFile(const char* memberName);
 
+// Removes what a run that was killed may have left of its support files in the boot drive's
+// root: their temporaries, and the driver table and licence text that every run unpacks there.
+void RemoveSupportFileLeftovers();
+
 // 1 while ExtractSupportFile runs: the wizard then ignores UM_PROGRESS and no "<FileInst>" is
 // written.
 extern std::atomic<int> ExtractingSupportFile;

@@ -27,7 +27,7 @@ constexpr const char kFinishQuestion[] =
     "The last installation of {product} was interrupted after its files were copied.\n\n"
     "Do you want to finish it now?";
 constexpr const char kConfigNotice[] =
-    "CONFIG.SYS could not be changed.  Please add these lines to it yourself:\n\n%s";
+    "CONFIG.SYS could not be changed.  Please add this line to it yourself:  %s";
 
 std::string ProductText(const char* text) {
     return ReplaceAll(text, "{product}", installerHeader.ProductName);

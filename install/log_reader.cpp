@@ -14,8 +14,10 @@ void StripLineEnd(std::string& line) {
 }
 
 // Reads one line of at most kLogLineLimit bytes; the rest of a longer line is skipped.
-bool ReadLine(OS2FILE* file, std::string& line) {
+// complete tells whether the line had its line end.
+bool ReadLine(OS2FILE* file, std::string& line, bool& complete) {
     line.clear();
+    complete = false;
     char buffer[kLogLineLimit + 1];
     bool any = false;
     while (Os2Fgets(buffer, sizeof buffer, file) != nullptr) {
@@ -23,7 +25,10 @@ bool ReadLine(OS2FILE* file, std::string& line) {
         const std::size_t length = std::strlen(buffer);
         if (line.size() < kLogLineLimit)
             line.append(buffer, std::min(length, kLogLineLimit - line.size()));
-        if (length > 0 && buffer[length - 1] == '\n') break;
+        if (length > 0 && buffer[length - 1] == '\n') {
+            complete = true;
+            break;
+        }
     }
     StripLineEnd(line);
     return any;
@@ -55,7 +60,8 @@ std::vector<LogSection> ReadLogSections(const std::string& path, bool* readable)
     std::size_t lineNumber = 0;
     LogSection* current = nullptr;
     bool started = false;
-    while (ReadLine(file.get(), line)) {
+    bool complete = true;
+    while (ReadLine(file.get(), line, complete)) {
         ++lineNumber;
         if (IsSectionStart(line)) {
             sections.emplace_back();
@@ -68,6 +74,7 @@ std::vector<LogSection> ReadLogSections(const std::string& path, bool* readable)
         if (current == nullptr || current->ended) continue;
         current->lineCount = lineNumber;
         LogRecord record = ParseRecord(line);
+        record.complete = complete;
         if (!started) {
             if (record.tag == logtag::Version) current->version = record.text;
             if (record.tag == logtag::Start) started = true;

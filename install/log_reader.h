@@ -10,6 +10,7 @@ struct LogRecord {
     std::string tag;       // "<FileInst>", "<NewDir>", ... (the line up to its first comma)
     std::string text;      // everything after the first comma, line end removed; empty without one
     bool hasValue = false; // the line had a comma
+    bool complete = true;  // the line had its line end (a record cut off while written has not)
 };
 
 struct LogSection {

@@ -10,7 +10,7 @@ add_library(kv_entry STATIC
   ${CMAKE_CURRENT_LIST_DIR}/previous_install.cpp
 )
 target_include_directories(kv_entry PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kv_entry PUBLIC kv_startup kv_os2_headers)
+target_link_libraries(kv_entry PUBLIC kv_startup kv_install_log_reader kv_os2_headers)
 
 # The installer links the wizard's pages and what they call: the installation engine with its
 # extraction driver, the display detection and the update check. Until all of them are built

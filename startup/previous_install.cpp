@@ -1,20 +1,20 @@
 #include "previous_install.h"
 
 #include "boot_drive.h"
-#include "os2_stdio.h"
+#include "log_reader.h"
+#include "log_records.h"
 
 #include <array>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// One read takes at most this many characters, line end included.
-constexpr int kLineBufferSize = 8196;
-
 std::array<char, kInstallDirSize> previousInstallDir;
+
+// The product's own program, whose directory is the installation's.
+constexpr std::string_view kMarkerFile = "\\qzoption.exe";
 
 } // namespace
 
@@ -22,28 +22,21 @@ const char* FindPreviousInstallDir() {
     std::strcpy(previousInstallDir.data(), "C:\\ORV");
     previousInstallDir[0] = BootDriveLetter;
 
-    std::unique_ptr<OS2FILE, FileCloser> log(Os2Fopen(defaultPaths.InstallLog.c_str(), "rb"));
-    if (!log) return previousInstallDir.data();
-
-    std::string line(kLineBufferSize, '\0');
+    // Only the file records name installed files; a desktop object's record may name the
+    // program too, with other values around it. A run whose files were taken away again counts
+    // for nothing, nor does a record cut off while it was written.
     std::string taken;
-    while (Os2Fgets(line.data(), kLineBufferSize, log.get())) {
-        std::string_view read(line.data());
-        // A last line without its line end may be a record cut off while it was written.
-        bool complete = (!read.empty() && read.back() == '\n') || !Os2Feof(log.get());
-        if (complete && read.starts_with('<') && read.find("qzoption.exe") != read.npos)
-            taken = read;
+    for (const LogSection& section : ReadLogSections(defaultPaths.InstallLog)) {
+        if (section.removed) continue;
+        for (const LogRecord& record : section.records) {
+            if (record.tag != logtag::FileInst || !record.complete) continue;
+            const std::string_view path = record.text;
+            if (path.size() > kMarkerFile.size() && path.ends_with(kMarkerFile))
+                taken = record.text.substr(0, path.size() - kMarkerFile.size());
+        }
     }
-    if (taken.empty()) return previousInstallDir.data();
-
-    // "<FileInst>,D:\ORV\qzoption.exe" gives D:\ORV. Records without a path keep the default.
-    std::size_t comma = taken.find(',');
-    if (comma == taken.npos) return previousInstallDir.data();
-    std::string_view path = std::string_view(taken).substr(comma + 1);
-    std::size_t slash = path.rfind('\\');
-    if (slash == path.npos || slash >= kInstallDirSize) return previousInstallDir.data();
-    path = path.substr(0, slash);
-    std::memcpy(previousInstallDir.data(), path.data(), path.size());
-    previousInstallDir[path.size()] = '\0';
+    if (taken.empty() || taken.size() >= kInstallDirSize) return previousInstallDir.data();
+    std::memcpy(previousInstallDir.data(), taken.data(), taken.size());
+    previousInstallDir[taken.size()] = '\0';
     return previousInstallDir.data();
 }

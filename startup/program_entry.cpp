@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "ftp_probe.h"
 #include "install_state.h"
+#include "install_thread.h"
 #include "installer_lock.h"
 #include "installer_variables.h"
 #include "interrupted_run.h"
@@ -74,6 +75,7 @@ int OS2Main(int argc, char* argv[]) {
         NoticeBox(kAnotherRunningText, installerHeader.ProductName.c_str());
         DosExit(EXIT_PROCESS, ExitAnotherRunning);
     }
+    RemoveSupportFileLeftovers();
     RecoverInterruptedRun();
 
     ProbeFtpClient();

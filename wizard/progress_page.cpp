@@ -34,9 +34,9 @@ constexpr const char kKeptText[] =
     "been kept; the files they replaced are saved in the folder KVBACKUP beside the install log.";
 constexpr const char kConfigWarningText[] =
     "Installation of {product} is complete, but CONFIG.SYS could not be changed.  Please add "
-    "the lines shown before to CONFIG.SYS yourself, then reboot for the changes to take effect.";
+    "the line shown before to CONFIG.SYS yourself, then reboot for the changes to take effect.";
 constexpr const char kConfigNotice[] =
-    "CONFIG.SYS could not be changed.  Please add these lines to it yourself:\n\n%s";
+    "CONFIG.SYS could not be changed.  Please add this line to it yourself:  %s";
 constexpr const char kThreadText[] =
     "The installation could not be started: the system has too little memory.  Nothing on your "
     "computer has changed.";

@@ -165,16 +165,40 @@ APIRET DosSleep(ULONG msec) {
 
 namespace {
 std::atomic<void (*)()> gBeforeProcessExit{nullptr};
+std::atomic<bool (*)(ULONG)> gProcessExitHandOff{nullptr};
+
+// How long a thread that ends the process waits for the first thread to take the exit over.
+constexpr auto kHandOffWait = std::chrono::seconds(10);
 } // namespace
 
-void cp::SetBeforeProcessExit(void (*hook)()) { gBeforeProcessExit = hook; }
+void cp::SetBeforeProcessExit(void (*hook)()) {
+    gBeforeProcessExit = hook;
+}
+void cp::SetProcessExitHandOff(bool (*handOff)(ULONG)) {
+    gProcessExitHandOff = handOff;
+}
+bool cp::IsFirstThread() {
+    return gettid() == getpid();
+}
 
 void DosExit(ULONG action, ULONG result) {
     if (action == EXIT_THREAD) {
         if (cp::CurrentTid() != 1) throw cp::ThreadExit{};
         // A thread the platform started by other means ends alone; the first thread leaving
         // ends the process, as on OS/2.
-        if (gettid() != getpid()) pthread_exit(nullptr);
+        if (!cp::IsFirstThread()) pthread_exit(nullptr);
+    }
+    if (!cp::IsFirstThread()) {
+        // The process ends from its first thread, never under a thread that is painting or
+        // tearing down the display: this thread asks for the end and waits for it.
+        auto handOff = gProcessExitHandOff.load();
+        if (handOff && handOff(result)) {
+            std::this_thread::sleep_for(kHandOffWait);
+            // The first thread never came back to its messages: end without running any
+            // destructors under it.
+            std::fflush(nullptr);
+            std::_Exit(int(result));
+        }
     }
     if (auto hook = gBeforeProcessExit.exchange(nullptr)) hook();
     std::fflush(nullptr);

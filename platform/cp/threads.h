@@ -17,4 +17,12 @@ TID CurrentTid();
 // that no window system library is torn down under a running display thread).
 void SetBeforeProcessExit(void (*hook)());
 
+// How DosExit(EXIT_PROCESS) on another thread asks the first thread to end the process: the
+// hand-off returns true when the first thread will (it waits for messages and ends the process
+// there with the code). The calling thread then waits for the end.
+void SetProcessExitHandOff(bool (*handOff)(ULONG));
+
+// Whether the calling thread is the process's first thread.
+bool IsFirstThread();
+
 } // namespace cp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/backend.h"
+#include <cstdint>
 #include "display/framebuffer.h"
 
 namespace pm {
@@ -21,6 +22,10 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson = false);
 // Ends the display thread (the desktop disappears); called when the last application queue
 // is destroyed, and available to a process exit that skips it.
 void StopDisplay();
+
+// Asks the process's first thread to end the process with code the next time it waits for
+// messages; false when the first thread has no message queue.
+bool TakeOverProcessExit(std::uint32_t code);
 
 // Blocks until the display shows the desktop (at once when there is no display).
 void WaitForDisplay();

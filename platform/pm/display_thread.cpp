@@ -112,7 +112,15 @@ void DisplayThread(int width, int height) {
             continue;
         }
         if (ev.kind == display::InputEvent::Quit) {
-            // The person closed the desktop: the machine is switched off.
+            // The person closed the desktop window: the active window is closed as its title
+            // bar would close it, so that a program at work (an installation) can stop in order.
+            // With no window open the machine is simply switched off.
+            HWND active = 0;
+            {
+                std::lock_guard lock(State().mutex);
+                active = State().active;
+            }
+            if (active != 0 && WinPostMsg(active, WM_CLOSE, nullptr, nullptr)) continue;
             std::fflush(nullptr);
             std::_Exit(0);
         }

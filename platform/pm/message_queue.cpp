@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace pm {
 
@@ -102,11 +105,23 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
 }
 
+// The first thread ends the process when another thread asked for it (DosExit on a worker), here
+// where it waits for messages: never in the middle of painting.
+void EndProcessIfAsked(Queue* q, std::unique_lock<std::mutex>& lock) {
+    if (!q || !q->firstThread || State().exitCode < 0) return;
+    const int code = static_cast<int>(State().exitCode);
+    lock.unlock();
+    StopDisplay();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
 bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG last, bool remove,
                 HWND modal) {
     auto& st = State();
     std::unique_lock lock(st.mutex);
     for (;;) {
+        EndProcessIfAsked(q, lock);
         if (modal) {
             Window* w = FindLocked(modal);
             if (!w || w->dismissed) {
@@ -204,6 +219,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
     auto* q = new Queue;
     q->hab = hab;
     q->thread = std::this_thread::get_id();
+    q->firstThread = gettid() == getpid();
     {
         std::lock_guard lock(st.mutex);
         q->hmq = st.nextHandle++;
@@ -345,6 +361,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     target->cv.notify_all();
     // While waiting, serve what other threads send to this thread's windows.
     while (!sm.done) {
+        EndProcessIfAsked(self, lock);
         if (self && !self->sent.empty()) {
             SentMessage* other = self->sent.front();
             self->sent.pop_front();
@@ -366,4 +383,16 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 BOOL WinInSendMsg(HAB) {
     return tlsQueue && tlsQueue->inSend > 0;
+}
+
+bool pm::TakeOverProcessExit(std::uint32_t code) {
+    auto& st = State();
+    std::lock_guard lock(st.mutex);
+    for (Queue* q : st.queues) {
+        if (!q->firstThread) continue;
+        if (st.exitCode < 0) st.exitCode = static_cast<long>(code);
+        q->cv.notify_all();
+        return true;
+    }
+    return false;
 }

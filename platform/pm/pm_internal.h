@@ -43,6 +43,7 @@ struct Queue {
     bool waiting = false;  // blocked in a receive loop
     bool internal = false; // a PM-internal thread (script player); not counted for idleness
     int inSend = 0;        // handling a message sent from another thread
+    bool firstThread = false; // the process's first thread owns this queue
 };
 
 // Control-specific state; owned by the window and used only on the window's thread.
@@ -120,6 +121,7 @@ struct PmState {
     bool desktopDirty = true;
     std::uint64_t activations = 0;  // counts changes of the active window
     bool activeNotePending = false; // the display should look at a newly active window
+    long exitCode = -1; // another thread asked the first thread to end the process with it
 };
 
 PmState& State();

@@ -9,6 +9,7 @@
 #include "pm/desktop.h"
 #include "threads.h"
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
     const machine::MachineConfig& config = machine::CurrentMachine();
     pm::SetDesktopSize(config.displayWidth, config.displayHeight);
     cp::SetBeforeProcessExit(pm::StopDisplay);
+    cp::SetProcessExitHandOff(pm::TakeOverProcessExit);
+    // A write past the file-size limit is a write error the program reports, as on OS/2, not a
+    // signal that ends it.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error && argc > 0) self = std::filesystem::absolute(argv[0], error);

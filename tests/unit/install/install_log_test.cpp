@@ -2,8 +2,8 @@
 // product and version, on a machine made for each test.
 #include "boot_drive.h"
 #include "install_log.h"
-#include "section_undo.h"
 #include "os2.h"
+#include "section_undo.h"
 #include "startup_state.h"
 #include "test_machine.h"
 

@@ -1,7 +1,7 @@
 #include "install_run.h"
 
-#include "extraction_driver.h"
 #include "boot_drive.h"
+#include "extraction_driver.h"
 #include "install_choices.h"
 #include "install_log.h"
 #include "install_state.h"
@@ -152,7 +152,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::vector<std::string> SectionLines(const std::string& log) {
     // The records that keep a run undoable; the transactional tests look at them on their own.
-    static const char* const kUndoRecords[] = {"<FileTemp>", "<FileSaved>",  "<Destination>",
+    static const char* const kUndoRecords[] = {"<FileTemp>",  "<FileSaved>",   "<Destination>",
                                                "<BackupDir>", "<ConfigSaved>", "<Extracted>",
                                                "<ScriptRun>", "<ScriptDone>"};
     std::vector<std::string> lines;

@@ -6,12 +6,12 @@
 #include "extraction_driver.h"
 #include "install_choices.h"
 #include "install_log.h"
-#include "section_undo.h"
 #include "install_state.h"
 #include "install_thread.h"
 #include "installer_variables.h"
 #include "message_boxes.h"
 #include "os2.h"
+#include "section_undo.h"
 #include "startup_state.h"
 
 #include <gtest/gtest.h>
@@ -397,7 +397,7 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Aborted));
              EXPECT_EQ(AbortReason.load(), AbortReasonValue::Error);
          }},
-        {"an installer cut off inside a package is an error", 
+        {"an installer cut off inside a package is an error",
          Box("The installer is damaged: package 1 holds 6 of its 8 files.") + kCorrupt,
          [](InstallRun& run) {
              InstallChoices.ActivateDriver = false;
