@@ -128,12 +128,12 @@ void CreateParentDirs(const std::string& path) {
         if (dirs[i] != '\\' || (i == 2 && dirs[1] == ':')) continue;
         const std::string prefix = dirs.substr(0, i);
         if (Exists(prefix)) continue;
+        // Logged before it is made: a run killed right after leaves nothing the log does not name.
+        WriteLogRecord(logtag::NewDir, {LoggedPath(prefix)});
         if (DosCreateDir(prefix.c_str(), nullptr) != NO_ERROR) {
             Extractor().extractError = ErrWrite;
             ErrorBox(kMsgCannotCreateParentDir, prefix.c_str());
-            continue;
         }
-        WriteLogRecord(logtag::NewDir, {LoggedPath(prefix)});
     }
 }
 
@@ -159,12 +159,13 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
     if (state.extractError != ErrNone) return destination;
 
     if ((attributes & FILE_DIRECTORY) != 0) {
+        if (!exists) WriteLogRecord(logtag::NewDir, {LoggedPath(path)});
         if (!exists ? DosCreateDir(path.c_str(), nullptr) != NO_ERROR
                     : (existing.attrFile & FILE_DIRECTORY) == 0) {
             ErrorBox(kMsgCannotCreateDirMember, path.c_str());
             return destination;
         }
-        WriteLogRecord(logtag::NewDir, {LoggedPath(path)});
+        if (exists) WriteLogRecord(logtag::NewDir, {LoggedPath(path)});
         destination.outcome = DestinationOutcome::Directory;
         return destination;
     }

@@ -28,15 +28,11 @@ namespace {
 constexpr std::size_t kBaseDirRoom = 1023;
 constexpr ULONG kFinalMessageStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
 
-void CreateDirLogged(const std::string& path) {
-    if (DosCreateDir(path.c_str(), nullptr) == NO_ERROR) WriteLogRecord(logtag::NewDir, {path});
-}
-
 // Creates the base directory and each of its parents, from the first below the drive's root.
 void CreateBaseDirectory(const std::string& base) {
     for (std::size_t i = 3; i < base.size(); ++i)
-        if (base[i] == '\\') CreateDirLogged(base.substr(0, i));
-    CreateDirLogged(base);
+        if (base[i] == '\\') CreateDirectoryLogged(base.substr(0, i));
+    CreateDirectoryLogged(base);
 }
 
 // Makes the base directory current, so relative member paths land below it.

@@ -29,17 +29,24 @@ bool Holds(const LogSection* section, const char* tag) {
 void CreateConfigDirectory(const std::string& path) {
     for (std::size_t i = 3; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '\\') continue;
-        const std::string prefix = path.substr(0, i);
-        if (DosCreateDir(prefix.c_str(), nullptr) == NO_ERROR)
-            WriteLogRecord(logtag::NewDir, {prefix});
+        CreateDirectoryLogged(path.substr(0, i));
     }
 }
 
 // The pre-installation CONFIG.SYS: a copy in the run's backup folder (logged on the disk before
-// anything edits the file) and the product's own backup, CONFIG.ORV.
+// anything edits the file) and the product's own backup, CONFIG.ORV. A run that is being
+// finished may have edited CONFIG.SYS already: its CONFIG.ORV comes from the saved copy.
 void SaveConfigSys(const LogSection* resumed) {
-    if (Holds(resumed, logtag::ConfigSaved)) return;
     const std::string& config = defaultPaths.ConfigSys;
+    if (resumed != nullptr)
+        for (const LogRecord& record : resumed->records) {
+            std::string original, saved;
+            if (record.tag == logtag::ConfigSaved &&
+                SplitSavedRecord(record, BackupRoot(), original, saved)) {
+                DosCopy(saved.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);
+                return;
+            }
+        }
     const std::string saved = SavedCopyPath(config);
     if (CopyIntoBackup(config, saved)) WriteLogRecord(logtag::ConfigSaved, {config, saved}, true);
     DosCopy(config.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);

@@ -110,6 +110,12 @@ std::string SavedCopyPath(const std::string& original) {
     return runBackupDir + "\\" + mirrored;
 }
 
+bool CreateDirectoryLogged(const std::string& path) {
+    if (Exists(path)) return false;
+    WriteLogRecord(logtag::NewDir, {path});
+    return DosCreateDir(path.c_str(), nullptr) == NO_ERROR;
+}
+
 void CreateParentsQuietly(const std::string& path) {
     for (std::size_t i = 3; i < path.size(); ++i)
         if (path[i] == '\\') DosCreateDir(path.substr(0, i).c_str(), nullptr);

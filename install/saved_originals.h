@@ -31,6 +31,10 @@ bool CopyIntoBackup(const std::string& path, const std::string& saved);
 // copy exists (the run ended before it moved the original). False when it could not be put back.
 bool RestoreOriginal(const std::string& original, const std::string& saved);
 
+// Creates a directory that is not there yet, its "<NewDir>" record written first; false when it
+// was there already or could not be made.
+bool CreateDirectoryLogged(const std::string& path);
+
 // Creates every missing directory on the way to path's parent; nothing is logged.
 void CreateParentsQuietly(const std::string& path);
 

@@ -41,8 +41,16 @@ APIRET CopyFile(const fs::path& source, const fs::path& target) {
     struct stat st;
     if (::fstat(in.get(), &st) != 0) return cp::ErrorFromErrno(errno);
 
-    std::string temporary = (target.parent_path() / ".kvcopy-XXXXXX").string();
-    cp::UniqueFd out(::mkostemp(temporary.data(), O_CLOEXEC));
+    // The temporary's name comes from the target's: what a copy that was cut off (the process
+    // killed) left behind is cleared by the next copy to the same target.
+    const std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".kvcopy")).string();
+    auto create = [&] {
+        return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = create();
+    cp::UniqueFd out(fd);
     if (out.get() < 0) return cp::ErrorFromErrno(errno, true);
     APIRET rc = CopyData(in.get(), out.get());
     if (!rc && ::fchmod(out.get(), st.st_mode & 07777 & ~0022) != 0) rc = cp::ErrorFromErrno(errno);

@@ -1,0 +1,118 @@
+#!/bin/bash
+# An express installation over a machine holding a previous version (older files) and a large
+# CONFIG.SYS, killed with SIGKILL at points spread over the whole run, then started again with a
+# script that accepts the recovery and leaves. Each time the drives and the desktop must equal
+# either the machine before the run or the complete installation: the latter exactly when the
+# killed run had extracted all of its packages (from there on a run is finished, not undone).
+#   crash_e2e.sh BINARY_DIR [KILL_POINTS]
+set -eu
+. "$(dirname "$0")/supported_adapter.sh"
+
+bin=$1
+points=${2:-40}
+work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-crash.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+installer=$bin/orv71-install
+
+fail() {
+    echo "FAIL (crash): $*" >&2
+    exit 1
+}
+
+express='wait 330
+click 371
+wait 331
+click 361
+click 371
+wait 336
+click 362
+click 371
+wait 339
+click 371
+wait 341
+click 368
+click 371'
+leave='wait 330
+click 258'
+
+# The machine before the run.
+pristine=$work/pristine
+"$bin/os2machine" create "$pristine" >/dev/null
+supported_adapter "$pristine/machine.toml"
+sed -i "s|^installed = .*|installed = []|" "$pristine/machine.toml"
+for f in OS2/DLL/ORVDISP.DLL OS2/DLL/ORVGRADD.DLL OS2/VODEZIV.IVA ORV/qzoption.exe ORV/readme.txt; do
+    mkdir -p "$pristine/drives/C/$(dirname "$f")"
+    printf 'previous version of %s\r\n' "$f" >"$pristine/drives/C/$f"
+    touch -d '1990-01-01' "$pristine/drives/C/$f"
+done
+seq 1 40000 | sed 's/^/REM previous setting /' >>"$pristine/drives/C/CONFIG.SYS"
+
+run() { # run MACHINE SCRIPT: plays the script to its end; prints the exit code
+    printf '%s\n' "$2" >"$work/input.txt"
+    set +e
+    OS2_MACHINE=$1 OS2_DISPLAY=headless OS2_INPUT=$work/input.txt \
+        timeout 120 "$installer" >/dev/null 2>>"$work/stderr.txt"
+    echo $?
+    set -e
+}
+
+state_of() { # state_of MACHINE NAME: the drives and the desktop, to compare
+    rm -rf "$work/$2"
+    cp -a "$1/drives" "$work/$2"
+    "$bin/os2machine" desktop "$1" >"$work/$2.desktop"
+}
+
+# The last section of the product in the machine's log: its lines, or nothing.
+last_section() {
+    local log="$1/drives/C/OS2/INSTALL/KVINST.LOG"
+    [ -f "$log" ] || return 0
+    tr -d '\r' <"$log" | awk '/^\[Kelvane Oravel\]$/{s=""} {s = s $0 "\n"} END{printf "%s", s}'
+}
+
+matches() { # matches MACHINE NAME: the drives and desktop equal the state NAME
+    diff -rq -x KVINST.LOG -x KVBACKUP "$work/$2" "$1/drives" >/dev/null &&
+        "$bin/os2machine" desktop "$1" | cmp -s - "$work/$2.desktop"
+}
+
+state_of "$pristine" before
+cp -a "$pristine" "$work/reference"
+start=$(date +%s%N)
+[ "$(run "$work/reference" "$express")" -eq 0 ] || fail "the reference installation failed"
+duration=$(($(date +%s%N) - start))
+state_of "$work/reference" complete
+
+undone=0
+finished=0
+for k in $(seq 1 "$points"); do
+    machine=$work/m
+    rm -rf "$machine"
+    cp -a "$pristine" "$machine"
+    printf '%s\n' "$express" >"$work/killed.txt"
+    OS2_MACHINE=$machine OS2_DISPLAY=headless OS2_INPUT=$work/killed.txt \
+        "$installer" >/dev/null 2>&1 &
+    pid=$!
+    delay=$((duration * k / (points + 1)))
+    sleep "$(printf '%d.%09d' $((delay / 1000000000)) $((delay % 1000000000)))"
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+
+    section=$(last_section "$machine")
+    expect=before
+    if printf '%s' "$section" | grep -q '^<Extracted>'; then expect=complete; fi
+    script=$leave
+    if [ -n "$section" ] && ! printf '%s' "$section" | grep -q '^<End>$'; then
+        script="wait msgbox
+answer Yes
+$leave"
+    fi
+    code=$(run "$machine" "$script")
+    [ "$code" -eq 5 ] || fail "kill point $k: the next start ended with $code: $(tail -3 "$work/stderr.txt")"
+    found=$(find "$machine/drives" -name '*.kv$' | head -3)
+    [ -z "$found" ] || fail "kill point $k: temporaries left: $found"
+    if ! matches "$machine" "$expect"; then
+        diff -rq -x KVINST.LOG -x KVBACKUP "$work/$expect" "$machine/drives" >&2 || true
+        fail "kill point $k (after $((delay / 1000000)) ms): not the machine $expect the run"
+    fi
+    [ "$expect" = before ] && undone=$((undone + 1)) || finished=$((finished + 1))
+done
+echo "$points kill points over a run of $((duration / 1000000)) ms: $undone as before, $finished complete"
