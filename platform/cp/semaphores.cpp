@@ -4,7 +4,6 @@
 // leaves the machine locked.
 #include "machine_config.h"
 #include "os2_process.h"
-#include "threads.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,7 +22,7 @@ namespace {
 struct MutexSem {
     std::string name; // upper-case, empty for a private semaphore
     int lockFd = -1;  // the machine-wide lock file of a named semaphore
-    TID owner = 0;    // 0 while free
+    pid_t owner = 0;  // the owning thread (its system id), 0 while free
     ULONG depth = 0;  // requests by the owner not yet released
     ULONG opens = 1;
 };
@@ -95,7 +94,7 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL32 fState)
             ::close(sem->lockFd);
             return ERROR_SEM_BUSY;
         }
-        sem->owner = cp::CurrentTid();
+        sem->owner = gettid();
         sem->depth = 1;
     }
     const HMTX handle = Table().next++;
@@ -109,7 +108,7 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout) {
     std::unique_lock lock(table.mutex);
     auto sem = Find(hmtx);
     if (!sem) return ERROR_INVALID_HANDLE;
-    const TID self = cp::CurrentTid();
+    const pid_t self = gettid();
     if (sem->owner == self) {
         ++sem->depth;
         return NO_ERROR;
@@ -139,7 +138,7 @@ APIRET DosReleaseMutexSem(HMTX hmtx) {
     std::lock_guard lock(Table().mutex);
     auto sem = Find(hmtx);
     if (!sem) return ERROR_INVALID_HANDLE;
-    if (sem->owner != cp::CurrentTid()) return ERROR_NOT_OWNER;
+    if (sem->owner != gettid()) return ERROR_NOT_OWNER;
     if (--sem->depth == 0) {
         sem->owner = 0;
         if (sem->lockFd >= 0) ::flock(sem->lockFd, LOCK_UN);

@@ -115,6 +115,51 @@ TEST_F(InstallLogTest, UndoDeletesTheFilesOfTheNewestMatchingSection) {
     }
 }
 
+TEST_F(InstallLogTest, UndoGivesBackWhatTheRunChangedLastChangeFirst) {
+    // A run killed halfway: a new directory with a new file, a replaced file whose original was
+    // saved (commas in both paths), a temporary left behind, the run's backup folder.
+    const std::string backup = "C:\\OS2\\INSTALL\\KVBACKUP\\R1";
+    const std::string log = "[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n"
+                            "<BackupDir>," +
+                            backup +
+                            "\r\n"
+                            "<NewDir>,C:\\ORV\r\n<NewDir>,C:\\ORV\\keep\r\n"
+                            "<FileTemp>,C:\\ORV\\new.txt.kv$\r\n<FileInst>,C:\\ORV\\new.txt\r\n"
+                            "<FileTemp>,C:\\OS2\\DLL\\A,B.DLL.kv$\r\n"
+                            "<FileSaved>,C:\\OS2\\DLL\\A,B.DLL," +
+                            backup +
+                            "\\C\\OS2\\DLL\\A,B.DLL\r\n"
+                            "<FileInst>,C:\\OS2\\DLL\\A,B.DLL\r\n"
+                            "<FileTemp>,C:\\OS2\\DLL\\C.DLL.kv$\r\n";
+    PutLog(log);
+    machine.Put('C', "ORV/new.txt", "new");
+    machine.Put('C', "ORV/keep/user.txt", "the user's"); // a directory the user filled stays
+    machine.Put('C', "OS2/DLL/A,B.DLL", "new version");
+    machine.Put('C', "OS2/INSTALL/KVBACKUP/R1/C/OS2/DLL/A,B.DLL", "old version");
+    machine.Put('C', "OS2/DLL/C.DLL.kv$", "half");
+    // Twice: an undo that was itself cut off is simply run again.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        UndoSection("Kelvane Oravel", "7.1");
+        EXPECT_FALSE(fs::exists(machine.Drive('C') / "ORV/new.txt"));
+        EXPECT_EQ(TestMachine::Read(machine.Drive('C') / "ORV/keep/user.txt"), "the user's");
+        EXPECT_EQ(TestMachine::Read(machine.Drive('C') / "OS2/DLL/A,B.DLL"), "old version");
+        EXPECT_FALSE(fs::exists(machine.Drive('C') / "OS2/DLL/C.DLL.kv$"));
+        EXPECT_FALSE(fs::exists(machine.Drive('C') / "OS2/INSTALL/KVBACKUP"));
+    }
+    EXPECT_EQ(selectedPackage.MembersDone.load(), 96); // a step back per installed file, twice
+    EXPECT_EQ(Log(), log);
+}
+
+TEST_F(InstallLogTest, ANewSectionStartsOnALineOfItsOwnAfterACutOffRecord) {
+    PutLog("[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n<FileInst>,C:\\O");
+    ASSERT_TRUE(OpenLog());
+    WriteSectionHeader("Kelvane Oravel", "7.1");
+    EndSection(false);
+    EXPECT_EQ(Log(), "[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n<FileInst>,C:\\O\r\n"
+                     "[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n<End>\r\n");
+}
+
 TEST_F(InstallLogTest, UndoWithoutALogDeletesNothing) {
     machine.Put('C', "a.txt", "a");
     UndoSection("Kelvane Oravel", "7.1");
