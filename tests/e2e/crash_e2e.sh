@@ -4,12 +4,15 @@
 # script that accepts the recovery and leaves. Each time the drives and the desktop must equal
 # either the machine before the run or the complete installation: the latter exactly when the
 # killed run had extracted all of its packages (from there on a run is finished, not undone).
-#   crash_e2e.sh BINARY_DIR [KILL_POINTS]
+# In the mode "abort" the run is stopped at a question instead and its copied files removed
+# again: killed anywhere in that, the machine must come back as it was before.
+#   crash_e2e.sh BINARY_DIR [KILL_POINTS] [express|abort]
 set -eu
 . "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 points=${2:-40}
+mode=${3:-express}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-crash.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 installer=$bin/orv71-install
@@ -46,6 +49,30 @@ for f in OS2/DLL/ORVDISP.DLL OS2/DLL/ORVGRADD.DLL OS2/VODEZIV.IVA ORV/qzoption.e
     touch -d '1990-01-01' "$pristine/drives/C/$f"
 done
 seq 1 40000 | sed 's/^/REM previous setting /' >>"$pristine/drives/C/CONFIG.SYS"
+killed_script=$express
+if [ "$mode" = abort ]; then
+    # The package's last member meets a newer file: Cancel there, then Yes to removing.
+    printf 'the user'"'"'s own\r\n' >"$pristine/drives/C/ORV/whatsnew.txt"
+    touch -d '2030-01-01' "$pristine/drives/C/ORV/whatsnew.txt"
+    killed_script='wait 330
+click 371
+wait 331
+click 361
+click 371
+wait 336
+click 362
+click 371
+wait 339
+click 371
+wait 269
+click 267
+wait msgbox
+answer OK
+wait msgbox
+answer Yes
+wait 341
+click 371'
+fi
 
 run() { # run MACHINE SCRIPT: plays the script to its end; prints the exit code
     printf '%s\n' "$2" >"$work/input.txt"
@@ -77,8 +104,14 @@ matches() { # matches MACHINE NAME: the drives and desktop equal the state NAME
 state_of "$pristine" before
 cp -a "$pristine" "$work/reference"
 start=$(date +%s%N)
-[ "$(run "$work/reference" "$express")" -eq 0 ] || fail "the reference installation failed"
+code=$(run "$work/reference" "$killed_script")
 duration=$(($(date +%s%N) - start))
+if [ "$mode" = abort ]; then
+    [ "$code" -eq 6 ] || fail "the reference run ended with $code"
+    matches "$work/reference" before || fail "the reference run was not undone"
+else
+    [ "$code" -eq 0 ] || fail "the reference installation failed"
+fi
 state_of "$work/reference" complete
 
 undone=0
@@ -87,7 +120,7 @@ for k in $(seq 1 "$points"); do
     machine=$work/m
     rm -rf "$machine"
     cp -a "$pristine" "$machine"
-    printf '%s\n' "$express" >"$work/killed.txt"
+    printf '%s\n' "$killed_script" >"$work/killed.txt"
     OS2_MACHINE=$machine OS2_DISPLAY=headless OS2_INPUT=$work/killed.txt \
         "$installer" >/dev/null 2>&1 &
     pid=$!
