@@ -76,9 +76,9 @@ void CreateDesktopObjects() {
     Note("CreateDesktopObjects");
 }
 
-int EditConfigSys() {
+ConfigSysEditResult EditConfigSys() {
     Note("EditConfigSys");
-    return 0;
+    return {true, {}};
 }
 
 bool OpenLog() {
