@@ -13,17 +13,6 @@ namespace {
 
 using Stream = std::unique_ptr<OS2FILE, FileCloser>;
 
-// A line ends at LF; CRs before the LF belong to the line end. A CR inside the line ends a line
-// too, so nothing after it is lost.
-void AddLine(ConfigLineTable& table, std::string_view line) {
-    while (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    for (std::size_t cr; (cr = line.find('\r')) != std::string_view::npos;
-         line.remove_prefix(cr + 1))
-        table.Load(line.substr(0, cr));
-    table.Load(line);
-}
-
 // The folder part of path, with its separator ("C:\" for "C:\CONFIG.SYS").
 std::string FolderOf(const std::string& path) {
     const std::size_t cut = path.find_last_of("\\/:");
@@ -129,6 +118,31 @@ bool WriteLines(const ConfigLineTable& table, HFILE file) {
 
 } // namespace
 
+void ConfigLineTable::Load(std::string content) {
+    Clear();
+    text_ = std::move(content);
+    // Room for a line per LF and for the lines the header adds, so that the table is not
+    // doubled for them; a file with lone CRs grows it as it goes.
+    std::size_t ends = 0;
+    for (char c : text_)
+        ends += c == '\n';
+    lines_.reserve(ends + 1 + kRoomForAddedLines);
+    const std::string_view text(text_);
+    auto add = [&](std::size_t from, std::size_t to) { // [from, to) without its line end
+        while (to > from && text[to - 1] == '\r')
+            --to;
+        for (std::size_t cr;
+             (cr = text.substr(from, to - from).find('\r')) != std::string_view::npos;
+             from += cr + 1)
+            lines_.push_back({std::uint32_t(from), std::uint32_t(cr), false});
+        lines_.push_back({std::uint32_t(from), std::uint32_t(to - from), false});
+    };
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1)
+        add(start, lf);
+    if (start < text.size()) add(start, text.size());
+}
+
 void ConfigLineTable::Clear() {
     text_.clear();
     lines_.clear();
@@ -173,11 +187,7 @@ int LoadConfigFile(ConfigLineTable& table, const char* path) {
         }
         content.append(buffer, got);
     }
-    std::string_view rest(content);
-    for (std::size_t lf; (lf = rest.find('\n')) != std::string_view::npos;
-         rest.remove_prefix(lf + 1))
-        AddLine(table, rest.substr(0, lf));
-    if (!rest.empty()) AddLine(table, rest);
+    table.Load(std::move(content));
     return 0;
 }
 

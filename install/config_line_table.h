@@ -22,14 +22,24 @@ public:
     bool IsNew(std::size_t i) const { return lines_[i].isNew; }
 
     void Clear();
-    // A line read from the file.
-    void Load(std::string_view text) { lines_.push_back(Store(text, false)); }
+    // Takes the file's bytes as the table's lines. A line ends at LF; CRs before the LF belong
+    // to the line end, and a CR inside a line ends a line too, so nothing after it is lost. A
+    // last line without a line end counts.
+    void Load(std::string content);
     // Both record what they do: "<CFAddLine>", and "<CFRemLine>" for the replaced text.
     void Append(std::string_view text);
     void Replace(std::size_t i, std::string_view text);
     // Takes out every line the predicate holds for, keeping the order of the others and
     // recording each removal; one pass over the table.
     template <class Predicate> void RemoveIf(Predicate removes) {
+        // Counted first so the records grow once, with room for the additions after them, not
+        // by doubling: a file of millions of equal lines would otherwise need twice their room.
+        std::size_t removed = 0;
+        for (const Ref& line : lines_)
+            removed += removes(View(line)) ? 1 : 0;
+        if (removed == 0) return;
+        if (records_.capacity() < records_.size() + removed)
+            records_.reserve(records_.size() + removed + kRoomForAddedLines);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             if (removes(View(lines_[i]))) {
@@ -51,6 +61,9 @@ public:
         const Ref& r = records_[i];
         return {r.isNew != 0, View(r)};
     }
+
+    // Lines the header may add without the tables being enlarged for them.
+    static constexpr std::size_t kRoomForAddedLines = 1024;
 
     // The largest file the table takes: its offsets are 32 bits wide, and what the header adds
     // is far below the rest of that range.
