@@ -11,4 +11,5 @@ inline constexpr int ExitNoSpace = 4;          // too little free space on the b
 // The platform's own, with one line on standard error.
 inline constexpr int ExitScriptFailed = 70; // an OS2_INPUT action did not hold or could not be done
 inline constexpr int ExitNoInput = 71;      // the program waits for input the script does not give
+inline constexpr int ExitNoMemory = 75;     // memory or a thread could not be had, on any thread
 inline constexpr int ExitPlatformConfig = 78; // machine.toml, OS2_DISPLAY or the fonts unusable

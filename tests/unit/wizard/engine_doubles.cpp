@@ -72,6 +72,10 @@ void APIENTRY UpdateCheckThread(ULONG) {
     Note("UpdateCheckThread");
 }
 
+void ReportUpdateCheckNotStarted() {
+    Note("ReportUpdateCheckNotStarted");
+}
+
 void CreateDesktopObjects() {
     Note("CreateDesktopObjects");
 }
