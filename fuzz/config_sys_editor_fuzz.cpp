@@ -1,8 +1,8 @@
 // EditConfigSys on arbitrary CONFIG.SYS bytes and header fields, on a machine made once in a
 // temporary folder. The input is CONFIG.SYS, then ConfigLines, ConfigSetEntries and
-// ConfigListEntries, each ended by a 0xFF byte; the first byte's bit 0 blocks the temporary
-// file so the rewrite fails. Afterwards CONFIG.SYS must hold the old content or the complete new
-// content, nothing between.
+// ConfigListEntries, each ended by a 0xFF byte; the first byte's bit 0 makes CONFIG.SYS read-only
+// so the rewrite fails. Afterwards CONFIG.SYS must hold the old content or the complete new
+// content, nothing between, and the log must hold records only when the new content is in.
 #include "boot_drive.h"
 #include "config_line_table.h"
 #include "config_sys_editor.h"
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const bool blockTemporary = data[0] & 1;
+    const bool readOnly = data[0] & 1;
     const std::uint8_t* at = data + 1;
     const std::uint8_t* end = data + size;
     const std::string old = TakeField(at, end);
@@ -65,10 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     installerHeader.ConfigSetEntries = TakeField(at, end);
     installerHeader.ConfigListEntries = TakeField(at, end);
 
-    std::ofstream(driveC / "CONFIG.SYS", std::ios::binary) << old;
     std::error_code ec;
-    fs::remove_all(driveC / "CONFIG.KV$", ec);
-    if (blockTemporary) fs::create_directory(driveC / "CONFIG.KV$");
+    fs::permissions(driveC / "CONFIG.SYS", fs::perms::owner_write, fs::perm_options::add, ec);
+    std::ofstream(driveC / "CONFIG.SYS", std::ios::binary) << old;
+    if (readOnly)
+        fs::permissions(driveC / "CONFIG.SYS", fs::perms::all, fs::perm_options::remove, ec);
 
     // The complete new content, from the same edits in memory (no log is open yet).
     ConfigLineTable expected;
@@ -76,17 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplyConfigEntries(expected, installerHeader.ConfigLines, installerHeader.ConfigSetEntries,
                        installerHeader.ConfigListEntries);
     std::string newContent;
-    for (const auto& line : expected.lines)
-        newContent += line + "\r\n";
+    for (std::size_t i = 0; i < expected.Size(); ++i)
+        newContent.append(expected.Line(i)).append("\r\n");
+    const bool changes = expected.ChangeCount() > 0;
 
     OpenLog();
-    const int result = EditConfigSys().written ? 0 : 1;
+    const ConfigSysEditResult result = EditConfigSys();
     EndSection(false);
+    const std::string log = ReadFile(driveC / "OS2" / "INSTALL" / "KVINST.LOG");
     fs::remove(driveC / "OS2" / "INSTALL" / "KVINST.LOG", ec);
 
     const std::string now = ReadFile(driveC / "CONFIG.SYS");
-    if (result == 0 ? now != newContent : now != old) abort();
-    if (blockTemporary && result == 0) abort();
-    if (!blockTemporary && result != 0) abort();
+    if (result.written ? changes && now != newContent : now != old) abort();
+    if (result.written != (!readOnly || !changes)) abort();
+    if (!result.written && log.find("<CF") != std::string::npos) abort();
+    if (result.written != result.linesToAdd.empty() && changes) abort();
+    for (const fs::directory_entry& entry : fs::directory_iterator(driveC))
+        if (entry.path().extension() == ".KV$") abort(); // no temporary left behind
     return 0;
 }

@@ -1,12 +1,10 @@
 // The edits on CONFIG.SYS's lines: whole lines, SET variables and list statements such as
 // LIBPATH=.;C:\OS2\DLL;. Statement names compare without regard to ASCII case; blanks in a name
-// part are skipped.
+// part are skipped. Each edit is one pass over the table, whatever the file holds.
 #include "config_line_table.h"
 
 #include "install_log.h"
 #include "installer_variables.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -14,19 +12,20 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string UpperCopy(std::string text) {
-    for (char& c : text)
-        c = Upper(c);
-    return text;
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && UpperCopy(a) == UpperCopy(b);
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
 // Whether text, from position from on, begins with key once every blank is skipped; at most
 // key.size() non-blank characters are taken. end receives the position after the last one.
-bool BeginsWithSkippingBlanks(const std::string& text, std::size_t from, const std::string& key,
+bool BeginsWithSkippingBlanks(std::string_view text, std::size_t from, std::string_view key,
                               std::size_t& end) {
     std::size_t matched = 0;
     std::size_t i = from;
@@ -39,32 +38,60 @@ bool BeginsWithSkippingBlanks(const std::string& text, std::size_t from, const s
     return matched == key.size();
 }
 
-void LogRemoved(const ConfigLineTable& table, const std::string& line) {
-    WriteRecord("<CFRemLine>,%s,%s\r\n", table.path.c_str(), line.c_str());
+// Where the name part of a SET statement starts: after leading blanks, the word SET and at least
+// one blank. npos for any other line, REM SET NAME=x among them.
+std::size_t SetStatementName(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    if (line.size() - i < 4 || !EqualNoCase(line.substr(i, 3), "SET") || !IsBlank(line[i + 3]))
+        return std::string_view::npos;
+    return i + 4;
 }
 
-void LogAdded(const ConfigLineTable& table, const std::string& line) {
-    WriteRecord("<CFAddLine>,%s,%s\r\n", table.path.c_str(), line.c_str());
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A list element as it is compared: blanks around it and one trailing backslash aside, so that
+// C:\OS2\ and c:\os2 are the same directory.
+std::string_view ElementKey(std::string_view element) {
+    element = TrimBlanks(element);
+    if (element.size() > 1 && element.back() == '\\') element.remove_suffix(1);
+    return element;
+}
+
+// Calls visit with each ';'-separated element of list, empty ones included.
+template <class Visit> void ForEachElement(std::string_view list, Visit visit) {
+    for (;;) {
+        const std::size_t semicolon = list.find(';');
+        visit(list.substr(0, semicolon));
+        if (semicolon == std::string_view::npos) return;
+        list.remove_prefix(semicolon + 1);
+    }
+}
+
+bool ListHolds(std::string_view list, std::string_view element) {
+    const std::string_view key = ElementKey(element);
+    bool found = false;
+    ForEachElement(list,
+                   [&](std::string_view e) { found = found || EqualNoCase(ElementKey(e), key); });
+    return found;
 }
 
 } // namespace
 
 void RemoveEqualLines(ConfigLineTable& table, const std::string& line) {
-    auto& lines = table.lines;
-    for (auto it = lines.begin(); it != lines.end();) {
-        if (EqualNoCase(*it, line)) {
-            LogRemoved(table, *it);
-            it = lines.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    table.RemoveIf([&](std::string_view entry) { return EqualNoCase(entry, line); });
 }
 
 void AddConfigLine(ConfigLineTable& table, const std::string& line) {
     RemoveEqualLines(table, line);
-    table.lines.push_back(line);
-    LogAdded(table, line);
+    table.Append(line);
 }
 
 void SetVariableLine(ConfigLineTable& table, const std::string& name, const std::string& value,
@@ -72,38 +99,54 @@ void SetVariableLine(ConfigLineTable& table, const std::string& name, const std:
     const std::string expanded = ExpandVariables(value);
     const std::string key = name + "=";
     const std::string newLine = "SET " + name + "=" + expanded;
-    for (auto& entry : table.lines) {
-        if (entry.size() < key.size()) continue;
-        // Any "SET " counts, so REM SET NAME=x is a setting of NAME too.
-        const std::size_t set = UpperCopy(entry).find("SET ");
+    for (std::size_t i = 0; i < table.Size(); ++i) {
+        const std::string_view entry = table.Line(i);
+        // Only a SET statement is a setting: REM SET NAME=x is a remark.
+        const std::size_t nameStart = SetStatementName(entry);
         std::size_t end = 0;
-        if (set == std::string::npos || !BeginsWithSkippingBlanks(entry, set + 4, key, end))
+        if (nameStart == std::string_view::npos ||
+            !BeginsWithSkippingBlanks(entry, nameStart, key, end))
             continue;
-        if (mode != 1) return;
-        LogRemoved(table, entry);
-        entry = newLine;
-        LogAdded(table, entry);
+        if (mode == 1) table.Replace(i, newLine);
         return;
     }
-    table.lines.push_back(newLine);
-    LogAdded(table, newLine);
+    table.Append(newLine);
 }
 
 void AppendToListLine(ConfigLineTable& table, const std::string& name, const std::string& value) {
     const std::string expanded = ExpandVariables(value);
     const std::string key = name + "=";
-    for (auto& entry : table.lines) {
+    for (std::size_t i = 0; i < table.Size(); ++i) {
+        const std::string_view entry = table.Line(i);
         std::size_t end = 0;
         if (entry.size() < key.size() || !BeginsWithSkippingBlanks(entry, 0, key, end)) continue;
-        // Part of a longer element counts as present too: C:\OS2 is in C:\OS2\DLL.
-        if (UpperCopy(entry.substr(end)).find(UpperCopy(expanded)) != std::string::npos) return;
-        LogRemoved(table, entry);
-        if (entry.empty() || entry.back() != ';') entry += ';';
-        entry += expanded + ";";
-        LogAdded(table, entry);
+        // Whole elements compare: C:\OS2 is not in C:\OS2\DLL. A value of several elements adds
+        // the ones the statement lacks.
+        const std::string_view list = entry.substr(end);
+        std::string missing;
+        ForEachElement(expanded, [&](std::string_view element) {
+            if (ElementKey(element).empty() || ListHolds(list, element) ||
+                ListHolds(missing, element))
+                return;
+            missing.append(element);
+            missing += ';';
+        });
+        if (missing.empty()) return;
+        std::string newLine(entry);
+        if (newLine.empty() || newLine.back() != ';') newLine += ';';
+        table.Replace(i, newLine + missing);
         return;
     }
-    const std::string newLine = name + "=" + expanded + ";";
-    table.lines.push_back(newLine);
-    LogAdded(table, newLine);
+    table.Append(name + "=" + expanded + ";");
+}
+
+void WriteConfigRecords(const ConfigLineTable& table) {
+    for (std::size_t i = 0; i < table.ChangeCount(); ++i) {
+        const ConfigLineTable::Change change = table.ChangeAt(i);
+        const std::string text(change.text);
+        if (change.added)
+            WriteRecord("<CFAddLine>,%s,%s\r\n", table.path.c_str(), text.c_str());
+        else
+            WriteRecord("<CFRemLine>,%s,%s\r\n", table.path.c_str(), text.c_str());
+    }
 }

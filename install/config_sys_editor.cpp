@@ -65,20 +65,40 @@ void ApplyConfigEntries(ConfigLineTable& table, const std::string& configLines,
     if (!listEntries.empty()) ApplyListEntries(table, listEntries);
 }
 
-ConfigEditResult EditConfigSys() {
+namespace {
+
+// The lines this edit put in, in file order.
+std::vector<std::string> NewLines(const ConfigLineTable& table) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < table.Size(); ++i)
+        if (table.IsNew(i)) lines.emplace_back(table.Line(i));
+    return lines;
+}
+
+} // namespace
+
+ConfigSysEditResult EditConfigSys() {
     const std::string path = defaultPaths.ConfigSys;
     const InstallerHeader& header = installerHeader;
-    ConfigEditResult result;
     ConfigLineTable table;
-    if (LoadConfigFile(table, path.c_str()) == 0) {
+    ConfigSysEditResult result;
+    if (LoadConfigFile(table, path.c_str()) != 0) {
+        // Unreadable: what the edits give on an empty file is what the user has to add.
+        table.path = path;
         ApplyConfigEntries(table, header.ConfigLines, header.ConfigSetEntries,
                            header.ConfigListEntries);
-        result.written = SaveConfigFile(table, path.c_str()) == 0;
+        result.linesToAdd = NewLines(table);
+        return result;
     }
-    if (!result.written)
-        for (const std::string& line : SplitAtCommas(header.ConfigLines))
-            if (!line.empty())
-                result.linesToAdd +=
-                    (result.linesToAdd.empty() ? "" : "  ") + ExpandVariables(line);
+    ApplyConfigEntries(table, header.ConfigLines, header.ConfigSetEntries,
+                       header.ConfigListEntries);
+    // Nothing to change: the file is left alone, read-only or not.
+    if (table.ChangeCount() == 0 || SaveConfigFile(table, path.c_str()) == 0) {
+        // Records follow the change they describe: only a file that holds them is logged.
+        WriteConfigRecords(table);
+        result.written = true;
+        return result;
+    }
+    result.linesToAdd = NewLines(table);
     return result;
 }

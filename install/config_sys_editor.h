@@ -2,11 +2,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-struct ConfigEditResult {
-    bool written = false;   // the edited CONFIG.SYS is in place
-    std::string linesToAdd; // when it is not: the lines the user must add by hand
+struct ConfigSysEditResult {
+    // The new CONFIG.SYS is in place (or nothing had to change). When false the old file is
+    // untouched and nothing was logged.
+    bool written = false;
+    // When not written: the lines the edits would have put into CONFIG.SYS, in file order, for
+    // the user to add by hand.
+    std::vector<std::string> linesToAdd;
 };
 
-// Applies the header's edits to CONFIG.SYS. The file is replaced whole or left as it was.
-ConfigEditResult EditConfigSys();
+// Applies the edits, replaces CONFIG.SYS whole, then logs each removed and added line. Shows no
+// box: the caller tells the user about a failure.
+ConfigSysEditResult EditConfigSys();
+
+// The lines to add by hand as one text for a notice, two blanks between them.
+inline std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "  ") + line;
+    return text;
+}

@@ -14,18 +14,19 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-// The group is expanded before it is split, so a value holding a comma shifts its entry's
-// items. Every entry has itemsPerEntry items; the entry the text ends in is created too, its
-// missing items empty, so a text ending with a comma gives one more, empty, entry.
+// The group is split at its commas first and each item expanded after, so that a value holding
+// a comma (a destination such as C:\ORV,X) stays within its item. Every entry has itemsPerEntry
+// items; the entry the text ends in is created too, its missing items empty, so a text ending
+// with a comma gives one more, empty, entry.
 void CreateGroup(const std::string& group, std::size_t itemsPerEntry,
                  const std::function<void(const Items&)>& create) {
     if (group.empty()) return;
-    const std::string text = ExpandVariables(group);
     Items items;
     std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-        items.push_back(text.substr(start, comma - start));
-    items.push_back(text.substr(start));
+    for (std::size_t comma; (comma = group.find(',', start)) != std::string::npos;
+         start = comma + 1)
+        items.push_back(ExpandVariables(group.substr(start, comma - start)));
+    items.push_back(ExpandVariables(group.substr(start)));
 
     for (std::size_t first = 0;; first += itemsPerEntry) {
         Items entry(itemsPerEntry);

@@ -54,8 +54,8 @@ void FinishRun(const LogSection& section, const LogRecord& extracted) {
     if (const LogRecord* backup = Find(section, logtag::BackupDir)) ResumeRunBackup(backup->text);
     FinishExtractedInstallation(extracted.text == "1", &section);
     CreateDesktopObjects();
-    const ConfigEditResult edit = EditConfigSys();
-    if (!edit.written) NoticeBox(kConfigNotice, edit.linesToAdd.c_str());
+    const ConfigSysEditResult edit = EditConfigSys();
+    if (!edit.written) NoticeBox(kConfigNotice, JoinLines(edit.linesToAdd).c_str());
 }
 
 } // namespace

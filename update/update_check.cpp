@@ -49,6 +49,14 @@ void HandBack(bool newer) {
 
 } // namespace
 
+void ReportUpdateCheckNotStarted() {
+    NoticeBox("There is not enough memory to check for a newer version.  The installation "
+              "continues with this version.");
+    NewerVersionFound = false;
+    CheckEndedWithoutNewer = true;
+    UpdateCheckRunning = false;
+}
+
 void APIENTRY UpdateCheckThread(ULONG) {
     const HAB anchor = WinInitialize(0);
     const HMQ queue = WinCreateMsgQueue(anchor, 0);

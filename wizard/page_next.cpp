@@ -40,7 +40,16 @@ void StartUpdateCheck(HWND page) {
     AwaitingUpdateCheck = true;
     UpdateCheckRunning = true;
     TID thread = 0;
-    DosCreateThread(&thread, UpdateCheckThread, 0, CREATE_READY, kThreadStack);
+    if (DosCreateThread(&thread, UpdateCheckThread, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
+        // No thread, no check and nobody to hand back: said so, and the wizard goes on as
+        // after a check that found no newer version.
+        AwaitingUpdateCheck = false;
+        ReportUpdateCheckNotStarted();
+        WinEnableControl(page, ID_BACK, TRUE);
+        WinEnableControl(page, ID_NEXT, TRUE);
+        ShowPage(page, InstallType);
+        return;
+    }
     ShowPage(page, UpdateCheck);
 }
 

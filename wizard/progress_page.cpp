@@ -92,11 +92,11 @@ void FinishInstallation(HWND page) {
     EnableBackAndNext(page, FALSE);
     if (InstallState.load() == InstallStateValue::Completed) {
         CreateDesktopObjects();
-        const ConfigEditResult edit = EditConfigSys();
+        const ConfigSysEditResult edit = EditConfigSys();
         if (edit.written) {
             InstallOutcome = InstallOutcomeValue::Installed;
         } else {
-            NoticeBox(kConfigNotice, edit.linesToAdd.c_str());
+            NoticeBox(kConfigNotice, JoinLines(edit.linesToAdd).c_str());
             InstallOutcome = InstallOutcomeValue::InstalledWithWarning;
         }
     } else {

@@ -9,8 +9,8 @@
 #include "wizard_state.h"
 
 #include <atomic>
-#include <semaphore>
 #include <cstring>
+#include <semaphore>
 #include <vector>
 
 namespace {
@@ -108,8 +108,12 @@ void TextViewer(ULONG) {
 bool StartTextViewer(const char* fileName) {
     ViewerFileName = fileName;
     TID thread = 0;
-    if (DosCreateThread(&thread, TextViewer, 0, CREATE_READY, kThreadStack) != NO_ERROR)
+    if (DosCreateThread(&thread, TextViewer, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
+        // No thread for the viewer: said so, and its file goes as the viewer would remove it.
+        DosDelete(fileName);
+        NoticeBox("There is not enough memory to show %s.", fileName);
         return false;
+    }
     ViewerQueueReady.acquire();
     return true;
 }

@@ -2,13 +2,16 @@
 
 #include "curl_library.h"
 #include "drive_paths.h"
+#include "file_attributes.h"
 #include "file_kinds.h"
 #include "machine_config.h"
 #include "os2_process.h"
 #include "os2_stdio.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,8 +122,50 @@ FtpError FromCurl(CURLcode code) {
     }
 }
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+// Where the fetched bytes go, and how many may come.
+struct Sink {
+    std::FILE* file;
+    std::uintmax_t written = 0, maxBytes = 0;
+    bool tooLarge = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
+    Sink& sink = *static_cast<Sink*>(context);
+    const std::uintmax_t bytes = std::uintmax_t(size) * count;
+    if (sink.maxBytes && bytes > sink.maxBytes - sink.written) {
+        sink.tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    sink.written += bytes;
+    return std::fwrite(data, 1, bytes, sink.file);
+}
+
+constexpr std::string_view kTemporaryMark = ".ftp-";
+constexpr std::size_t kTemporarySuffix = 6; // mkstemp's XXXXXX
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+    return SameHostName(a, b);
+}
+
+// Temporaries of fetches to this target whose process ended before it could remove them. A
+// running fetch holds a lock on its temporary, which the kernel drops when the process ends, so
+// only orphans are taken.
+void RemoveOrphanedTemporaries(const std::filesystem::path& hostTarget) {
+    const std::string prefix = "." + hostTarget.filename().string() + std::string(kTemporaryMark);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(hostTarget.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kTemporarySuffix ||
+            !SameNameNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
+            continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(it->path().c_str());
+        close(fd);
+    }
 }
 
 bool CopyInto(const std::filesystem::path& from, std::FILE* to) {
@@ -162,6 +207,7 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
     auto url = BuildUrl(*lib, curl.get(), *hostPort, request.remotePath);
     if (!url) return FtpError::BadArgument;
 
+    RemoveOrphanedTemporaries(hostTarget);
     // The temporary lies beside the target so that the final rename stays on one file system.
     std::string pattern =
         (hostTarget.parent_path() / ("." + hostTarget.filename().string() + ".ftp-XXXXXX"))
@@ -169,7 +215,8 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
     int fd = mkstemp(pattern.data());
     if (fd < 0) return FtpError::LocalFile;
     std::filesystem::path tempPath = pattern;
-    fchmod(fd, 0644); // mkstemp's 0600 would make the fetched file private to us
+    flock(fd, LOCK_EX); // held until the descriptor closes: the temporary is in use
+    fchmod(fd, 0644);   // mkstemp's 0600 would make the fetched file private to us
     std::unique_ptr<std::FILE, FileCloser> temp(fdopen(fd, "wb"));
     if (!temp) {
         close(fd);
@@ -185,6 +232,7 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
     if (request.append && std::filesystem::exists(hostTarget, ec) &&
         !CopyInto(hostTarget, temp.get()))
         return discard(FtpError::LocalFile);
+    Sink sink{temp.get(), 0, request.maxBytes, false};
 
     // Every option is checked: one that did not take could leave the transfer less confined.
     CURL* c = curl.get();
@@ -209,10 +257,13 @@ FtpError FtpFetch(const FtpRequest& request, const std::filesystem::path& hostTa
     if (!request.account.empty()) option(CURLOPT_FTP_ACCOUNT, request.account.c_str());
     option(CURLOPT_TRANSFERTEXT, request.binary ? 0L : 1L);
     option(CURLOPT_WRITEFUNCTION, &WriteToFile);
-    option(CURLOPT_WRITEDATA, temp.get());
+    option(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    // A size the server announces is checked before the transfer; the sink checks the rest.
+    if (request.maxBytes) option(CURLOPT_MAXFILESIZE_LARGE, request.maxBytes);
     if (set != CURLE_OK) return discard(FtpError::Transfer);
 
     CURLcode code = lib->Perform(c);
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return discard(FtpError::TooLarge);
     if (code != CURLE_OK) return discard(FromCurl(code));
     long response = 0;
     lib->GetInfo(c, CURLINFO_RESPONSE_CODE, &response);
@@ -262,9 +313,10 @@ int FtpGetEntry(const char* host, const char* userid, const char* passwd, const 
     if (ResolvePath(local, target) != NO_ERROR || target.IsRoot() || target.selfExecutable)
         return fail(FtpError::LocalFile);
     std::error_code ec;
-    // Only a file is fetched into: appending would otherwise read a FIFO and block.
-    if (target.exists &&
-        (std::filesystem::is_directory(target.host, ec) || CheckFileKind(target.host) != NO_ERROR))
+    // Only a file is fetched into: appending would otherwise read a FIFO and block. A read-only
+    // file is not replaced, as on OS/2.
+    if (target.exists && (std::filesystem::is_directory(target.host, ec) ||
+                          CheckFileKind(target.host) != NO_ERROR || IsReadOnly(target.host)))
         return fail(FtpError::LocalFile);
 
     FtpRequest request;
@@ -275,6 +327,7 @@ int FtpGetEntry(const char* host, const char* userid, const char* passwd, const 
     request.remotePath = remote;
     request.binary = transferType == T_BINARY;
     request.append = modeText == "a";
+    request.maxBytes = kFtpGetMaxBytes;
     lastError = FtpFetch(request, target.host, machine::CurrentMachine().networkHosts,
                          CurrentFtpTimeouts());
     return lastError == FtpError::None ? 0 : -1;

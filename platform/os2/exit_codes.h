@@ -18,4 +18,5 @@ inline constexpr int ExitAnotherRunning = 8; // another installer is running on 
 // The platform's own, with one line on standard error.
 inline constexpr int ExitScriptFailed = 70; // an OS2_INPUT action did not hold or could not be done
 inline constexpr int ExitNoInput = 71;      // the program waits for input the script does not give
+inline constexpr int ExitNoMemory = 75;     // memory or a thread could not be had, on any thread
 inline constexpr int ExitPlatformConfig = 78; // machine.toml, OS2_DISPLAY or the fonts unusable

@@ -5,18 +5,68 @@
 // path ("D:\INSTALL\ORV71.EXE"). Otherwise it gets the reserved name "\\HOST\<host path>", which
 // only the file calls know and which they open read-only; nothing else under it is reachable.
 #include "drive_paths.h"
+#include "exit_codes.h"
 #include "machine_config.h"
 #include "pm/desktop.h"
 #include "threads.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 int OS2Main(int argc, char* argv[]);
 
+namespace {
+
+// The line shown when memory runs out, made before it does.
+char noMemoryLine[256] = "out of memory\n";
+
+void PrepareNoMemoryLine(const char* argv0) {
+    const char* name = argv0 ? std::strrchr(argv0, '/') : nullptr;
+    name = name ? name + 1 : (argv0 ? argv0 : "program");
+    std::snprintf(noMemoryLine, sizeof noMemoryLine,
+                  "%s: out of memory: the program cannot go on and ends\n", name);
+}
+
+bool IsOutOfMemory(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const std::system_error& e) {
+        // A thread the standard library could not start, or a resource the kernel refused.
+        return e.code() == std::errc::not_enough_memory ||
+               e.code() == std::errc::resource_unavailable_try_again;
+    } catch (...) {
+        return false;
+    }
+}
+
+// An exception no code caught, on any thread. Out of memory ends the process with its own exit
+// code and one line, without touching the heap again; anything else is a fault and aborts.
+[[noreturn]] void OnTerminate() {
+    if (const std::exception_ptr error = std::current_exception(); error && IsOutOfMemory(error)) {
+        const ssize_t ignored = write(STDERR_FILENO, noMemoryLine, std::strlen(noMemoryLine));
+        (void)ignored;
+        _exit(ExitNoMemory);
+    }
+    std::abort();
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    PrepareNoMemoryLine(argc > 0 ? argv[0] : nullptr);
+    std::set_terminate(OnTerminate);
     // A bad machine ends the process here, with one clear line.
     const machine::MachineConfig& config = machine::CurrentMachine();
     pm::SetDesktopSize(config.displayWidth, config.displayHeight);

@@ -4,7 +4,10 @@
 #include "install_fixture.h"
 #include "os2.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,9 +50,19 @@ const EditCase kCases[] = {
     {"SetWithoutModeIsNotReplace", "SET FOO=old\r\n", "", "FOO,new", "", "SET FOO=old\r\n", ""},
     {"SetWithoutValueSetsNothing", "A\r\n", "", "FOO,1,1,BAR", "", "A\r\nSET FOO=1\r\n",
      Add("SET FOO=1")},
-    {"RemSetCountsAsSetting", "REM SET FOO=x\r\n", "", "FOO,new,1", "", "SET FOO=new\r\n",
-     Rem("REM SET FOO=x") + Add("SET FOO=new")},
-    {"RemSetKeepsWithMode0", "REM SET FOO=x\r\n", "", "FOO,new,0", "", "REM SET FOO=x\r\n", ""},
+    // Only a SET statement is a setting; a remark or another statement naming SET is not.
+    {"RemSetIsARemarkWithMode1", "REM SET FOO=x\r\n", "", "FOO,new,1", "",
+     "REM SET FOO=x\r\nSET FOO=new\r\n", Add("SET FOO=new")},
+    {"RemSetIsARemarkWithMode0", "REM SET FOO=x\r\n", "", "FOO,new,0", "",
+     "REM SET FOO=x\r\nSET FOO=new\r\n", Add("SET FOO=new")},
+    {"SetInsideAnotherStatement", "RUN=C:\\X.EXE SET FOO=1\r\n", "", "FOO,new,0", "",
+     "RUN=C:\\X.EXE SET FOO=1\r\nSET FOO=new\r\n", Add("SET FOO=new")},
+    {"SetWithoutBlankIsNoStatement", "SETFOO=x\r\n", "", "FOO,new,0", "",
+     "SETFOO=x\r\nSET FOO=new\r\n", Add("SET FOO=new")},
+    {"SetAfterLeadingBlanks", "  \tset foo=old\r\n", "", "FOO,new,1", "", "SET FOO=new\r\n",
+     Rem("  \tset foo=old") + Add("SET FOO=new")},
+    {"SetOfALongerNameIsAnother", "SET FOOBAR=x\r\n", "", "FOO,new,0", "",
+     "SET FOOBAR=x\r\nSET FOO=new\r\n", Add("SET FOO=new")},
     {"ListAppendAfterSemicolon", "LIBPATH=.;C:\\OS2\\DLL;\r\n", "", "", "LIBPATH,C:\\X",
      "LIBPATH=.;C:\\OS2\\DLL;C:\\X;\r\n",
      Rem("LIBPATH=.;C:\\OS2\\DLL;") + Add("LIBPATH=.;C:\\OS2\\DLL;C:\\X;")},
@@ -60,8 +73,24 @@ const EditCase kCases[] = {
      Rem(" LIBPATH = .") + Add(" LIBPATH = .;C:\\X;")},
     {"ListValuePresentInAnyCase", "LIBPATH=.;c:\\x;\r\n", "", "", "LIBPATH,C:\\X",
      "LIBPATH=.;c:\\x;\r\n", ""},
+    // Whole elements compare, without regard to case, a trailing backslash aside.
     {"ListValuePartOfLongerElement", "LIBPATH=.;C:\\OS2\\DLL;\r\n", "", "", "LIBPATH,C:\\OS2",
-     "LIBPATH=.;C:\\OS2\\DLL;\r\n", ""},
+     "LIBPATH=.;C:\\OS2\\DLL;C:\\OS2;\r\n",
+     Rem("LIBPATH=.;C:\\OS2\\DLL;") + Add("LIBPATH=.;C:\\OS2\\DLL;C:\\OS2;")},
+    {"ListDpathPrefixOfElement", "DPATH=C:\\OS2\\SYSTEM;\r\n", "", "", "DPATH,C:\\OS2",
+     "DPATH=C:\\OS2\\SYSTEM;C:\\OS2;\r\n",
+     Rem("DPATH=C:\\OS2\\SYSTEM;") + Add("DPATH=C:\\OS2\\SYSTEM;C:\\OS2;")},
+    {"ListValueLongerThanElement", "PATH=C:\\OS2;\r\n", "", "", "PATH,C:\\OS2\\DLL",
+     "PATH=C:\\OS2;C:\\OS2\\DLL;\r\n", Rem("PATH=C:\\OS2;") + Add("PATH=C:\\OS2;C:\\OS2\\DLL;")},
+    {"ListElementWithTrailingBackslash", "PATH=C:\\X\\;D:\\\r\n", "", "", "PATH,c:\\x,PATH,D:\\",
+     "PATH=C:\\X\\;D:\\\r\n", ""},
+    {"ListValueWithTrailingBackslash", "PATH=.;C:\\X\r\n", "", "", "PATH,C:\\X\\",
+     "PATH=.;C:\\X\r\n", ""},
+    {"ListLastElementWithoutSemicolon", "PATH=C:\\A;C:\\B\r\n", "", "", "PATH,C:\\B",
+     "PATH=C:\\A;C:\\B\r\n", ""},
+    {"ListValueOfTwoElementsAddsTheMissingOne", "PATH=C:\\A;\r\n", "", "", "PATH,c:\\a;C:\\B",
+     "PATH=C:\\A;C:\\B;\r\n", Rem("PATH=C:\\A;") + Add("PATH=C:\\A;C:\\B;")},
+    {"ListEmptyValueChangesNothing", "PATH=C:\\A\r\n", "", "", "PATH,", "PATH=C:\\A\r\n", ""},
     {"ListStatementAbsent", "SET LIBPATH=.\r\n", "", "", "LIBPATH,C:\\X",
      "SET LIBPATH=.\r\nLIBPATH=C:\\X;\r\n", Add("LIBPATH=C:\\X;")},
     {"ListTrailingCommaAddsNothing", "", "", "", "P,a,Q,b,", "P=a;\r\nQ=b;\r\n",
@@ -81,9 +110,12 @@ TEST_P(ConfigSysEditorTest, EditsFileAndLogsEachChange) {
     installerHeader.ConfigLines = c.lines;
     installerHeader.ConfigSetEntries = c.setEntries;
     installerHeader.ConfigListEntries = c.listEntries;
-    EXPECT_TRUE(EditConfigSys().written);
+    const ConfigSysEditResult result = EditConfigSys();
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.linesToAdd.empty());
     EXPECT_EQ(ConfigSys(), c.after);
     EXPECT_EQ(LogRecords(), c.records);
+    EXPECT_EQ(Names(), std::vector<std::string>({"CONFIG.SYS", "OS2"})); // no temporary left
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigSysEditorTest, ::testing::ValuesIn(kCases),
@@ -91,32 +123,125 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigSysEditorTest, ::testing::ValuesIn(kCases)
 
 using ConfigSysFailureTest = InstallFixture;
 
-TEST_F(ConfigSysFailureTest, MissingFileEditsNothing) {
-    installerHeader.ConfigLines = "X";
-    EXPECT_FALSE(EditConfigSys().written);
-    EXPECT_FALSE(std::filesystem::exists(ConfigSysFile()));
-    EXPECT_EQ(LogRecords(), "");
+void SetReadOnly(const char* path, bool readOnly) {
+    FILESTATUS3 status{};
+    ASSERT_EQ(DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    status.attrFile = readOnly ? status.attrFile | FILE_READONLY : status.attrFile & ~FILE_READONLY;
+    ASSERT_EQ(DosSetPathInfo(path, FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
 }
 
-TEST_F(ConfigSysFailureTest, FailedWriteLeavesOldFileWhole) {
-    const std::string old = "A\r\nLIBPATH=.\r\n";
-    PutConfigSys(old);
+// Host files stop growing past `bytes` while it lives; a write beyond fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// A rewrite that cannot be done leaves the old file whole, logs nothing and names the lines the
+// user has to add.
+struct FailureCase {
+    const char* name;
+    enum { Missing, ReadOnly, DiskFull } cause;
+};
+
+class ConfigSysFailures : public InstallFixture,
+                          public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConfigSysFailures, LeaveTheOldFileAndNameTheLines) {
+    const FailureCase& c = GetParam();
+    const std::string old = "REM " + std::string(4000, 'o') + "\r\nSET FOO=old\r\nLIBPATH=.\r\n";
+    if (c.cause != FailureCase::Missing) PutConfigSys(old);
+    installerHeader.ConfigLines = kDevice;
+    installerHeader.ConfigSetEntries = "FOO,new,1,BAR,%USERPATH%,0";
+    installerHeader.ConfigListEntries = "LIBPATH,%USERPATH%\\DLL";
+    if (c.cause == FailureCase::ReadOnly) SetReadOnly("C:\\CONFIG.SYS", true);
+
+    ConfigSysEditResult result;
+    if (c.cause == FailureCase::DiskFull) {
+        FileSizeLimit full(1000);
+        result = EditConfigSys();
+    } else {
+        result = EditConfigSys();
+    }
+    EXPECT_FALSE(result.written);
+    if (c.cause == FailureCase::Missing) {
+        EXPECT_FALSE(std::filesystem::exists(ConfigSysFile()));
+        EXPECT_EQ(result.linesToAdd,
+                  (std::vector<std::string>{kDeviceC, "SET FOO=new", "SET BAR=C:\\ORV",
+                                            "LIBPATH=C:\\ORV\\DLL;"}));
+    } else {
+        EXPECT_EQ(ConfigSys(), old);
+        // In file order: the SET line rewritten in place comes first.
+        EXPECT_EQ(result.linesToAdd,
+                  (std::vector<std::string>{"SET FOO=new", "LIBPATH=.;C:\\ORV\\DLL;", kDeviceC,
+                                            "SET BAR=C:\\ORV"}));
+    }
+    EXPECT_EQ(LogRecords(), "");
+    if (c.cause == FailureCase::ReadOnly) SetReadOnly("C:\\CONFIG.SYS", false);
+    const std::vector<std::string> expected = c.cause == FailureCase::Missing
+                                                  ? std::vector<std::string>{"OS2"}
+                                                  : std::vector<std::string>{"CONFIG.SYS", "OS2"};
+    EXPECT_EQ(Names(), expected); // no temporary left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ConfigSysFailures,
+                         ::testing::Values(FailureCase{"Missing", FailureCase::Missing},
+                                           FailureCase{"ReadOnly", FailureCase::ReadOnly},
+                                           FailureCase{"DiskFull", FailureCase::DiskFull}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigSysFailureTest, NothingToChangeLeavesEvenAReadOnlyFileAlone) {
+    PutConfigSys("SET FOO=old\r\nLIBPATH=.;C:\\X;\r\n");
+    SetReadOnly("C:\\CONFIG.SYS", true);
+    installerHeader.ConfigSetEntries = "FOO,new,0";
+    installerHeader.ConfigListEntries = "LIBPATH,c:\\x\\";
+    const ConfigSysEditResult result = EditConfigSys();
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.linesToAdd.empty());
+    EXPECT_EQ(LogRecords(), "");
+    SetReadOnly("C:\\CONFIG.SYS", false);
+}
+
+// Temporaries of earlier runs that ended between writing and replacing go at the next edit;
+// other files of similar names stay.
+TEST_F(ConfigSysFailureTest, LeftoverTemporariesOfEarlierRunsAreRemoved) {
+    PutConfigSys("A\r\n");
+    for (const char* name : {"CONFIG.KV$", "CONFIG.0A1B2C3D.KV$", "config.ffffffff.kv$"})
+        machine_.Put('C', name, "half a CONFIG.SYS");
+    machine_.Put('C', "CONFIG.MINE.KV$", "not ours");
     installerHeader.ConfigLines = "X";
+    EXPECT_TRUE(EditConfigSys().written);
+    EXPECT_EQ(ConfigSys(), "A\r\nX\r\n");
+    EXPECT_EQ(Names(), std::vector<std::string>({"CONFIG.MINE.KV$", "CONFIG.SYS", "OS2"}));
+}
 
-    // The temporary file cannot be made: a directory holds its name.
-    std::filesystem::create_directory(machine_.Drive('C') / "CONFIG.KV$");
-    EXPECT_FALSE(EditConfigSys().written);
-    EXPECT_EQ(ConfigSys(), old);
-    std::filesystem::remove(machine_.Drive('C') / "CONFIG.KV$");
-
-    // The file itself cannot be replaced: it is read-only.
+// The new file keeps the old one's hidden and system attributes.
+TEST_F(ConfigSysFailureTest, RewriteKeepsHiddenAndSystem) {
+    PutConfigSys("A\r\n");
     FILESTATUS3 status{};
     ASSERT_EQ(DosQueryPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status), NO_ERROR);
-    status.attrFile |= FILE_READONLY;
+    status.attrFile = FILE_HIDDEN | FILE_SYSTEM;
     ASSERT_EQ(DosSetPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
-    EXPECT_FALSE(EditConfigSys().written);
-    EXPECT_EQ(ConfigSys(), old);
-    EXPECT_FALSE(std::filesystem::exists(machine_.Drive('C') / "CONFIG.KV$"));
+    ASSERT_EQ(DosQueryPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    const ULONG before = status.attrFile & (FILE_HIDDEN | FILE_SYSTEM);
+    installerHeader.ConfigLines = "X";
+    EXPECT_TRUE(EditConfigSys().written);
+    ASSERT_EQ(DosQueryPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    EXPECT_EQ(status.attrFile & (FILE_HIDDEN | FILE_SYSTEM), before);
+    EXPECT_EQ(ConfigSys(), "A\r\nX\r\n");
 }
 
 TEST_F(ConfigSysFailureTest, LinesAndFilesBeyondTheOldBuffersStayWhole) {
@@ -142,8 +267,8 @@ TEST(ConfigLineTableTest, LoadKeepsBytesAfterNulAndReportsMissingFile) {
     ConfigLineTable table;
     ASSERT_EQ(LoadConfigFile(table, "C:\\CONFIG.SYS"), 0);
     EXPECT_EQ(table.path, "C:\\CONFIG.SYS");
-    ASSERT_EQ(table.lines.size(), 1u);
-    EXPECT_EQ(table.lines[0], std::string("A\0B", 3));
+    ASSERT_EQ(table.Size(), 1u);
+    EXPECT_EQ(table.Line(0), std::string_view("A\0B", 3));
     EXPECT_EQ(LoadConfigFile(table, "C:\\NONE.SYS"), 1);
     EXPECT_EQ(table.path, "");
 }

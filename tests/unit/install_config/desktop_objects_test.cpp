@@ -154,15 +154,39 @@ TEST_F(DesktopObjectsTest, TooFewItemsLeaveTheRestEmpty) {
     EXPECT_EQ(folder.Setting("ICONFILE"), "f.ico");
 }
 
-TEST_F(DesktopObjectsTest, VariableWithCommaShiftsItsEntry) {
-    Variables().Set("%USERPATH%", "C:\\A,B");
-    installerHeader.ProgramGroup = "P,%USERPATH%\\p.exe,,<WP_DESKTOP>,<P>,";
-    const std::size_t before = Store().Objects().size();
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A destination holding a comma (the Destination page accepts one) stays within its items in
+// every group, and every object is created: the groups are split before they are expanded.
+class CommaDestinationTest : public DesktopObjectsTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommaDestinationTest, KeepsEveryEntryWhole) {
+    Variables().Set("%USERPATH%", GetParam());
+    UseShippedProduct();
     CreateDesktopObjects();
-    EXPECT_EQ(LogRecords(), "<WPSProgramAdd>,P,C:\\A,B\\p.exe,,<WP_DESKTOP>,<P>\r\n"
-                            "<WPSProgramAdd>,,,,,,\r\n");
-    // The shifted entry names no location, so nothing was created.
-    EXPECT_EQ(Store().Objects().size(), before);
+    EXPECT_EQ(LogRecords(), ReplaceAll(kShippedRecords, "C:\\ORV", GetParam()));
+    EXPECT_EQ(Store().FormatTree(), ReplaceAll(kShippedTree, "C:\\ORV", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, CommaDestinationTest,
+                         ::testing::Values("C:\\ORV,X", "C:\\ORV,,,", "C:\\ORV,<WP_DESKTOP>,"));
+
+// Items are expanded one by one: a value made of a variable alone, and an item with two.
+TEST_F(DesktopObjectsTest, EachItemIsExpandedOnItsOwn) {
+    Variables().Set("%USERPATH%", "D:\\A,B");
+    installerHeader.ProgramGroup = "P,%USERPATH%\\p.exe,%USERPATH%\\%USERPATH%,<WP_DESKTOP>,<P>,";
+    CreateDesktopObjects();
+    EXPECT_EQ(LogRecords(),
+              "<WPSProgramAdd>,P,D:\\A,B\\p.exe,D:\\A,B\\D:\\A,B,<WP_DESKTOP>,<P>,\r\n");
+    const auto store = Store();
+    const machine::WpsObject* program = store.FindById("<P>");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->Setting("EXENAME"), "D:\\A,B\\p.exe");
 }
 
 TEST_F(DesktopObjectsTest, LongSetupAndGroupTextsStayWhole) {

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 class InstallFixture : public ::testing::Test {
 protected:
@@ -40,6 +43,14 @@ protected:
         TestMachine::WriteFile(ConfigSysFile(), content);
     }
     std::string ConfigSys() const { return TestMachine::Read(ConfigSysFile()); }
+    // The names in drive C's root, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(machine_.Drive('C')))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     TestMachine machine_;
     bool logEnded_ = false;

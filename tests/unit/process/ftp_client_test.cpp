@@ -22,7 +22,7 @@ std::string BinaryPayload() {
     std::string bytes = "version=7.1.1\r\nlf only\ncr only\r";
     for (int i = 0; i < 256; ++i)
         bytes.push_back(char(i));
-    return bytes + std::string(70000, 'z');
+    return bytes + std::string(60000, 'z'); // within ftpget's 64 KiB
 }
 
 class FtpGet : public ::testing::Test {

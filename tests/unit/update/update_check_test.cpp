@@ -7,6 +7,7 @@
 #include "install_state.h"
 #include "installer_variables.h"
 #include "os2.h"
+#include "slow_ftp_server.h"
 #include "test_machine.h"
 #include "update_check.h"
 #include "update_description.h"
@@ -25,6 +26,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -348,6 +353,124 @@ TEST_F(UpdateCheck, LaterChecksAndTheBootDrive) {
     EXPECT_EQ(Variables().Value("%WEB_VER%"), "7.1.0");
     EXPECT_EQ(Variables().Value("%WEB_LOCATION2%"), "two");
     EXPECT_EQ(TestMachine::Read(machine_->Drive('D') / "zader2.ini"), "version=7.1.0\r\n");
+}
+
+// The temporaries of fetches to C:\zader2.ini in the root of drive C.
+std::vector<fs::path> FetchTemporaries(const fs::path& root) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(root))
+        if (entry.path().filename().string().starts_with(".zader2.ini.ftp-"))
+            found.push_back(entry.path());
+    return found;
+}
+
+// A description of exactly `size` bytes: the version line, then comment lines.
+std::string DescriptionOfSize(std::size_t size) {
+    std::string text = "version=7.1.0\r\n";
+    while (text.size() < size)
+        text += "#" + std::string(std::min<std::size_t>(97, size - text.size() - 1), 'p') + "\r\n";
+    text.resize(size);
+    return text;
+}
+
+void SetReadOnly(const char* path) {
+    FILESTATUS3 status{};
+    ASSERT_EQ(DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    status.attrFile |= FILE_READONLY;
+    ASSERT_EQ(DosSetPathInfo(path, FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+}
+
+// What a fetched description may be: at most 64 KiB, never over a read-only file. A refused one
+// is a failed check that leaves the earlier description and no partial file.
+TEST_F(UpdateCheck, DescriptionsTheFetchRefuses) {
+    const std::string earlier = "version=7.0.9\r\n";
+    struct Case {
+        const char* what;
+        std::string description;
+        bool readOnlyEarlier;
+        bool fetched;
+    } cases[] = {
+        {"exactly 64 KiB", DescriptionOfSize(65536), false, true},
+        {"one byte past 64 KiB", DescriptionOfSize(65537), false, false},
+        {"four megabytes", DescriptionOfSize(4 << 20), false, false},
+        {"the earlier description is read-only", "version=7.1.0\r\n", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeMachine(server->Address());
+        machine_->Put('C', "zader2.ini", earlier);
+        if (c.readOnlyEarlier) SetReadOnly("C:\\zader2.ini");
+        server->Offer(c.description);
+        InstallState = InstallStateValue::Idle;
+        AbortReason = AbortReasonValue::None;
+        const HandBack h = RunCheck();
+        if (c.fetched) {
+            EXPECT_TRUE(boxes_.empty());
+            ExpectHandBack(h, false);
+            EXPECT_EQ(TestMachine::Read(machine_->Drive('C') / "zader2.ini"), c.description);
+        } else {
+            ExpectOneUnreachableBox();
+            ExpectHandBack(h, false);
+            EXPECT_EQ(TestMachine::Read(machine_->Drive('C') / "zader2.ini"), earlier);
+            EXPECT_EQ(Variables().Value("%WEB_VER%"), "");
+        }
+        EXPECT_EQ(h.state, InstallStateValue::Idle);
+        EXPECT_EQ(h.reason, AbortReasonValue::None);
+        EXPECT_TRUE(FetchTemporaries(machine_->Drive('C')).empty());
+    }
+}
+
+// A server that sends a few bytes a second: the transfer ends at the check's time limit as a
+// failed check, and the bytes that came are removed.
+TEST_F(UpdateCheck, SlowDescriptionEndsAtTheTimeLimit) {
+    SlowFtpServer slow(2048);
+    ASSERT_TRUE(slow.Running()) << "the slow FTP test server did not start";
+    slow.Offer(DescriptionOfSize(60000));
+    MakeMachine(slow.Address());
+    const HandBack h = RunCheck();
+    ExpectOneUnreachableBox();
+    ExpectHandBack(h, false);
+    EXPECT_FALSE(fs::exists(machine_->Drive('C') / "zader2.ini"));
+    EXPECT_TRUE(FetchTemporaries(machine_->Drive('C')).empty());
+}
+
+// A process ended during a slow transfer cannot remove its temporary; the next fetch does.
+TEST_F(UpdateCheck, TemporaryOfAKilledFetchGoesAtTheNextCheck) {
+    SlowFtpServer slow(2048);
+    ASSERT_TRUE(slow.Running()) << "the slow FTP test server did not start";
+    slow.Offer(DescriptionOfSize(60000));
+    MakeMachine(slow.Address());
+    const fs::path root = machine_->Drive('C');
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(KV_FETCH_CHILD, KV_FETCH_CHILD, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Bounded wait for the first bytes to arrive.
+    bool arrived = false;
+    for (int i = 0; i < 400 && !arrived; ++i) {
+        for (const fs::path& temporary : FetchTemporaries(root)) {
+            std::error_code error;
+            arrived = arrived || fs::file_size(temporary, error) > 0;
+        }
+        if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(arrived) << "the fetch did not start";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the fetch ended before it was killed";
+    ASSERT_EQ(FetchTemporaries(root).size(), 1u);
+    EXPECT_FALSE(fs::exists(root / "zader2.ini"));
+
+    slow.Offer("version=7.1.0\r\n");
+    const HandBack h = RunCheck();
+    EXPECT_TRUE(boxes_.empty());
+    ExpectHandBack(h, false);
+    EXPECT_EQ(TestMachine::Read(root / "zader2.ini"), "version=7.1.0\r\n");
+    EXPECT_TRUE(FetchTemporaries(root).empty());
 }
 
 } // namespace

@@ -73,13 +73,17 @@ void APIENTRY UpdateCheckThread(ULONG) {
     Note("UpdateCheckThread");
 }
 
+void ReportUpdateCheckNotStarted() {
+    Note("ReportUpdateCheckNotStarted");
+}
+
 void CreateDesktopObjects() {
     Note("CreateDesktopObjects");
 }
 
-ConfigEditResult EditConfigSys() {
+ConfigSysEditResult EditConfigSys() {
     Note("EditConfigSys");
-    return {true, ""};
+    return {true, {}};
 }
 
 bool OpenLog() {
