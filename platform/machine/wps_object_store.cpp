@@ -233,6 +233,38 @@ std::uint32_t WpsObjectStore::Create(const std::string& className, const std::st
     return Add(std::move(object));
 }
 
+std::optional<std::vector<std::string>> WpsObjectStore::Destroy(std::uint32_t handle) {
+    const WpsObject* object = Find(handle);
+    if (!object || object->parent == 0) return std::nullopt; // the desktop itself stays
+    std::vector<std::string> directories;
+    for (std::uint32_t inside : Contents(handle)) {
+        auto below = Destroy(inside);
+        if (below) directories.insert(directories.end(), below->begin(), below->end());
+    }
+    object = Find(handle);
+    if (object->IsFolder() && !object->directory.empty()) directories.push_back(object->directory);
+    objects_.erase(std::find_if(objects_.begin(), objects_.end(),
+                                [&](const WpsObject& o) { return o.handle == handle; }));
+    return directories;
+}
+
+bool WpsObjectStore::Move(std::uint32_t handle, std::uint32_t folder) {
+    WpsObject* object = FindMutable(handle);
+    const WpsObject* target = Find(folder);
+    if (!object || !target || !target->IsFolder() || object->parent == 0) return false;
+    for (const WpsObject* up = target; up; up = Find(up->parent))
+        if (up->handle == handle) return false;
+    object->parent = folder;
+    return true;
+}
+
+std::vector<std::uint32_t> WpsObjectStore::Contents(std::uint32_t folder) const {
+    std::vector<std::uint32_t> handles;
+    for (const auto& o : objects_)
+        if (o.parent == folder && o.handle != folder) handles.push_back(o.handle);
+    return handles;
+}
+
 std::filesystem::path WpsStoreFile(const std::filesystem::path& machineFolder) {
     return machineFolder / "desktop.objects";
 }

@@ -57,6 +57,15 @@ public:
     std::uint32_t Create(const std::string& className, const std::string& title,
                          const std::string& setup, const std::string& location, CreateMode mode);
 
+    // Removes an object; a folder goes with everything inside it. Returns the folder directories
+    // of what went (deepest first), or nothing when there is no such object or it is the desktop.
+    std::optional<std::vector<std::string>> Destroy(std::uint32_t handle);
+    // Moves an object into a folder; false when either is missing, the target is no folder, or a
+    // folder would move into itself.
+    bool Move(std::uint32_t handle, std::uint32_t folder);
+    // The handles of the objects directly inside a folder, in creation order.
+    std::vector<std::uint32_t> Contents(std::uint32_t folder) const;
+
     const std::vector<WpsObject>& Objects() const { return objects_; }
     const WpsObject* Find(std::uint32_t handle) const;
     const WpsObject* FindById(const std::string& objectId) const;

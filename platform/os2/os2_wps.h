@@ -20,3 +20,16 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
 
 // Makes a class known to the Workplace Shell, so that objects of it can be created.
 BOOL WinRegisterObjectClass(PCSZ pszClassName, PCSZ pszModName);
+
+// The object an object id ("<ORV_FOLDER>") or a folder's path names; 0 when there is none.
+HOBJECT WinQueryObject(PCSZ pszObjectID);
+
+// Destroys an object; a folder's contents go with it (and the folder's directory, when empty).
+BOOL WinDestroyObject(HOBJECT hObject);
+
+// Moves an object into another folder; returns the object's handle, 0 on failure.
+HOBJECT WinMoveObject(HOBJECT hObjectofObject, HOBJECT hObjectofDest, ULONG ulReserved);
+
+// The objects directly inside a folder, up to max of them; returns how many there are. The shell
+// answers this through the folder object's own content query; programs of this platform ask here.
+ULONG WinQueryFolderContents(HOBJECT hFolder, HOBJECT* pObjects, ULONG max);

@@ -53,6 +53,69 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
     }
 }
 
+namespace {
+
+// Runs change on the machine's store and writes it back when change returns true.
+template <typename Change>
+bool ChangeStore(Change change) {
+    std::lock_guard lock(storeMutex);
+    try {
+        const machine::MachineConfig& m = machine::CurrentMachine();
+        const auto file = machine::WpsStoreFile(m.folder);
+        machine::WpsObjectStore store = machine::WpsObjectStore::Load(file, m.bootDrive);
+        if (!change(store)) return false;
+        store.Save(file);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+HOBJECT WinQueryObject(PCSZ pszObjectID) {
+    if (!pszObjectID || !*pszObjectID) return 0;
+    HOBJECT found = 0;
+    ChangeStore([&](machine::WpsObjectStore& store) {
+        const machine::WpsObject* o = pszObjectID[0] == '<' ? store.FindById(pszObjectID)
+                                                              : store.ResolveLocation(pszObjectID);
+        if (o) found = o->handle;
+        return false;
+    });
+    return found;
+}
+
+BOOL WinDestroyObject(HOBJECT hObject) {
+    std::vector<std::string> directories;
+    const bool done = ChangeStore([&](machine::WpsObjectStore& store) {
+        auto gone = store.Destroy(hObject);
+        if (!gone) return false;
+        directories = std::move(*gone);
+        return true;
+    });
+    // A folder is a directory too; what the user put into it as files stays, and so does it.
+    for (const std::string& dir : directories)
+        DosDeleteDir(dir.c_str());
+    return done;
+}
+
+HOBJECT WinMoveObject(HOBJECT hObjectofObject, HOBJECT hObjectofDest, ULONG) {
+    const bool moved = ChangeStore(
+        [&](machine::WpsObjectStore& store) { return store.Move(hObjectofObject, hObjectofDest); });
+    return moved ? hObjectofObject : 0;
+}
+
+ULONG WinQueryFolderContents(HOBJECT hFolder, HOBJECT* pObjects, ULONG max) {
+    std::vector<std::uint32_t> contents;
+    ChangeStore([&](machine::WpsObjectStore& store) {
+        contents = store.Contents(hFolder);
+        return false;
+    });
+    for (ULONG i = 0; i < max && i < contents.size() && pObjects; ++i)
+        pObjects[i] = contents[i];
+    return static_cast<ULONG>(contents.size());
+}
+
 BOOL WinRegisterObjectClass(PCSZ pszClassName, PCSZ pszModName) {
     (void)pszModName;
     if (!pszClassName || !*pszClassName) return FALSE;
