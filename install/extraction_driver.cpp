@@ -5,7 +5,9 @@
 #include "extraction_context.h"
 #include "extraction_destination.h"
 #include "extraction_messages.h"
+#include "install_log.h"
 #include "install_state.h"
+#include "install_thread.h"
 #include "message_boxes.h"
 #include "os2.h"
 #include "self_file_source.h"
@@ -163,7 +165,8 @@ void ExtractMember(const char* memberName) {
     DosClose(destination.handle);
     if (whole && state.extractError == ErrNone) {
         SetFileTimes(destination.temporary, member.dosDateTime);
-        CommitMember(path, destination);
+        if (CommitMember(path, destination) && ExtractingSupportFile.load() == 0)
+            WriteFileStamp(LoggedPath(path), member.unpackedSize, member.dosDateTime);
     } else {
         DosDelete(destination.temporary.c_str());
     }

@@ -91,6 +91,12 @@ void WriteLogRecord(const char* tag) {
     WriteLogRecord(tag, {});
 }
 
+void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime) {
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%08lX", dosDateTime & 0xFFFFFFFFul);
+    WriteLogRecord(logtag::FileStamp, {std::to_string(size), stamp, path});
+}
+
 void WriteRemovedMark() {
     WriteLogRecord(logtag::Removed, {}, true);
 }

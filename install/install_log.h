@@ -24,6 +24,9 @@ void WriteLogRecord(const char* tag, std::initializer_list<std::string> values,
                     bool toDisk = false);
 void WriteLogRecord(const char* tag);
 
+// Writes "<FileStamp>" for a file as it was installed.
+void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime);
+
 // Writes "<Removed>" (on the disk): the copied files are about to be taken away again.
 void WriteRemovedMark();
 // Ends the section ("<Removed>" first when removing is true) and closes the log.

@@ -3,6 +3,7 @@
 #include "log_records.h"
 #include "os2.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -108,4 +109,20 @@ bool SplitSavedRecord(const LogRecord& record, const std::string& backupRoot, st
     original = record.text.substr(0, cut);
     saved = record.text.substr(cut + 1);
     return true;
+}
+
+bool SplitFileStamp(const LogRecord& record, unsigned long& size, unsigned long& dosDateTime,
+                    std::string& path) {
+    const std::string& text = record.text;
+    const std::size_t first = text.find(',');
+    if (first == std::string::npos || first == 0) return false;
+    const std::size_t second = text.find(',', first + 1);
+    if (second != first + 9) return false;
+    char* end = nullptr;
+    size = std::strtoul(text.c_str(), &end, 10);
+    if (end != text.c_str() + first) return false;
+    dosDateTime = std::strtoul(text.c_str() + first + 1, &end, 16);
+    if (end != text.c_str() + second) return false;
+    path = text.substr(second + 1);
+    return !path.empty();
 }

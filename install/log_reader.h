@@ -38,3 +38,7 @@ const LogSection* NewestSection(const std::vector<LogSection>& sections,
 // which lies under backupRoot. False when the record does not have that shape.
 bool SplitSavedRecord(const LogRecord& record, const std::string& backupRoot, std::string& original,
                       std::string& saved);
+
+// The values of a "<FileStamp>" record; false when the record does not have that shape.
+bool SplitFileStamp(const LogRecord& record, unsigned long& size, unsigned long& dosDateTime,
+                    std::string& path);

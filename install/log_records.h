@@ -25,6 +25,9 @@ inline constexpr const char Destination[] = "<Destination>";
 inline constexpr const char BackupDir[] = "<BackupDir>";
 // ,temporary file a member is written to before it takes its name
 inline constexpr const char FileTemp[] = "<FileTemp>";
+// ,size,date and time (8 hex digits, DOS date high),file: what a file was once installed, so
+// that a later removal can tell whether it changed since
+inline constexpr const char FileStamp[] = "<FileStamp>";
 // ,original,saved copy: written (and on the disk) before the original is moved away
 inline constexpr const char FileSaved[] = "<FileSaved>";
 // ,CONFIG.SYS path,copy taken before the installation changed it

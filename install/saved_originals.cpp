@@ -57,27 +57,6 @@ std::string RunName() {
     return name;
 }
 
-std::vector<std::string> FolderEntries(const std::string& dir, bool folders) {
-    std::vector<std::string> names;
-    HDIR handle = HDIR_CREATE;
-    FILEFINDBUF3 found{};
-    ULONG count = 1;
-    const std::string pattern = dir + "\\*";
-    const ULONG attributes = folders ? MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_HIDDEN |
-                                           FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED
-                                     : FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED;
-    if (DosFindFirst(pattern.c_str(), &handle, attributes, &found, sizeof found, &count,
-                     FIL_STANDARD) != NO_ERROR)
-        return names;
-    do {
-        const std::string name(found.achName, found.cchName);
-        if (name != "." && name != "..") names.push_back(name);
-        count = 1;
-    } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR);
-    DosFindClose(handle);
-    return names;
-}
-
 } // namespace
 
 std::string BackupRoot() {
@@ -152,10 +131,4 @@ bool RestoreOriginal(const std::string& original, const std::string& saved) {
     }
     CreateParentsQuietly(original);
     return MoveFile(saved, original);
-}
-
-void RemoveEmptyFolders(const std::string& dir) {
-    for (const std::string& name : FolderEntries(dir, true))
-        RemoveEmptyFolders(dir + "\\" + name);
-    DosDeleteDir(dir.c_str());
 }

@@ -37,6 +37,3 @@ bool CreateDirectoryLogged(const std::string& path);
 
 // Creates every missing directory on the way to path's parent; nothing is logged.
 void CreateParentsQuietly(const std::string& path);
-
-// Removes dir and every folder below it that holds no file, deepest first.
-void RemoveEmptyFolders(const std::string& dir);

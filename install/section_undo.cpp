@@ -1,6 +1,7 @@
 #include "section_undo.h"
 
 #include "boot_drive.h"
+#include "folder_tree.h"
 #include "install_log.h"
 #include "log_records.h"
 #include "os2.h"

@@ -1,0 +1,57 @@
+#include "folder_tree.h"
+
+#include "os2.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr ULONG kAnyEntry = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED;
+
+unsigned long DosDateTimeOf(const FILEFINDBUF3& found) {
+    std::uint16_t date = 0, time = 0;
+    std::memcpy(&date, &found.fdateLastWrite, sizeof date);
+    std::memcpy(&time, &found.ftimeLastWrite, sizeof time);
+    return (static_cast<unsigned long>(date) << 16) | time;
+}
+
+} // namespace
+
+std::vector<TreeEntry> FolderEntries(const std::string& dir) {
+    std::vector<TreeEntry> entries;
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF3 found{};
+    ULONG count = 1;
+    const std::string pattern = dir + "\\*";
+    if (DosFindFirst(pattern.c_str(), &handle, kAnyEntry, &found, sizeof found, &count,
+                     FIL_STANDARD) != NO_ERROR)
+        return entries;
+    do {
+        const std::string name(found.achName, found.cchName);
+        if (name != "." && name != "..")
+            entries.push_back({dir + "\\" + name, (found.attrFile & FILE_DIRECTORY) != 0,
+                               found.cbFile, DosDateTimeOf(found)});
+        count = 1;
+    } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR);
+    DosFindClose(handle);
+    return entries;
+}
+
+std::vector<TreeEntry> ListTree(const std::string& dir) {
+    std::vector<TreeEntry> all;
+    for (TreeEntry& entry : FolderEntries(dir)) {
+        const bool folder = entry.folder;
+        const std::string path = entry.path;
+        all.push_back(std::move(entry));
+        if (folder)
+            for (TreeEntry& inner : ListTree(path))
+                all.push_back(std::move(inner));
+    }
+    return all;
+}
+
+void RemoveEmptyFolders(const std::string& dir) {
+    for (const TreeEntry& entry : FolderEntries(dir))
+        if (entry.folder) RemoveEmptyFolders(entry.path);
+    DosDeleteDir(dir.c_str());
+}
