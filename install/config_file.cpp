@@ -4,8 +4,8 @@
 
 #include "os2.h"
 
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <random>
 
@@ -43,13 +43,13 @@ bool IsTemporaryName(std::string_view name) {
         !SameText(name.substr(name.size() - kTemporaryEnd.size()), kTemporaryEnd))
         return false;
     for (char c : name.substr(kTemporaryStart.size(), kTemporaryDigits))
-        if (!std::strchr("0123456789ABCDEFabcdef", c)) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
 // Temporaries an earlier run left behind when it ended between writing and replacing. Only one
-// installer edits at a time; should another be at it regardless, its rename fails and it keeps
-// its old file whole.
+// installer edits at a time; should another be at it regardless, losing its temporary makes its
+// replacement fail, and its CONFIG.SYS stays whole.
 void RemoveLeftoverTemporaries(const std::string& folder) {
     HDIR dir = HDIR_CREATE;
     FILEFINDBUF3 found{};
