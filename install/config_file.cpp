@@ -177,15 +177,19 @@ int LoadConfigFile(ConfigLineTable& table, const char* path) {
     }
     Stream in(raw);
     table.path = path;
+    // Read straight into the text the lines will index, a block at a time.
+    constexpr std::size_t kBlock = 1 << 16;
     std::string content;
-    char buffer[1 << 16];
-    for (std::size_t got; (got = Os2Fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
-        if (content.size() + got > ConfigLineTable::kMaxFileBytes) {
+    for (std::size_t got = kBlock; got == kBlock;) {
+        const std::size_t had = content.size();
+        if (had > ConfigLineTable::kMaxFileBytes) {
             table.Clear();
             table.path.clear();
             return 1;
         }
-        content.append(buffer, got);
+        content.resize(had + kBlock);
+        got = Os2Fread(content.data() + had, 1, kBlock, in.get());
+        content.resize(had + got);
     }
     table.Load(std::move(content));
     return 0;
