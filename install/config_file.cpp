@@ -4,8 +4,8 @@
 
 #include "os2.h"
 
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <random>
 
@@ -43,13 +43,13 @@ bool IsTemporaryName(std::string_view name) {
         !SameText(name.substr(name.size() - kTemporaryEnd.size()), kTemporaryEnd))
         return false;
     for (char c : name.substr(kTemporaryStart.size(), kTemporaryDigits))
-        if (!std::strchr("0123456789ABCDEFabcdef", c)) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
 // Temporaries an earlier run left behind when it ended between writing and replacing. Only one
-// installer edits at a time; should another be at it regardless, its rename fails and it keeps
-// its old file whole.
+// installer edits at a time; should another be at it regardless, losing its temporary makes its
+// replacement fail, and its CONFIG.SYS stays whole.
 void RemoveLeftoverTemporaries(const std::string& folder) {
     HDIR dir = HDIR_CREATE;
     FILEFINDBUF3 found{};
@@ -177,15 +177,19 @@ int LoadConfigFile(ConfigLineTable& table, const char* path) {
     }
     Stream in(raw);
     table.path = path;
+    // Read straight into the text the lines will index, a block at a time.
+    constexpr std::size_t kBlock = 1 << 16;
     std::string content;
-    char buffer[1 << 16];
-    for (std::size_t got; (got = Os2Fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
-        if (content.size() + got > ConfigLineTable::kMaxFileBytes) {
+    for (std::size_t got = kBlock; got == kBlock;) {
+        const std::size_t had = content.size();
+        if (had > ConfigLineTable::kMaxFileBytes) {
             table.Clear();
             table.path.clear();
             return 1;
         }
-        content.append(buffer, got);
+        content.resize(had + kBlock);
+        got = Os2Fread(content.data() + had, 1, kBlock, in.get());
+        content.resize(had + got);
     }
     table.Load(std::move(content));
     return 0;

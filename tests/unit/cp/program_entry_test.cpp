@@ -46,4 +46,25 @@ TEST(ProgramEntry, OwnPathOpensReadOnlyWhereverTheProgramLies) {
     EXPECT_EQ(onDrive.output, "D:\\Install\\Probe\n" + size + "\nfirst\nsecond arg\n");
 }
 
+// Out of memory on any thread ends the program with its exit code and one line naming it.
+TEST(ProgramEntry, OutOfMemoryIsOneLineAndItsExitCode) {
+    TestMachine m;
+    for (const char* argument : {"no-memory", "no-memory-on-thread"}) {
+        SCOPED_TRACE(argument);
+        const std::string command = "OS2_MACHINE='" + m.Folder().string() + "' '" +
+                                    std::string(KV_PROBE_PATH) + "' " + argument + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << output;
+        EXPECT_EQ(WEXITSTATUS(status), 75);
+        const std::string name = std::filesystem::path(KV_PROBE_PATH).filename().string();
+        EXPECT_EQ(output, name + ": out of memory: the program cannot go on and ends\n");
+    }
+}
+
 } // namespace
