@@ -5,6 +5,7 @@
 
 #include "install_log.h"
 #include "installer_variables.h"
+#include "log_records.h"
 
 namespace {
 
@@ -141,12 +142,9 @@ void AppendToListLine(ConfigLineTable& table, const std::string& name, const std
 }
 
 void WriteConfigRecords(const ConfigLineTable& table) {
+    LogRecordBatch batch;
     for (std::size_t i = 0; i < table.ChangeCount(); ++i) {
         const ConfigLineTable::Change change = table.ChangeAt(i);
-        const std::string text(change.text);
-        if (change.added)
-            WriteRecord("<CFAddLine>,%s,%s\r\n", table.path.c_str(), text.c_str());
-        else
-            WriteRecord("<CFRemLine>,%s,%s\r\n", table.path.c_str(), text.c_str());
+        batch.Add(change.added ? logtag::CfAddLine : logtag::CfRemLine, {table.path, change.text});
     }
 }

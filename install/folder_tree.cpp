@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr ULONG kAnyEntry = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED;
+constexpr ULONG kAnyEntry =
+    FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED;
 
 unsigned long DosDateTimeOf(const FILEFINDBUF3& found) {
     std::uint16_t date = 0, time = 0;

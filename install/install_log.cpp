@@ -87,6 +87,24 @@ void WriteLogRecord(const char* tag, std::initializer_list<std::string> values, 
     WriteLocked(line, toDisk);
 }
 
+void LogRecordBatch::Add(const char* tag, std::initializer_list<std::string_view> values) {
+    lines_ += tag;
+    for (std::string_view value : values) {
+        lines_ += ',';
+        lines_ += value;
+    }
+    lines_ += "\r\n";
+    constexpr std::size_t kBatchBytes = 256 * 1024;
+    if (lines_.size() >= kBatchBytes) Flush();
+}
+
+void LogRecordBatch::Flush() {
+    if (lines_.empty()) return;
+    std::lock_guard lock(logMutex);
+    WriteLocked(lines_, false);
+    lines_.clear();
+}
+
 void WriteLogRecord(const char* tag) {
     WriteLogRecord(tag, {});
 }

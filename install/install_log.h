@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 // Opens the log for appending; false when it cannot be opened.
 bool OpenLog();
@@ -23,6 +24,22 @@ void WriteRecord(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteLogRecord(const char* tag, std::initializer_list<std::string> values,
                     bool toDisk = false);
 void WriteLogRecord(const char* tag);
+
+// Many records written as one: the lines gather in memory and reach the log in large writes
+// (CONFIG.SYS edits may log millions of lines). Values are taken byte for byte, NUL bytes too.
+class LogRecordBatch {
+public:
+    LogRecordBatch() = default;
+    LogRecordBatch(const LogRecordBatch&) = delete;
+    LogRecordBatch& operator=(const LogRecordBatch&) = delete;
+    ~LogRecordBatch() { Flush(); }
+
+    void Add(const char* tag, std::initializer_list<std::string_view> values);
+    void Flush();
+
+private:
+    std::string lines_;
+};
 
 // Writes "<FileStamp>" for a file as it was installed.
 void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime);
