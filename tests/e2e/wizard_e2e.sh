@@ -160,7 +160,7 @@ check_completed_section() { # check_completed_section BOOT DESTINATION
 EOF
     # The records that keep the run undoable (temporaries, saved originals, the backup folder, the
     # end of the extraction, the setup script) are checked by the installation tests.
-    grep -v -e '^<NewDir>,' -e '^<FileInst>,' -e '^<FileTemp>,' -e '^<FileSaved>,' \
+    grep -v -e '^<NewDir>,' -e '^<FileInst>,' -e '^<FileTemp>,' -e '^<FileSaved>,' -e '^<FileStamp>,' \
         -e '^<Destination>,' -e '^<BackupDir>,' -e '^<ConfigSaved>,' -e '^<Extracted>' \
         -e '^<ScriptRun>' -e '^<ScriptDone>' "$work/log.txt" | tail -n +4 >"$work/logged_tail.txt"
     diff -u "$work/expected_tail.txt" "$work/logged_tail.txt" >&2 ||

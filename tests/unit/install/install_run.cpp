@@ -152,9 +152,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::vector<std::string> SectionLines(const std::string& log) {
     // The records that keep a run undoable; the transactional tests look at them on their own.
-    static const char* const kUndoRecords[] = {"<FileTemp>",  "<FileSaved>",   "<Destination>",
-                                               "<BackupDir>", "<ConfigSaved>", "<Extracted>",
-                                               "<ScriptRun>", "<ScriptDone>"};
+    static const char* const kUndoRecords[] = {"<FileTemp>",    "<FileSaved>", "<FileStamp>",
+                                               "<Destination>", "<BackupDir>", "<ConfigSaved>",
+                                               "<Extracted>",   "<ScriptRun>", "<ScriptDone>"};
     std::vector<std::string> lines;
     for (std::string& line : SplitLines(log)) {
         bool undoRecord = false;
