@@ -1,6 +1,7 @@
 #include "desktop_object_creation.h"
 
 #include "install_log.h"
+#include "log_records.h"
 
 std::string FolderSetup(const std::string& iconFile, const std::string& objectId,
                         const std::string& furtherSetup) {
@@ -51,8 +52,7 @@ HOBJECT CreateFolderObject(const std::string& title, const std::string& iconFile
                            const std::string& furtherSetup) {
     const HOBJECT handle =
         Create("WPFolder", title, FolderSetup(iconFile, objectId, furtherSetup), location);
-    WriteRecord("<WPSFolderAdd>,%s,%s,%s,%s,%s\r\n", title.c_str(), iconFile.c_str(),
-                location.c_str(), objectId.c_str(), furtherSetup.c_str());
+    WriteLogRecord(logtag::WpsFolderAdd, {title, iconFile, location, objectId, furtherSetup});
     return handle;
 }
 
@@ -61,8 +61,8 @@ HOBJECT CreateProgramObject(const std::string& title, const std::string& executa
                             const std::string& objectId, const std::string& furtherSetup) {
     const HOBJECT handle = Create(
         "WPProgram", title, ProgramSetup(executable, iconFile, objectId, furtherSetup), location);
-    WriteRecord("<WPSProgramAdd>,%s,%s,%s,%s,%s,%s\r\n", title.c_str(), executable.c_str(),
-                iconFile.c_str(), location.c_str(), objectId.c_str(), furtherSetup.c_str());
+    WriteLogRecord(logtag::WpsProgramAdd,
+                   {title, executable, iconFile, location, objectId, furtherSetup});
     return handle;
 }
 
@@ -70,8 +70,7 @@ HOBJECT CreateShadowObject(const std::string& title, const std::string& shadowed
                            const std::string& location, const std::string& objectId) {
     const HOBJECT handle =
         Create("WPShadow", title, ShadowSetup(shadowedObject, objectId), location);
-    WriteRecord("<WPSShadowAdd>,%s,%s,%s,%s\r\n", title.c_str(), shadowedObject.c_str(),
-                location.c_str(), objectId.c_str());
+    WriteLogRecord(logtag::WpsShadowAdd, {title, shadowedObject, location, objectId});
     return handle;
 }
 
@@ -82,7 +81,6 @@ HOBJECT CreateClassObject(const std::string& title, const std::string& className
     if (!className.empty())
         handle =
             Create(className.c_str(), title, ClassObjectSetup(objectId, furtherSetup), location);
-    WriteRecord("<WPSObjectAdd>,%s,%s,%s,%s,%s\r\n", title.c_str(), className.c_str(),
-                location.c_str(), objectId.c_str(), furtherSetup.c_str());
+    WriteLogRecord(logtag::WpsObjectAdd, {title, className, location, objectId, furtherSetup});
     return handle;
 }

@@ -2,6 +2,7 @@
 
 #include "boot_drive.h"
 #include "current_directory.h"
+#include "folder_tree.h"
 #include "install_log.h"
 #include "installer_variables.h"
 #include "log_records.h"
@@ -9,6 +10,7 @@
 #include "saved_originals.h"
 #include "setup_script.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -52,6 +54,20 @@ void SaveConfigSys(const LogSection* resumed) {
     DosCopy(config.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);
 }
 
+// The script copies the driver into place; what it made in the product's directory belongs to
+// the installation like the unpacked files, so that a removal takes it away too.
+void LogWhatTheScriptMade(const std::string& destination, const std::set<std::string>& before) {
+    for (const TreeEntry& entry : ListTree(destination)) {
+        if (before.count(entry.path) != 0) continue;
+        if (entry.folder) {
+            WriteLogRecord(logtag::NewDir, {entry.path});
+        } else {
+            WriteLogRecord(logtag::FileInst, {entry.path});
+            WriteFileStamp(entry.path, entry.size, entry.dosDateTime);
+        }
+    }
+}
+
 } // namespace
 
 void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed) {
@@ -61,8 +77,13 @@ void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed)
     ChangeDriveAndDir(ExpandVariables("%USERPATH%\\disk").c_str());
     SaveConfigSys(resumed);
     if (activateDriver && !Holds(resumed, logtag::ScriptDone)) {
+        const std::string destination = ExpandVariables("%USERPATH%");
+        std::set<std::string> before;
+        for (const TreeEntry& entry : ListTree(destination))
+            before.insert(entry.path);
         WriteLogRecord(logtag::ScriptRun);
         RunSetupScript(ExpandVariables(kSetupScriptArguments).c_str());
+        LogWhatTheScriptMade(destination, before);
         WriteLogRecord(logtag::ScriptDone);
     }
 }

@@ -57,6 +57,7 @@ int OS2Main(int argc, char* argv[]) {
 
     if (const char* refusal = OsLevelRefusal(QueryOsLevel())) Refuse(refusal, ExitRefused);
 
+    if (argc > 0 && argv[0]) SelfFilePath = argv[0];
     SelfFile = argc > 0 && argv[0] ? Os2Fopen(argv[0], "rb") : nullptr;
     if (!SelfFile) Refuse(kSelfFileText, ExitRefused);
 
