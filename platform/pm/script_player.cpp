@@ -14,15 +14,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace pm {
 
 namespace {
+
+// A thread of the process, other than the caller, that is on a CPU or in uninterruptible I/O:
+// a thread just started that has not reached the PM yet (the installation thread between its
+// creation and its message queue), or work done outside any message queue. Its name and state,
+// or empty when there is none.
+std::string RunningThreadOtherThanCaller() {
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return {};
+    std::string found;
+    while (dirent* e = ::readdir(tasks)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9' || std::atoi(e->d_name) == self) continue;
+        std::ifstream stat(std::string("/proc/self/task/") + e->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "tid (name) S ...": the name may hold anything, the state follows its last ')'.
+        std::size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size()) continue;
+        char state = line[close + 2];
+        if (state == 'R' || state == 'D') {
+            std::size_t open = line.find('(');
+            found = "thread " + std::string(e->d_name) + " \"" +
+                    line.substr(open + 1, close - open - 1) +
+                    "\" is running outside a message queue";
+            break;
+        }
+    }
+    ::closedir(tasks);
+    return found;
+}
 
 // One line naming each application thread that is not idle, by its windows.
 std::string BusyThreadsLocked() {
@@ -60,8 +93,25 @@ std::string BusyThreadsLocked() {
         out += std::to_string(st.threadsAwaitingQueue) +
                " thread(s) with an anchor block and no message queue yet";
     }
+    if (std::string running = RunningThreadOtherThanCaller(); !running.empty()) {
+        if (!out.empty()) out += "; ";
+        out += running;
+    }
     if (out.empty()) out = "no application thread has a message queue";
     return out;
+}
+
+// Every application thread idle in the PM, and no other thread at work.
+// Every application thread idle in the PM, and no other thread at work. The threads are looked
+// at with the mutex released: a thread on its way to its first queue may be blocked on it.
+bool IdleLocked(std::unique_lock<std::mutex>& lock) {
+    auto& st = State();
+    if (!AllIdleLocked()) return false;
+    const std::uint64_t handled = st.messagesHandled.load();
+    lock.unlock();
+    const bool running = !RunningThreadOtherThanCaller().empty();
+    lock.lock();
+    return !running && AllIdleLocked() && st.messagesHandled.load() == handled;
 }
 
 // The active window's control with this id.
@@ -128,9 +178,10 @@ bool WaitWhileProgressing(std::unique_lock<std::mutex>& lock, std::chrono::milli
         if (ok()) return true;
         Clock::time_point now = Clock::now();
         if (now - quietSince >= limit) return false;
-        // Progress does not wake the wait; it is looked at every slice.
+        // Progress and threads outside the PM do not wake the wait; they are looked at every
+        // slice.
         st.idleCv.wait_for(lock, std::min<Clock::duration>(quietSince + limit - now,
-                                                           std::chrono::milliseconds(50)));
+                                                           std::chrono::milliseconds(5)));
         if (std::uint64_t n = st.messagesHandled.load(); n != seen) {
             seen = n;
             quietSince = Clock::now();
@@ -142,11 +193,12 @@ bool WaitForActive(bool (*match)(const Window*, ULONG), ULONG id, std::string& b
     auto& st = State();
     std::unique_lock lock(st.mutex);
     auto ok = [&] {
-        Window* a = FindLocked(st.active);
-        return AllIdleLocked() && a && match(a, id);
+        if (!IdleLocked(lock)) return false;
+        Window* a = FindLocked(st.active); // looked up after the lock was taken again
+        return a && match(a, id);
     };
     if (WaitWhileProgressing(lock, ScriptTimeout(), ok)) return true;
-    if (!AllIdleLocked()) busy = "; busy: " + BusyThreadsLocked();
+    if (!IdleLocked(lock)) busy = "; busy: " + BusyThreadsLocked();
     return false;
 }
 
@@ -317,7 +369,7 @@ bool ScriptNameToId(const std::string& name, int& id) {
 bool WaitUntilIdle(std::chrono::milliseconds limit, std::string& busy) {
     auto& st = State();
     std::unique_lock lock(st.mutex);
-    if (WaitWhileProgressing(lock, limit, [] { return AllIdleLocked(); })) return true;
+    if (WaitWhileProgressing(lock, limit, [&] { return IdleLocked(lock); })) return true;
     busy = BusyThreadsLocked();
     return false;
 }
