@@ -1,12 +1,21 @@
 #include "engine_doubles.h"
 
+#include "boot_drive.h"
+#include "browse_path.h"
 #include "config_sys_editor.h"
 #include "desktop_objects.h"
 #include "detect/display_detection.h"
+#include "install_choices.h"
 #include "install_log.h"
+#include "install_state.h"
 #include "install_thread.h"
+#include "installer_variables.h"
 #include "os2_stdio.h"
+#include "page_handlers.h"
+#include "progress_page.h"
+#include "startup_state.h"
 #include "update/update_check.h"
+#include "wizard_state.h"
 
 #include <algorithm>
 #include <mutex>
@@ -38,6 +47,36 @@ void ClearEngineCalls() {
 EngineDoubles& Engine() {
     static EngineDoubles engine;
     return engine;
+}
+
+void ResetInstallerState() {
+    Engine() = EngineDoubles{};
+    ClearEngineCalls();
+    BrowsePath = "C:\\";
+    BootDriveLetter = 'C';
+    Variables().ResetToInitialValues();
+    InstallState = InstallStateValue::Idle;
+    AbortReason = AbortReasonValue::None;
+    WizardWindow = NULLHANDLE;
+    CurrentPage = 0;
+    AwaitingUpdateCheck = false;
+    ProgressBarLength = 0;
+    InstallChoices.LicenceAccepted = false;
+    InstallChoices.CheckForUpdates = true;
+    InstallChoices.KeepCurrentVersion = false;
+    InstallChoices.DownloadSiteIndex = 0;
+    InstallChoices.ExpressInstall = true;
+    InstallChoices.DestinationDir[0] = '\0';
+    InstallChoices.ActivateDriver = true;
+    for (auto& selected : InstallChoices.PackageSelected)
+        selected = 0;
+    selectedPackage.MembersTotal = 0;
+    selectedPackage.MembersDone = 0;
+    ExtractingSupportFile = 0;
+    SectionEnded = false;
+    UpdateCheckRunning = false;
+    NewerVersionFound = false;
+    CheckEndedWithoutNewer = false;
 }
 
 std::atomic<int> ExtractingSupportFile{0};

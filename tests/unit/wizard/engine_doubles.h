@@ -18,3 +18,8 @@ EngineDoubles& Engine();
 std::vector<std::string> EngineCalls();
 void ClearEngineCalls();
 bool EngineCalled(const std::string& call);
+
+// Puts every piece of process-wide installer state the pages read or write back to what a fresh
+// start of the program holds (the doubles' answers and calls too). Every fixture starts with it,
+// so that no case depends on what an earlier one left.
+void ResetInstallerState();
