@@ -52,8 +52,7 @@ private:
 
 // Waits (yielding) until ready() holds; false once limit has passed. For another thread's
 // step that sets a flag.
-template <class Ready>
-bool WaitUntil(Ready ready, std::chrono::seconds limit = kHangLimit) {
+template <class Ready> bool WaitUntil(Ready ready, std::chrono::seconds limit = kHangLimit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!ready()) {
         if (std::chrono::steady_clock::now() >= end) return false;

@@ -54,9 +54,9 @@ bool RanInOwnProcess(const OwnProcess& how) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
-        bool replaced = v.starts_with(std::string(kChildVariable) + "=") ||
-                        (!how.script.empty() &&
-                         (v.starts_with("OS2_INPUT=") || v.starts_with("OS2_DISPLAY=")));
+        bool replaced =
+            v.starts_with(std::string(kChildVariable) + "=") ||
+            (!how.script.empty() && (v.starts_with("OS2_INPUT=") || v.starts_with("OS2_DISPLAY=")));
         if (!replaced) env.emplace_back(v);
     }
     env.push_back(std::string(kChildVariable) + "=" + name);
