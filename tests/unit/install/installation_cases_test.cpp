@@ -463,9 +463,9 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_EQ(Lines(log.end() - 2, log.end()), (Lines{"<Removed>", "<End>"}));
          }},
         {"the log cannot be opened",
-         // The program ends while the script still waits: its end of script must not come first.
+         // The program ends after the box, as the script's 'exit' expects.
          Box("Log file \"C:\\OS2\\INSTALL\\KVINST.LOG\" open failed! Installation aborted!") +
-             "wait 331\n",
+             "exit\n",
          [](InstallRun& run) {
              fs::remove_all(run.Host('C', "OS2/INSTALL"));
              run.Install();
@@ -557,6 +557,12 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
         const std::string out = ReadFile(output);
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), cases[i].exitCode) << out;
+        // The child ran the case: a filter that matched nothing would end with 0 as well.
+        EXPECT_NE(out.find("[ RUN      ] InstallationCases.OneCase\n"), std::string::npos) << out;
+        if (cases[i].exitCode == 0) {
+            EXPECT_NE(out.find("[       OK ] InstallationCases.OneCase "), std::string::npos)
+                << out;
+        }
         for (const char* bad : {"Failure", "Sanitizer", "runtime error"})
             EXPECT_EQ(out.find(bad), std::string::npos) << out;
     }

@@ -109,12 +109,16 @@ TEST_F(ProgressPages, TheBarFollowsTheMembersOfThePackage) {
     Open(Progress);
     ProgressBarLength = 0;
     selectedPackage.MembersTotal = 3;
-    for (int done : {0, 1, 2, 3}) {
-        selectedPackage.MembersDone = done;
+    // The page's bar is 330 pixels long; the arm stands on the last pixel filled.
+    const struct {
+        int done;
+        LONG arm;
+    } steps[] = {{0, -1}, {1, 109}, {2, 219}, {3, 329}};
+    for (const auto& step : steps) {
+        selectedPackage.MembersDone = step.done;
         WinSendMsg(page, UM_PROGRESS, MPVOID, MPVOID);
-        LONG length = ProgressBarLength.load();
-        ASSERT_GT(length, 0);
-        EXPECT_EQ(Arm(), ProgressArmPosition(length, done, 3));
+        EXPECT_EQ(ProgressBarLength.load(), 330);
+        EXPECT_EQ(Arm(), step.arm) << step.done << " of 3";
     }
     EXPECT_EQ(Arm(), ProgressBarLength.load() - 1);
     // While a support file is extracted the messages are not about this bar.
