@@ -446,6 +446,13 @@ corrupt_package)
     run 0
     tr -d '\r' <"$drives/C/CONFIG.SYS" | grep -q VODEZIV && fail "CONFIG.SYS edited after an error"
     true ;;
+docs_script_example)
+    # The example at the top of docs/scripts.md, as printed there, on a fresh machine.
+    make_machine
+    awk '/^```/ { if (on) exit; on = 1; next } on' "$(dirname "$0")/../../docs/scripts.md" >"$work/input.txt"
+    grep -q '^wait 330' "$work/input.txt" || fail "no example script in docs/scripts.md"
+    (cd "$work" && run 0)
+    [ -s "$work/licence.png" ] || fail "the example's screenshot was not written" ;;
 script_ends_after_start)
     # The script stops right after "Start Install": the player waits for the installation
     # thread (busy, not idle) and only then finds the last page waiting for input.
