@@ -28,9 +28,8 @@ namespace pm {
 namespace {
 
 // A thread of the process, other than the caller, that is on a CPU or in uninterruptible I/O:
-// a thread just started that has not reached the PM yet (the installation thread between its
-// creation and its message queue), or work done outside any message queue. Its name and state,
-// or empty when there is none.
+// a thread just started that has not reached the PM yet (between its creation and its first
+// message queue), or work done outside any message queue. Says which, or empty when none is.
 std::string RunningThreadOtherThanCaller() {
     const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
     DIR* tasks = ::opendir("/proc/self/task");
@@ -101,7 +100,6 @@ std::string BusyThreadsLocked() {
     return out;
 }
 
-// Every application thread idle in the PM, and no other thread at work.
 // Every application thread idle in the PM, and no other thread at work. The threads are looked
 // at with the mutex released: a thread on its way to its first queue may be blocked on it.
 bool IdleLocked(std::unique_lock<std::mutex>& lock) {

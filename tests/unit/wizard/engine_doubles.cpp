@@ -18,9 +18,11 @@
 #include "wizard_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
+std::atomic<int> installThreadRuns{0};
 std::mutex callsMutex;
 std::vector<std::string> calls;
 void Note(std::string call) {
@@ -50,6 +52,7 @@ EngineDoubles& Engine() {
 }
 
 void ResetInstallerState() {
+    installThreadRuns = 0;
     Engine() = EngineDoubles{};
     ClearEngineCalls();
     BrowsePath = "C:\\";
@@ -105,6 +108,11 @@ int DetectDisplayAdapter(int request, const char* purpose, const char* tableName
 
 void APIENTRY InstallThread(ULONG) {
     Note("InstallThread");
+    ++installThreadRuns;
+}
+
+int InstallThreadRuns() {
+    return installThreadRuns.load();
 }
 
 void APIENTRY UpdateCheckThread(ULONG) {

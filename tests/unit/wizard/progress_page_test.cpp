@@ -43,7 +43,7 @@ protected:
         // The Progress page starts the installation thread; it must have run before the next
         // test clears the calls, or its call lands in that test's list.
         if (startedInstallation) {
-            EXPECT_TRUE(kvtest::WaitUntil([this] { return Called("InstallThread"); }))
+            EXPECT_TRUE(kvtest::WaitUntil([] { return InstallThreadRuns() > 0; }))
                 << "the installation thread never ran";
         }
         if (page) WinDestroyWindow(page);
