@@ -1,5 +1,6 @@
 # kv_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS threading])
-# One GoogleTest executable per module folder, registered with ctest as one test.
+# One GoogleTest executable per module folder, registered with ctest as one test; it writes a
+# report of every test case to test-results/NAME.xml.
 function(kv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -12,7 +13,9 @@ function(kv_add_test name)
     # time; the code under test keeps the build's optimisation.
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  # Each test's outcome, skips included, goes to test-results/ for ./test's summary.
+  add_test(NAME ${name} COMMAND ${name}
+           --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -2,6 +2,8 @@
 
 #include "os2.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -35,6 +37,15 @@ std::vector<TreeEntry> FolderEntries(const std::string& dir) {
         count = 1;
     } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR);
     DosFindClose(handle);
+    // In name order, whatever order the file system keeps: logs written from a walk read the
+    // same on every machine.
+    std::sort(entries.begin(), entries.end(), [](const TreeEntry& a, const TreeEntry& b) {
+        return std::lexicographical_compare(a.path.begin(), a.path.end(), b.path.begin(),
+                                            b.path.end(), [](char x, char y) {
+                                                return std::toupper(static_cast<unsigned char>(x)) <
+                                                       std::toupper(static_cast<unsigned char>(y));
+                                            });
+    });
     return entries;
 }
 

@@ -25,9 +25,25 @@ endforeach()
 
 if(TARGET kv_os2_main AND TARGET kv_pm AND kv_engine_ready)
   include(${CMAKE_SOURCE_DIR}/cmake/KvInstallerResources.cmake)
+  # Input scripts may name the dialogs and controls as installer_ids.h does.
+  file(STRINGS ${CMAKE_SOURCE_DIR}/resources/installer_ids.h kv_id_lines
+       REGEX "^#define (DLG|ID)_[A-Z0-9_]+ ")
+  set(KV_SCRIPT_NAMES "")
+  foreach(line ${kv_id_lines})
+    string(REGEX REPLACE "^#define ([A-Z0-9_]+) .*" "\\1" name "${line}")
+    string(APPEND KV_SCRIPT_NAMES "    {\"${name}\", ${name}},\n")
+  endforeach()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/installer_script_names.cpp.in
+                 ${CMAKE_BINARY_DIR}/startup/installer_script_names.cpp @ONLY)
+  add_library(kv_installer_script_names STATIC
+              ${CMAKE_BINARY_DIR}/startup/installer_script_names.cpp)
+  target_include_directories(kv_installer_script_names PUBLIC ${CMAKE_CURRENT_LIST_DIR}
+                                                              ${CMAKE_SOURCE_DIR}/resources)
+  target_link_libraries(kv_installer_script_names PUBLIC kv_os2_headers kv_pm)
   add_executable(kvinst ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp)
   set_target_properties(kvinst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_link_libraries(kvinst PRIVATE kv_os2_main kv_entry kv_wizard ${kv_engine_libraries}
+  target_link_libraries(kvinst PRIVATE kv_os2_main kv_entry kv_installer_script_names kv_wizard
+                                       ${kv_engine_libraries}
                                        kv_boxes kv_wizard_state kv_install_state kv_startup
                                        kv_cp kv_pm kv_display kv_machine)
   kv_add_installer_resources(kvinst)

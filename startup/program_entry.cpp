@@ -9,6 +9,7 @@
 #include "install_state.h"
 #include "install_thread.h"
 #include "installer_lock.h"
+#include "installer_script_names.h"
 #include "installer_variables.h"
 #include "interrupted_run.h"
 #include "message_boxes.h"
@@ -52,6 +53,7 @@ int ExitCodeOf(InstallOutcomeValue outcome) {
 } // namespace
 
 int OS2Main(int argc, char* argv[]) {
+    RegisterInstallerScriptNames();
     HAB anchor = WinInitialize(0);
     HMQ queue = WinCreateMsgQueue(anchor, 0);
 

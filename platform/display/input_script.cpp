@@ -64,6 +64,21 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+bool IsNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+struct ModifierName {
+    std::string_view name;
+    unsigned bit;
+};
+// In the order a chord is written.
+constexpr std::array<ModifierName, 3> ModifierNames = {{
+    {"Ctrl", ModCtrl},
+    {"Alt", ModAlt},
+    {"Shift", ModShift},
+}};
+
 // A cursor over one script line. A '#' where a token would start begins a comment; quoted
 // texts may hold anything.
 class LineReader {
@@ -92,6 +107,23 @@ public:
         while (pos_ < s_.size() && !IsSpace(s_[pos_]))
             ++pos_;
         return s_.substr(start, pos_ - start);
+    }
+    // A number, or a name (letters, digits and '_', not starting with a digit) left in name
+    // for the player to look up.
+    bool Id(int& out, std::string& name, std::string_view what) {
+        LineReader probe = *this;
+        std::string_view w = probe.Word();
+        if (!w.empty() && IsNameStart(w.front())) {
+            for (char c : w)
+                if (!IsNameStart(c) && !(c >= '0' && c <= '9'))
+                    return Fail("expected " + std::string(what) + ", found '" + std::string(w) +
+                                "'");
+            pos_ = probe.pos_;
+            out = 0;
+            name = std::string(w);
+            return true;
+        }
+        return Number(out, what);
     }
     bool Number(int& out, std::string_view what) {
         std::string_view w = Word();
@@ -178,6 +210,29 @@ int KeyFromName(std::string_view name) {
     return 0;
 }
 
+std::string KeyChord(int vk, unsigned modifiers) {
+    std::string out;
+    for (const auto& m : ModifierNames)
+        if (modifiers & m.bit) out += std::string(m.name) + "+";
+    return out + std::string(KeyName(vk));
+}
+
+bool ParseKeyChord(std::string_view text, int& vk, unsigned& modifiers) {
+    modifiers = 0;
+    // Every part but the last is a modifier; "+" alone would be no key at all.
+    for (std::size_t plus; (plus = text.find('+')) != std::string_view::npos;) {
+        std::string_view part = text.substr(0, plus);
+        const ModifierName* found = nullptr;
+        for (const auto& m : ModifierNames)
+            if (EqualsIgnoreCase(m.name, part)) found = &m;
+        if (!found) return false;
+        modifiers |= found->bit;
+        text.remove_prefix(plus + 1);
+    }
+    vk = KeyFromName(text);
+    return vk != 0;
+}
+
 std::string_view KeyName(int vk) {
     for (const auto& k : KeyNames)
         if (k.vk == vk) return k.name;
@@ -200,13 +255,13 @@ bool ParseScriptLine(std::string_view line, int lineNo, ScriptAction& out, std::
             a.verb = ScriptAction::WaitMsgBox;
         } else {
             a.verb = ScriptAction::Wait;
-            ok = r.Number(a.id, "a dialog id after 'wait'");
+            ok = r.Id(a.id, a.idName, "a dialog id after 'wait'");
         }
     } else if (verb == "expect") {
         std::string what(r.Word());
         if (what == "text") {
             a.verb = ScriptAction::ExpectText;
-            ok = r.Number(a.id, "a control id after 'expect text'") && r.Quoted(a.text);
+            ok = r.Id(a.id, a.idName, "a control id after 'expect text'") && r.Quoted(a.text);
         } else if (what == "msgbox") {
             a.verb = ScriptAction::ExpectMsgBox;
             ok = r.Quoted(a.text);
@@ -216,19 +271,19 @@ bool ParseScriptLine(std::string_view line, int lineNo, ScriptAction& out, std::
                      : what == "unchecked" ? ScriptAction::ExpectUnchecked
                      : what == "enabled"   ? ScriptAction::ExpectEnabled
                                            : ScriptAction::ExpectDisabled;
-            ok = r.Number(a.id, "a control id after 'expect " + what + "'");
+            ok = r.Id(a.id, a.idName, "a control id after 'expect " + what + "'");
         } else {
             return r.Fail(what.empty() ? "expected what to expect after 'expect'"
                                        : "unknown expectation 'expect " + what + "'");
         }
     } else if (verb == "click") {
         a.verb = ScriptAction::Click;
-        ok = r.Number(a.id, "a control id after 'click'");
+        ok = r.Id(a.id, a.idName, "a control id after 'click'");
     } else if (verb == "type" || verb == "enter") {
         a.verb = verb == "type" ? ScriptAction::Type : ScriptAction::Enter;
-        ok = r.Number(a.id, "a control id after '" + verb + "'") && r.Quoted(a.text);
+        ok = r.Id(a.id, a.idName, "a control id after '" + verb + "'") && r.Quoted(a.text);
     } else if (verb == "select") {
-        ok = r.Number(a.id, "a control id after 'select'");
+        ok = r.Id(a.id, a.idName, "a control id after 'select'");
         if (ok && r.PeekIndex()) {
             a.verb = ScriptAction::SelectIndex;
             std::string_view w = r.RawWord().substr(1);
@@ -243,14 +298,16 @@ bool ParseScriptLine(std::string_view line, int lineNo, ScriptAction& out, std::
         a.verb = ScriptAction::Key;
         std::string_view name = r.Word();
         if (name.empty()) return r.Fail("expected a key name after 'key'");
-        a.key = KeyFromName(name);
-        if (a.key == 0) return r.Fail("unknown key '" + std::string(name) + "'");
-        a.text = std::string(KeyName(a.key));
+        if (!ParseKeyChord(name, a.key, a.modifiers))
+            return r.Fail("unknown key '" + std::string(name) + "'");
+        a.text = KeyChord(a.key, a.modifiers);
     } else if (verb == "answer") {
         a.verb = ScriptAction::Answer;
         ok = r.WordOrQuoted(a.text, "a button text after 'answer'");
     } else if (verb == "close") {
         a.verb = ScriptAction::Close;
+    } else if (verb == "exit") {
+        a.verb = ScriptAction::Exit;
     } else if (verb == "screenshot") {
         a.verb = ScriptAction::Screenshot;
         ok = r.WordOrQuoted(a.text, "a file name after 'screenshot'");
@@ -267,18 +324,39 @@ std::vector<ScriptAction> ParseScript(std::istream& in, std::string& error) {
     std::vector<ScriptAction> actions;
     error.clear();
     std::string line;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    for (int lineNo = 1;; ++lineNo) {
+        // Read by hand so that a line without an end (a device, a binary file) stops at the cap.
+        line.clear();
+        bool any = false;
+        for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+            any = true;
+            if (c == '\n') break;
+            if (line.size() == MaxScriptLineLength) {
+                error = "line " + std::to_string(lineNo) + ": longer than " +
+                        std::to_string(MaxScriptLineLength) + " bytes";
+                return {};
+            }
+            line += static_cast<char>(c);
+        }
+        if (!any) break;
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         ScriptAction a;
-        if (ParseScriptLine(line, lineNo, a, error))
+        if (ParseScriptLine(line, lineNo, a, error)) {
+            // Once the program has ended, no line can be played.
+            if (!actions.empty() && actions.back().verb == ScriptAction::Exit) {
+                error = "line " + std::to_string(lineNo) + ": nothing can follow 'exit' (line " +
+                        std::to_string(actions.back().line) + ")";
+                return {};
+            }
             actions.push_back(std::move(a));
-        else if (!error.empty())
+        } else if (!error.empty())
             return {};
     }
     return actions;
 }
 
 std::string FormatScriptAction(const ScriptAction& a) {
-    std::string id = std::to_string(a.id);
+    std::string id = a.idName.empty() ? std::to_string(a.id) : a.idName;
     std::string text = IsTextVerb(a.verb) ? Cp850ToUtf8(a.text) : a.text;
     switch (a.verb) {
     case ScriptAction::Wait:
@@ -307,16 +385,16 @@ std::string FormatScriptAction(const ScriptAction& a) {
         return "select " + id + " #" + std::to_string(a.index);
     case ScriptAction::Enter:
         return "enter " + id + " " + QuoteText(text);
-    case ScriptAction::Key: {
-        std::string_view name = KeyName(a.key);
-        return "key " + std::string(name.empty() ? std::string_view(a.text) : name);
-    }
+    case ScriptAction::Key:
+        return "key " + (KeyName(a.key).empty() ? a.text : KeyChord(a.key, a.modifiers));
     case ScriptAction::Answer:
         return "answer " + WordOrQuote(text);
     case ScriptAction::Close:
         return "close";
     case ScriptAction::Screenshot:
         return "screenshot " + WordOrQuote(text);
+    case ScriptAction::Exit:
+        return "exit";
     }
     return {};
 }

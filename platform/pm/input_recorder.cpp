@@ -2,8 +2,10 @@
 #include "input_recorder.h"
 
 #include "display/backend.h"
+#include "display/cp850.h"
 #include "display/script_recorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pm {
@@ -31,7 +33,7 @@ void FlushTypingLocked() {
     gRecorder->Record(a);
 }
 
-void RecordRow(HWND control, display::ScriptAction::Verb verb, const std::string& text) {
+void RecordRow(HWND control, display::ScriptAction::Verb verb, int index, const std::string& text) {
     if (!gRecorder) return;
     std::lock_guard lock(State().mutex);
     if (gTypedInto) FlushTypingLocked();
@@ -41,6 +43,14 @@ void RecordRow(HWND control, display::ScriptAction::Verb verb, const std::string
     a.verb = verb;
     a.id = static_cast<int>(w->id);
     a.text = text;
+    bool varies =
+        std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (verb == display::ScriptAction::Select && varies) {
+        a.verb = display::ScriptAction::SelectIndex;
+        a.index = index;
+        gRecorder->Comment("row " + std::to_string(index) + " read \"" +
+                           display::Cp850ToUtf8(text) + "\" when recorded");
+    }
     gRecorder->Record(a);
 }
 
@@ -95,7 +105,9 @@ void RecordKeyInputLocked(const QMSG& key) {
     display::ScriptAction a;
     a.verb = display::ScriptAction::Key;
     a.key = vk;
-    a.text = std::string(display::KeyName(vk));
+    a.modifiers = SHORT1FROMMP(key.mp1) & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (vk == display::VkBacktab) a.modifiers &= ~KC_SHIFT; // Backtab is Shift+Tab already
+    a.text = display::KeyChord(vk, a.modifiers);
     gRecorder->Record(a);
 }
 
@@ -109,12 +121,12 @@ void RecordWaitLocked(const Window* active) {
     gRecorder->Record(wait);
 }
 
-void RecordSelect(HWND control, const std::string& rowText) {
-    RecordRow(control, display::ScriptAction::Select, rowText);
+void RecordSelect(HWND control, int index, const std::string& rowText) {
+    RecordRow(control, display::ScriptAction::Select, index, rowText);
 }
 
 void RecordEnter(HWND control, const std::string& rowText) {
-    RecordRow(control, display::ScriptAction::Enter, rowText);
+    RecordRow(control, display::ScriptAction::Enter, 0, rowText);
 }
 
 void RecordClose() {

@@ -94,6 +94,7 @@ bool HasPendingLocked(const Queue* q) {
 }
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_TIMER) State().messagesHandled.fetch_add(1, std::memory_order_relaxed);
     if (msg == WmDestroyOnOwner) return MRFROMLONG(WinDestroyWindow(hwnd));
     PFNWP proc = nullptr;
     {

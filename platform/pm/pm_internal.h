@@ -6,6 +6,7 @@
 
 #include "display/framebuffer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -122,6 +123,9 @@ struct PmState {
     std::uint64_t activations = 0;  // counts changes of the active window
     bool activeNotePending = false; // the display should look at a newly active window
     long exitCode = -1; // another thread asked the first thread to end the process with it
+    // Counts the messages window procedures were given: the script player bounds only a wait
+    // in which this stands still.
+    std::atomic<std::uint64_t> messagesHandled{0};
 };
 
 PmState& State();
@@ -190,6 +194,7 @@ void RetargetPressLocked(Queue* q, QMSG& press);
 // Internal messages, in the system's reserved range below WM_USER.
 constexpr ULONG WmDestroyOnOwner = 0x0FF0;
 constexpr ULONG WmEnterRowByText = 0x0FF1; // container: mp1 = the row's text
+constexpr ULONG WmFindRowByText = 0x0FF2;  // container: TRUE when a row shows mp1's text
 
 // System class names of WC_* atoms ("#3" for WC_BUTTON).
 std::string ClassNameOf(PCSZ psz);

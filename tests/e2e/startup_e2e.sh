@@ -48,11 +48,11 @@ run() {
 
 starts() { # the first page appears; leaving it ends the program with 5 (nothing was changed)
     # These machines have no PCI display adapter: the first page warns about that once.
-    run "$installer" 5 "wait msgbox" "answer OK" "wait 330" "click 258"
+    run "$installer" 5 "wait msgbox" "answer OK" "wait 330" "click 258" "exit"
 }
 
-refused() { # refused CODE TEXT
-    run "${program_under_test:-$installer}" "$1" "wait msgbox" "expect msgbox \"$2\"" "answer OK"
+refused() { # refused CODE TEXT: the program ends after the box
+    run "${program_under_test:-$installer}" "$1" "wait msgbox" "expect msgbox \"$2\"" "answer OK" "exit"
 }
 
 # platform_fails NAMED [ENV=VALUE...]: the platform cannot start; exit 78 with one line on stderr

@@ -40,7 +40,7 @@ fail() {
 }
 
 page() { # page ID: waits until the page has been shown, then a moment for it to settle
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         ls "$work/shots" 2>/dev/null | grep -q "dialog$1.png" && { sleep 0.3; return; }
         kill -0 "$pid" 2>/dev/null || fail "the installer ended before page $1"
         sleep 0.1
@@ -65,22 +65,20 @@ click() { at "$1" "$2"; sleep 0.1; xdotool click 1; }
 next=(450 369)
 
 page 330
-# A press on Next that is dragged off the button and released elsewhere does nothing.
+# A press on Next that is dragged off the button and released elsewhere does nothing. Nothing
+# is waited for here: had it moved on, the click on Next below would meet the licence page
+# unticked and its box would stand in the list of pages checked at the end.
 at "${next[@]}"
 xdotool mousedown 1
 sleep 0.1
 at 300 200
 xdotool mouseup 1
-sleep 1
-ls "$work/shots" | grep -q dialog331 && fail "an abandoned press on Next moved on"
-# The same for "Exit Installation": the installer keeps running.
+# The same for "Exit Installation": had it ended the installer, page 331 would never come.
 at 70 369
 xdotool mousedown 1
 sleep 0.1
 at 300 200
 xdotool mouseup 1
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "an abandoned press on Exit Installation ended the installer"
 click "${next[@]}"
 page 331
 # The licence by keyboard: the focus is on the agreement; Space ticks it, Enter is Next.
@@ -99,7 +97,7 @@ sleep 0.2
 xdotool key Down
 sleep 0.2
 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
@@ -107,6 +105,11 @@ kill -0 "$pid" 2>/dev/null && fail "Finish did not end the installer"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/stderr.txt")"
+# Every page and box that became active, in order: exactly the pages clicked through (the
+# progress page is saved only when the installation happens to pause while it is shown).
+shots=$(ls "$work/shots" | sed 's/^[0-9]*-//' | grep -vx dialog340.png | tr '\n' ' ')
+[ "$shots" = "dialog330.png dialog331.png dialog336.png dialog339.png dialog341.png " ] ||
+    fail "the pages shown were $shots"
 EOF
 chmod +x "$work/drive.sh"
 

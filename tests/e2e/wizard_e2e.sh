@@ -62,7 +62,7 @@ run() {
     shift
     [ $# -eq 0 ] || say "$@"
     set +e
-    OS2_MACHINE=$machine OS2_DISPLAY=headless OS2_INPUT=$work/input.txt \
+    OS2_MACHINE=$machine OS2_DISPLAY=headless OS2_INPUT=${script_file:-$work/input.txt} \
         timeout 120 "${program_under_test:-$installer}" >"$work/stdout.txt" 2>"$work/stderr.txt"
     code=$?
     set -e
@@ -75,8 +75,8 @@ welcome_next() { say "wait 330" "click 371"; }
 accept_licence() { say "wait 331" "click 361" "click 371"; }
 skip_update_check() { say "wait 332" "click 363" "click 371"; }
 express() { say "wait 336" "click 362" "click 371" "wait 339" "click 371"; }
-finish() { # finish 362 (reboot now) | 368 (reboot later)
-    say "wait 341" "expect checked 362" "click $1" "click 371"
+finish() { # finish 362 (reboot now) | 368 (reboot later): the last page ends the program
+    say "wait 341" "expect checked 362" "click $1" "click 371" "exit"
 }
 # After an abort or an error the last page says so and does not recommend a restart.
 finish_not_completed() { # finish_not_completed REMOVED|KEPT
@@ -87,7 +87,7 @@ finish_not_completed() { # finish_not_completed REMOVED|KEPT
     else
         say "expect text 356 \"Installation of Kelvane Oravel was not completed.  The files that were already copied have been kept; the files they replaced are saved in the folder KVBACKUP beside the install log.\""
     fi
-    say "click 371"
+    say "click 371" "exit"
 }
 # A copy of the drives, to compare with after a run that must leave them as they were.
 snapshot_drives() { rm -rf "$work/before"; cp -a "$drives" "$work/before"; }
@@ -116,7 +116,8 @@ expected_file_records() { # expected_file_records BOOT DESTINATION
 check_file_records() { # check_file_records BOOT DESTINATION
     expected_file_records "$1" "$2" >"$work/expected_files.txt"
     [ -s "$work/expected_files.txt" ] || fail "no members listed by kvpack show"
-    log_of "$1" | grep '^<FileInst>,' >"$work/logged_files.txt" || true
+    # The package's files; the files the setup script made follow its "<ScriptRun>" record.
+    log_of "$1" | sed '/^<ScriptRun>/,$d' | grep '^<FileInst>,' >"$work/logged_files.txt" || true
     diff -u "$work/expected_files.txt" "$work/logged_files.txt" >&2 ||
         fail "the log's file records differ from the package's members"
     # Each recorded file is on its drive.
@@ -202,10 +203,13 @@ ftp_server() { # ftp_server LINES...
     port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -d "$work/ftp" >"$work/ftp.log" 2>&1 &
     ftp_pid=$!
+    up=
     for _ in $(seq 100); do
-        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
+        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && { up=1; break; }
+        kill -0 "$ftp_pid" 2>/dev/null || fail "the FTP server ended at start: $(cat "$work/ftp.log")"
         sleep 0.1
     done
+    [ -n "$up" ] || fail "the FTP server did not listen on port $port within 10 s: $(cat "$work/ftp.log")"
     ftp_host "127.0.0.1:$port"
 }
 
@@ -229,6 +233,8 @@ express_reboot_now)
     check_config_sys C
     check_desktop
     [ -f "$drives/C/ORV/dll/ZIZORO.DLL" ] || fail "the setup script did not activate the driver"
+    log_of C | sed -n "/^<ScriptRun>/,/^<ScriptDone>/p" | grep -qx "<FileInst>,C:\\\\ORV\\\\dll\\\\ZIZORO.DLL" ||
+        fail "the file the setup script made is not in the log"
     events | grep -i 'setup.cmd' | grep -q 'orv' || fail "no setup script session in events.log: $(events)"
     events | grep -q 'restart requested' || fail "Reboot now requested no restart: $(events)"
     for f in license.txt readme.txt driver.tab; do
@@ -304,7 +310,7 @@ licence_not_ticked)
     run 5 "wait 331" "click 371" "wait msgbox" \
         "expect msgbox \"Please click the I agree checkmark when you have read the license and agree.\"" \
         "answer OK" "wait 331" "expect unchecked 361" "click 370" "wait 330" "click 371" \
-        "wait 331" "click 258"
+        "wait 331" "click 258" "exit"
     [ ! -e "$drives/C/OS2/INSTALL/KVINST.LOG" ] || fail "a log was written" ;;
 update_newer)
     make_machine
@@ -324,7 +330,7 @@ update_newer)
         "wait 336" "click 370" "wait 335" "expect checked 365" "click 370" \
         "wait 334" "click 363" "click 371" "wait 336" "click 370" "wait 335" "click 370" \
         "wait 334" "click 370" "wait 332" "click 370" "wait 331" "click 371" \
-        "wait 332" "click 258"
+        "wait 332" "click 258" "exit"
     [ -f "$drives/C/zader2.ini" ] || fail "the description was not fetched into C:\\" ;;
 update_same_version)
     make_machine
@@ -332,7 +338,7 @@ update_same_version)
     ftp_server "version=7.1.0" "date=01.01.2026"
     welcome_next; accept_licence
     run 5 "wait 332" "click 371" "wait 336" "click 370" \
-        "wait 332" "expect checked 362" "click 258" ;;
+        "wait 332" "expect checked 362" "click 258" "exit" ;;
 update_no_server)
     make_machine
     supported_adapter "$machine/machine.toml"
@@ -350,7 +356,7 @@ exit_on_a_page)
     no_ftp_library
     keep_config C
     welcome_next; accept_licence
-    run 5 "wait 336" "click 258"
+    run 5 "wait 336" "click 258" "exit"
     [ ! -e "$drives/C/ORV" ] || fail "something was installed"
     [ ! -e "$drives/C/OS2/INSTALL/KVINST.LOG" ] || fail "a log was written"
     cmp -s "$drives/C/CONFIG.SYS" "$work/config.sys.before" || fail "CONFIG.SYS changed" ;;
@@ -418,7 +424,7 @@ EOF
     unsupported="Unsupported PCI display device detected. Kelvane Oravel does not currently support your graphics chip in hardware accelerated mode. If you choose to continue installation, Kelvane Oravel will not be hardware accelerated, but it should still be able to display high resolution modes using your graphics chip's built-in VESA BIOS."
     run 5 "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" \
         "expect disabled 370" "click 371" "wait 331" "click 370" \
-        "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" "click 258"
+        "wait msgbox" "expect msgbox \"$unsupported\"" "answer OK" "wait 330" "click 258" "exit"
     [ ! -e "$drives/C/driver.tab" ] || fail "driver.tab was left in C:\\" ;;
 keyboard_only)
     # Every page driven by keys alone: the focus each page opens with, Tab, the arrows, Space
@@ -436,14 +442,14 @@ keyboard_only)
         "key Enter" "expect text 367 \"D:\\APPS\"" "key Backtab" "key Backtab" "key Enter" \
         "wait 338" "key Tab" "key Tab" "key Down" "expect checked 363" "key Enter" \
         "wait 339" "key Enter" \
-        "wait 341" "key Tab" "key Down" "expect checked 368" "key Enter"
+        "wait 341" "key Tab" "key Down" "expect checked 368" "key Enter" "exit"
     [ -f "$drives/D/APPS/qzoption.exe" ] || fail "nothing installed in D:\\APPS"
     if events | grep -q 'restart requested'; then fail "Reboot later requested a restart"; fi ;;
 readme_viewer)
     make_machine
     supported_adapter "$machine/machine.toml"
     run 5 "wait 330" "click 359" "close" "wait 330" "expect enabled 359" "expect enabled 371" \
-        "click 359" "close" "wait 330" "click 371" "wait 331" "click 258"
+        "click 359" "close" "wait 330" "click 371" "wait 331" "click 258" "exit"
     [ ! -e "$drives/C/readme.txt" ] || fail "readme.txt was left in C:\\" ;;
 corrupt_package)
     make_machine
@@ -466,6 +472,56 @@ corrupt_package)
     run 7
     tr -d '\r' <"$drives/C/CONFIG.SYS" | grep -q VODEZIV && fail "CONFIG.SYS edited after an error"
     true ;;
+docs_script_example)
+    # The example at the top of docs/scripts.md, as printed there, on a fresh machine.
+    make_machine
+    awk '/^```/ { if (on) exit; on = 1; next } on' "$(dirname "$0")/../../docs/scripts.md" >"$work/input.txt"
+    grep -q '^wait 330' "$work/input.txt" || fail "no example script in docs/scripts.md"
+    (cd "$work" && run 5)
+    [ -s "$work/licence.png" ] || fail "the example's screenshot was not written" ;;
+script_ends_after_start)
+    # The script stops right after "Start Install": the player waits for the installation
+    # thread (busy, not idle) and only then finds the last page waiting for input.
+    make_machine
+    supported_adapter "$machine/machine.toml"
+    no_ftp_library
+    keep_config C
+    welcome_next; accept_licence; express
+    run 71
+    grep -qx 'OS2_INPUT: the script ended while the program waits for input (dialog 341 is active)' \
+        "$work/stderr.txt" || fail "not the end of the script on the last page: $(cat "$work/stderr.txt")"
+    check_completed_section C 'C:\ORV' ;;
+script_line_unplayed)
+    # The program ends (Exit Installation) with a line of its script left: that is a failure.
+    make_machine
+    supported_adapter "$machine/machine.toml"
+    run 70 "wait 330" "click 258" "wait 331" "click 371"
+    [ "$(cat "$work/stderr.txt")" = 'OS2_INPUT line 3: wait 331: the program ended before this line was played' ] ||
+        fail "stderr: $(cat "$work/stderr.txt")" ;;
+script_exit_not_reached)
+    # 'exit' where the program goes on waiting fails once it made no progress for the bound.
+    make_machine
+    supported_adapter "$machine/machine.toml"
+    export OS2_SCRIPT_TIMEOUT=1
+    run 70 "wait 330" "exit"
+    [ "$(cat "$work/stderr.txt")" = 'OS2_INPUT line 2: exit: the program did not end (dialog 330 is active)' ] ||
+        fail "stderr: $(cat "$work/stderr.txt")" ;;
+script_endless_line)
+    # A script without line ends fails at once at the line cap instead of reading on.
+    make_machine
+    supported_adapter "$machine/machine.toml"
+    script_file=/dev/zero
+    SECONDS=0
+    run 70
+    [ "$SECONDS" -lt 30 ] || fail "took $SECONDS s"
+    [ "$(cat "$work/stderr.txt")" = 'OS2_INPUT: line 1: longer than 65536 bytes' ] ||
+        fail "stderr: $(cat "$work/stderr.txt")" ;;
+script_byte_order_mark)
+    # A UTF-8 byte-order mark and CR LF line ends, as some editors write a script.
+    make_machine
+    supported_adapter "$machine/machine.toml"
+    printf '\357\273\277wait 330\r\nclick 258\r\nexit\r\n' >"$work/input.txt"
+    run 5 ;;
 *)
     fail "unknown case" ;;
 esac

@@ -390,6 +390,11 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (ci) std::memcpy(ci, &s.info, cb);
         return MRFROMLONG(cb);
     }
+    case WmFindRowByText:
+        for (const auto& record : s.records)
+            if (ContainerRecordText(record) == static_cast<const char*>(mp1))
+                return MRFROMLONG(TRUE);
+        return MRFROMLONG(FALSE);
     case WmEnterRowByText: {
         // A script's double click on the row showing this text.
         for (std::size_t i = 0; i < s.records.size(); ++i)

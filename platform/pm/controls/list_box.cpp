@@ -331,7 +331,7 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         int i = s.model.RowAt(v, MouseY(mp1), FontOf(hwnd));
         if (i >= 0) {
-            if (msg == WM_BUTTON1DOWN) RecordSelect(hwnd, s.model.items[i]);
+            if (msg == WM_BUTTON1DOWN) RecordSelect(hwnd, i, s.model.items[i]);
             if (i != s.model.selected) {
                 s.model.selected = i;
                 Notify(hwnd, LN_SELECT, MPFROMHWND(hwnd));
@@ -421,7 +421,7 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             int i = s.model.RowAt(v, y, FontOf(hwnd));
             if (i >= 0) {
-                RecordSelect(hwnd, s.model.items[i]);
+                RecordSelect(hwnd, i, s.model.items[i]);
                 if (i != s.model.selected) {
                     s.model.selected = i;
                     ComboSelectionChanged(hwnd, s);

@@ -167,8 +167,9 @@ TEST(SdlBackend, OpensAWindowUnderXvfb) {
             log.append(buf, n);
         std::fclose(f);
     }
-    if (code == 77 || log.find("SDL-UNAVAILABLE") != std::string::npos)
-        GTEST_SKIP() << "the SDL video driver cannot open a window under xvfb: " << log;
+    // With xvfb-run there, a window that does not open is the fault this test is for.
+    EXPECT_EQ(log.find("SDL-UNAVAILABLE"), std::string::npos)
+        << "the SDL backend cannot open a window under xvfb: " << log;
     EXPECT_EQ(code, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
 }

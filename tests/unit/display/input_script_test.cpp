@@ -94,7 +94,14 @@ TEST(InputScript, ErrorsNameTheLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump 3", "line 2: unknown action 'jump'"},
         {"wait", "line 2: expected a dialog id or 'msgbox' after 'wait'"},
-        {"wait abc", "line 2: expected a dialog id after 'wait', found 'abc'"},
+        {"wait 3a", "line 2: expected a dialog id after 'wait', found '3a'"},
+        {"click ID-NEXT", "line 2: expected a control id after 'click', found 'ID-NEXT'"},
+        {"key Alt+Hyper", "line 2: unknown key 'Alt+Hyper'"},
+        {"key Meta+F4", "line 2: unknown key 'Meta+F4'"},
+        {"key Alt+", "line 2: unknown key 'Alt+'"},
+        {"exit now", "line 2: unexpected 'now' at the end of the line"},
+        // The program has ended at an 'exit': the "close" after it could never be played.
+        {"exit", "line 3: nothing can follow 'exit' (line 2)"},
         {"click", "line 2: expected a control id after 'click'"},
         {"type 367 E:\\APPS", "line 2: expected a text in double quotes"},
         {"type 367 \"open", "line 2: the quoted text is not closed"},
@@ -122,6 +129,69 @@ TEST(InputScript, SkipsCommentsAndBlankLines) {
     EXPECT_EQ(actions[0].line, 3);
     EXPECT_EQ(actions[1].verb, ScriptAction::Click);
     EXPECT_EQ(actions[1].line, 5);
+}
+
+// Keys with modifiers, ids by name, and the end of the program: each reads back as written.
+TEST(InputScript, ChordsNamesAndExit) {
+    struct Case {
+        const char* line;
+        const char* canonical;
+        ScriptAction::Verb verb;
+        int key;
+        unsigned modifiers;
+        std::string idName;
+    } cases[] = {
+        {"key Alt+F4", "key Alt+F4", ScriptAction::Key, display::VkF1 + 3, display::ModAlt, ""},
+        {"key shift+ctrl+tab", "key Ctrl+Shift+Tab", ScriptAction::Key, display::VkTab,
+         display::ModCtrl | display::ModShift, ""},
+        {"key Ctrl+Alt+Delete", "key Ctrl+Alt+Delete", ScriptAction::Key, display::VkDelete,
+         display::ModCtrl | display::ModAlt, ""},
+        {"click ID_NEXT", "click ID_NEXT", ScriptAction::Click, 0, 0, "ID_NEXT"},
+        {"wait DLG_LICENCE", "wait DLG_LICENCE", ScriptAction::Wait, 0, 0, "DLG_LICENCE"},
+        {"expect text ID_DESTINATION \"C:\\ORV\"", "expect text ID_DESTINATION \"C:\\ORV\"",
+         ScriptAction::ExpectText, 0, 0, "ID_DESTINATION"},
+        {"select ID_DRIVES #0", "select ID_DRIVES #0", ScriptAction::SelectIndex, 0, 0,
+         "ID_DRIVES"},
+        {"exit # the last page ends the program", "exit", ScriptAction::Exit, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptAction a;
+        std::string error;
+        ASSERT_TRUE(display::ParseScriptLine(c.line, 1, a, error)) << error;
+        EXPECT_EQ(a.verb, c.verb);
+        EXPECT_EQ(a.key, c.key);
+        EXPECT_EQ(a.modifiers, c.modifiers);
+        EXPECT_EQ(a.idName, c.idName);
+        EXPECT_EQ(a.id, 0);
+        EXPECT_EQ(display::FormatScriptAction(a), c.canonical);
+    }
+}
+
+TEST(InputScript, ByteOrderMarkIsSkippedOnlyAtTheStart) {
+    std::istringstream in("\xEF\xBB\xBFwait 331\r\nclick 361\r\n");
+    std::string error;
+    auto actions = display::ParseScript(in, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].id, 331);
+    std::istringstream later("wait 331\n\xEF\xBB\xBF"
+                             "click 361\n");
+    EXPECT_TRUE(display::ParseScript(later, error).empty());
+    EXPECT_EQ(error, "line 2: unknown action '\xEF\xBB\xBF"
+                     "click'");
+}
+
+// A file without line ends (a device, a binary) stops at the cap instead of being read whole.
+TEST(InputScript, LineLengthIsCapped) {
+    std::string atCap = "# " + std::string(display::MaxScriptLineLength - 2, 'x') + "\nclose\n";
+    std::istringstream fits(atCap);
+    std::string error;
+    EXPECT_EQ(display::ParseScript(fits, error).size(), 1u);
+    EXPECT_EQ(error, "");
+    std::istringstream over("close\n" + std::string(display::MaxScriptLineLength + 1, 'x'));
+    EXPECT_TRUE(display::ParseScript(over, error).empty());
+    EXPECT_EQ(error, "line 2: longer than 65536 bytes");
 }
 
 TEST(InputScript, RecordedFileReadsBack) {

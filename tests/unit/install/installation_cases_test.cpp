@@ -63,6 +63,13 @@ const Lines kConfigDirRecords = {
     "<NewDir>,C:\\OS2\\DRIVERS\\TESSARN\\CONFIG\\OPTIONS",
 };
 
+// What the setup script makes in the destination directory, logged as the installation's own.
+const Lines kScriptRecords = {
+    "<FileInst>,C:\\ORV\\ACTIVE.ORV",
+    "<NewDir>,C:\\ORV\\dll",
+    "<FileInst>,C:\\ORV\\dll\\ZIZORO.DLL",
+};
+
 Lines Concat(std::initializer_list<Lines> parts) {
     Lines all;
     for (const Lines& p : parts)
@@ -139,7 +146,8 @@ const std::vector<InstallCase>& Cases() {
              run.Install();
              EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
              EXPECT_EQ(run.endedCount, 1);
-             EXPECT_EQ(SectionLines(run.Log()), Concat({kHeader, kMainRecords, kConfigDirRecords}));
+             EXPECT_EQ(SectionLines(run.Log()),
+                       Concat({kHeader, kMainRecords, kConfigDirRecords, kScriptRecords}));
              EXPECT_EQ(run.progress, Steps(1, 8)); // the bar ends exactly at the last member
              EXPECT_EQ(selectedPackage.MembersTotal.load(), 8);
              EXPECT_EQ(run.Read('C', "ORV/disk/zizoro.dll"),
@@ -485,9 +493,9 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_EQ(Lines(log.end() - 2, log.end()), (Lines{"<Removed>", "<End>"}));
          }},
         {"the log cannot be opened",
-         // The program ends while the script still waits: its end of script must not come first.
+         // The program ends after the box, as the script's 'exit' expects.
          Box("Log file \"C:\\OS2\\INSTALL\\KVINST.LOG\" open failed! Installation aborted!") +
-             "wait 331\n",
+             "exit\n",
          [](InstallRun& run) {
              fs::remove_all(run.Host('C', "OS2/INSTALL"));
              run.Install();
@@ -579,6 +587,12 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
         const std::string out = ReadFile(output);
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), cases[i].exitCode) << out;
+        // The child ran the case: a filter that matched nothing would end with 0 as well.
+        EXPECT_NE(out.find("[ RUN      ] InstallationCases.OneCase\n"), std::string::npos) << out;
+        if (cases[i].exitCode == 0) {
+            EXPECT_NE(out.find("[       OK ] InstallationCases.OneCase "), std::string::npos)
+                << out;
+        }
         for (const char* bad : {"Failure", "Sanitizer", "runtime error"})
             EXPECT_EQ(out.find(bad), std::string::npos) << out;
     }

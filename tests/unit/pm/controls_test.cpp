@@ -12,9 +12,17 @@
 namespace {
 
 std::vector<std::pair<USHORT, USHORT>>* notes = nullptr;
+std::vector<std::string> entered; // the record each CN_ENTER named
 
 MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_CONTROL && notes) notes->push_back({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)});
+    if (msg == WM_CONTROL && notes) {
+        notes->push_back({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)});
+        if (SHORT2FROMMP(mp1) == CN_ENTER) {
+            auto* nre = static_cast<PNOTIFYRECORDENTER>(PVOIDFROMMP(mp2));
+            entered.push_back(nre && nre->pRecord && nre->pRecord->pszName ? nre->pRecord->pszName
+                                                                           : "(no record)");
+        }
+    }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
@@ -23,6 +31,7 @@ protected:
     Controls() : FormDialogTest(RecordingProc) {}
     void SetUp() override {
         notes = &seen;
+        entered.clear();
         FormDialogTest::SetUp();
     }
     void TearDown() override {
@@ -138,6 +147,13 @@ TEST_F(Controls, ContainerRowEnteredByDoubleClickReportsTheRecord) {
     }
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), (std::pair<USHORT, USHORT>{600, CN_ENTER}));
+    // Each double click reported the row under it: the first row the clicks met going down,
+    // then the second, the one that ended the search.
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(entered.front(), "..");
+    EXPECT_EQ(entered.back(), "OS2");
+    for (const std::string& name : entered)
+        EXPECT_TRUE(name == ".." || name == "OS2") << name;
     EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_REMOVERECORD, nullptr,
                                     MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE))),
               0u);

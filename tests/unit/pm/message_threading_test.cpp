@@ -1,5 +1,6 @@
 // Messages across threads: sends served on the receiver's thread, no deadlock between two
 // senders, sends into a modal dialog, sent-before-posted order, and a queue that goes away.
+#include "hang_guard.h"
 #include "no_display.h"
 #include "os2_pm.h"
 #include "pm/pm_internal.h"
@@ -63,9 +64,8 @@ bool SentPending(HWND hwnd) {
     return w && !w->queue->sent.empty();
 }
 
-void WaitForSent(HWND hwnd) {
-    while (!SentPending(hwnd))
-        std::this_thread::yield();
+bool WaitForSent(HWND hwnd) {
+    return kvtest::WaitUntil([hwnd] { return SentPending(hwnd); });
 }
 
 class MessageThreading : public ::testing::Test {
@@ -78,6 +78,8 @@ protected:
         main.reset();
         script = nullptr;
     }
+    // A thread stuck in a send or a modal loop ends the program, naming the test.
+    kvtest::HangGuard guard{::testing::UnitTest::GetInstance()->current_test_info()->name()};
     Script s;
     std::unique_ptr<PmThread> main;
 };
@@ -151,8 +153,7 @@ TEST_F(MessageThreading, SendReachesAModalDialogAndCanDismissIt) {
     MRESULT answer = nullptr;
     std::thread worker([&] {
         PmThread t;
-        while (!dlg)
-            std::this_thread::yield();
+        if (!kvtest::WaitUntil([&] { return dlg != 0; })) return;
         answer = WinSendMsg(dlg, WM_USER, nullptr, nullptr);
         WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     });
@@ -199,7 +200,7 @@ TEST_P(MessageOrder, SentMessagesComeBeforePostedOnes) {
         WinSendMsg(hwnd, c.sent, nullptr, nullptr);
         WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
     });
-    WaitForSent(hwnd); // the main thread was busy while all of it arrived
+    ASSERT_TRUE(WaitForSent(hwnd)); // the main thread was busy while all of it arrived
     main->RunUntilQuit();
     worker.join();
     EXPECT_EQ(s.log, c.expected);
@@ -221,18 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessageThreading, DestroyedQueueAnswersItsWaitingSender) {
     std::atomic<HWND> target{0};
-    std::atomic<bool> sending{false};
     MRESULT result = MRFROMLONG(1234);
     std::thread receiver([&] {
         auto t = std::make_unique<PmThread>();
         target = t->Window();
-        while (!SentPending(target))
-            std::this_thread::yield();
+        EXPECT_TRUE(WaitForSent(target));
         t.reset(); // never reads its queue
     });
-    while (!target)
-        std::this_thread::yield();
-    sending = true;
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return target != 0; }));
     result = WinSendMsg(target, WM_USER, nullptr, nullptr);
     receiver.join();
     EXPECT_EQ(result, nullptr);
@@ -261,11 +258,11 @@ TEST_F(MessageThreading, MessageBoxFromAWorkerRunsOnTheWorkersQueue) {
         std::thread presser([] {
             // Press "No" once the box is up: its thread handles the click.
             HWND box = 0;
-            while (!box) {
+            EXPECT_TRUE(kvtest::WaitUntil([&] {
                 HWND a = WinQueryActiveWindow(HWND_DESKTOP);
                 if (a && WinWindowFromID(a, MBID_NO)) box = a;
-                std::this_thread::yield();
-            }
+                return box != 0;
+            }));
             WinPostMsg(box, WM_COMMAND, MPFROMSHORT(MBID_NO), nullptr);
         });
         answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Delete?", "Title", 0,
@@ -282,21 +279,19 @@ TEST_F(MessageThreading, ASystemModalBoxStaysActiveWhileAnotherThreadOpensADialo
     std::thread worker([&] {
         PmThread t;
         std::thread presser([&] {
-            while (!box) {
+            EXPECT_TRUE(kvtest::WaitUntil([&] {
                 HWND a = WinQueryActiveWindow(HWND_DESKTOP);
                 if (a && WinWindowFromID(a, MBID_NO)) box = a;
-                std::this_thread::yield();
-            }
-            while (!dialogOpened)
-                std::this_thread::yield();
+                return box != 0;
+            }));
+            EXPECT_TRUE(kvtest::WaitUntil([&] { return dialogOpened.load(); }));
             WinPostMsg(box, WM_COMMAND, MPFROMSHORT(MBID_NO), nullptr);
         });
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Delete?", "Title", 0,
                       MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE);
         presser.join();
     });
-    while (!box)
-        std::this_thread::yield();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return box != 0; }));
     // The main thread opens a dialog meanwhile, as a wizard page opening behind an error box.
     HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, 0, DLG_FORM, nullptr);
     ASSERT_NE(dialog, NULLHANDLE);

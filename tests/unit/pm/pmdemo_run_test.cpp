@@ -206,8 +206,9 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
     // Typing is one "type" per field, whatever keys it took.
     EXPECT_NE(script.find("\ntype 904 \"D:\\APPS\"\nkey Tab\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\ntype 917 \"proxy:3128\"\nkey Tab\n"), std::string::npos) << script;
-    EXPECT_NE(script.find("\nselect 909 \"Drive E: 35 megabytes free.\"\nenter 910 \"APPS\"\n"
-                          "click 908\nclick 1\n"),
+    // The drive row by its index: its free space is the machine's own.
+    EXPECT_NE(script.find("\n# row 2 read \"Drive E: 35 megabytes free.\" when recorded\n"
+                          "select 909 #2\nenter 910 \"APPS\"\nclick 908\nclick 1\n"),
               std::string::npos)
         << script;
     Outcome replay = Start("OS2_DISPLAY=headless", &script);

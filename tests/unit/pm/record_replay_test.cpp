@@ -65,7 +65,9 @@ protected:
         gEntered.clear();
         dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FormProc, 0, DLG_FORM, nullptr);
         ASSERT_NE(dlg, 0u);
-        for (const char* row : {"Row 0", "Row 1", "Row 2"})
+        // Rows that hold numbers a machine of its own would show otherwise.
+        for (const char* row : {"Drive C: 79152 megabytes free.", "Drive D: 500 megabytes free.",
+                                "Drive E: 800 megabytes free."})
             WinSendDlgItemMsg(dlg, ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(row));
         HWND cnr = WinCreateWindow(dlg, WC_CONTAINER, "", WS_VISIBLE | WS_TABSTOP, 220, 10, 120, 80,
                                    dlg, HWND_TOP, ID_FOLDERS, nullptr, nullptr);
@@ -112,9 +114,10 @@ protected:
         return At(id, swp.cx / 2, swp.cy / 2);
     }
     void Person(display::InputEvent::Kind kind, display::Point at = {}, int key = 0,
-                std::uint8_t ch = 0) {
+                std::uint8_t ch = 0, unsigned modifiers = 0) {
         display::InputEvent ev;
         ev.kind = kind;
+        ev.modifiers = modifiers;
         ev.button = 1;
         ev.pos = at;
         ev.key = key;
@@ -150,19 +153,22 @@ TEST_F(RecordReplay, ARecordedRunReplaysToTheSameState) {
     for (char c : std::string("E:\\APPS"))
         Person(K::Char, {}, 0, static_cast<std::uint8_t>(c));
     Person(K::KeyDown, {}, display::VkTab);
+    // Keys with modifiers keep them.
+    Person(K::KeyDown, {}, display::VkTab, 0, display::ModShift);
+    Person(K::KeyDown, {}, display::VkTab);
     // Pressed on OK and abandoned: released elsewhere, nothing happened and nothing is written.
     Person(K::MouseDown, Centre(DID_OK));
     Person(K::MouseMove, Centre(ID_TEXT));
     Person(K::MouseUp, Centre(ID_TEXT));
     Click(Centre(ID_CHECK));
     Click(Centre(ID_RADIO_B));
-    Click(At(ID_LIST, 10, -4));  // the field opens the list
-    Click(At(ID_LIST, 10, -40)); // a row of the open list
-    display::Point apps = At(ID_FOLDERS, 30, -4 - 2 * 18);
-    Person(K::MouseDown, apps);
-    Person(K::MouseUp, apps);
-    Person(K::MouseDoubleClick, apps);
-    Person(K::MouseUp, apps);
+    Click(At(ID_LIST, 10, -4));                             // the field opens the list
+    Click(At(ID_LIST, 10, -40));                            // a row of the open list
+    display::Point osTwo = At(ID_FOLDERS, 30, -4 - 2 * 18); // the row "OS2", below ".."
+    Person(K::MouseDown, osTwo);
+    Person(K::MouseUp, osTwo);
+    Person(K::MouseDoubleClick, osTwo);
+    Person(K::MouseUp, osTwo);
     // Closed from the title bar: the system menu's double click.
     pm::FrameLayout frame = pm::LayoutOfFrame(dlg);
     POINTL sys{(frame.sysMenu.xLeft + frame.sysMenu.xRight) / 2,
@@ -182,8 +188,12 @@ TEST_F(RecordReplay, ARecordedRunReplaysToTheSameState) {
     std::ifstream in(gRecording);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "type 501 \"E:\\APPS\"\nkey Tab\nclick 505\nclick 503\nselect 506 \"" +
-                              person.drive + "\"\nenter 700 \"" + person.entered + "\"\nclose\n");
+    EXPECT_EQ(person.drive, "Drive D: 500 megabytes free.");
+    EXPECT_EQ(person.entered, "OS2");
+    // The drive row by its index, its text only a comment: it replays on any machine.
+    EXPECT_EQ(text.str(), "type 501 \"E:\\APPS\"\nkey Tab\nkey Shift+Tab\nkey Tab\nclick 505\n"
+                          "click 503\n# row 1 read \"Drive D: 500 megabytes free.\" when recorded\n"
+                          "select 506 #1\nenter 700 \"OS2\"\nclose\n");
 
     OpenForm();
     std::string error;

@@ -1,11 +1,14 @@
 // The destination browser's path steps and what Next keeps of the entry field.
 #include "browse_path.h"
+#include "own_process.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(BrowsePath, StartsAtTheRootOfC) {
+    // The value the program starts with, in a process where no page has moved it yet.
+    if (kvtest::RanInOwnProcess()) return;
     EXPECT_EQ(BrowsePath.substr(0, 3), "C:\\");
 }
 

@@ -2,6 +2,7 @@
 // row entries, the entry field, and what Next stores. Driven through messages, no display.
 #include "boot_drive.h"
 #include "browse_path.h"
+#include "engine_doubles.h"
 #include "install_choices.h"
 #include "installer_ids.h"
 #include "installer_variables.h"
@@ -26,6 +27,7 @@ class DestinationPage : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(noDisplay);
+        ResetInstallerState();
         machine.Put('C', "OS2/APPS/x");
         machine.Put('C', "OS2/DLL/x");
         machine.Put('C', "MPTN/x");
@@ -33,8 +35,6 @@ protected:
         setenv("OS2_MACHINE", machine.Folder().c_str(), 1);
         installerHeader.PictureWidth = 100;
         installerHeader.PictureHeight = 275;
-        BootDriveLetter = 'C';
-        BrowsePath = "C:\\";
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         CurrentPage = Destination;

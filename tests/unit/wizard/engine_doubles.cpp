@@ -1,18 +1,29 @@
 #include "engine_doubles.h"
 
+#include "boot_drive.h"
+#include "browse_path.h"
 #include "config_sys_editor.h"
 #include "desktop_objects.h"
 #include "detect/display_detection.h"
+#include "install_choices.h"
 #include "install_log.h"
+#include "install_state.h"
 #include "install_thread.h"
+#include "installer_variables.h"
 #include "section_undo.h"
 #include "os2_stdio.h"
+#include "page_handlers.h"
+#include "progress_page.h"
+#include "startup_state.h"
 #include "update/update_check.h"
+#include "wizard_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
+std::atomic<int> installThreadRuns{0};
 std::mutex callsMutex;
 std::vector<std::string> calls;
 void Note(std::string call) {
@@ -41,6 +52,37 @@ EngineDoubles& Engine() {
     return engine;
 }
 
+void ResetInstallerState() {
+    installThreadRuns = 0;
+    Engine() = EngineDoubles{};
+    ClearEngineCalls();
+    BrowsePath = "C:\\";
+    BootDriveLetter = 'C';
+    Variables().ResetToInitialValues();
+    InstallState = InstallStateValue::Idle;
+    AbortReason = AbortReasonValue::None;
+    WizardWindow = NULLHANDLE;
+    CurrentPage = 0;
+    AwaitingUpdateCheck = false;
+    ProgressBarLength = 0;
+    InstallChoices.LicenceAccepted = false;
+    InstallChoices.CheckForUpdates = true;
+    InstallChoices.KeepCurrentVersion = false;
+    InstallChoices.DownloadSiteIndex = 0;
+    InstallChoices.ExpressInstall = true;
+    InstallChoices.DestinationDir[0] = '\0';
+    InstallChoices.ActivateDriver = true;
+    for (auto& selected : InstallChoices.PackageSelected)
+        selected = 0;
+    selectedPackage.MembersTotal = 0;
+    selectedPackage.MembersDone = 0;
+    ExtractingSupportFile = 0;
+    SectionEnded = false;
+    UpdateCheckRunning = false;
+    NewerVersionFound = false;
+    CheckEndedWithoutNewer = false;
+}
+
 std::atomic<int> ExtractingSupportFile{0};
 std::atomic<bool> SectionEnded{false};
 std::atomic<bool> UpdateCheckRunning{false};
@@ -67,6 +109,11 @@ int DetectDisplayAdapter(int request, const char* purpose, const char* tableName
 
 void APIENTRY InstallThread(ULONG) {
     Note("InstallThread");
+    ++installThreadRuns;
+}
+
+int InstallThreadRuns() {
+    return installThreadRuns.load();
 }
 
 void APIENTRY UpdateCheckThread(ULONG) {

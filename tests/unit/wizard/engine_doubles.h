@@ -18,3 +18,11 @@ EngineDoubles& Engine();
 std::vector<std::string> EngineCalls();
 void ClearEngineCalls();
 bool EngineCalled(const std::string& call);
+// How many times the installation thread's stand-in has run since the last reset; unlike the
+// calls, not cleared by ClearEngineCalls.
+int InstallThreadRuns();
+
+// Puts every piece of process-wide installer state the pages read or write back to what a fresh
+// start of the program holds (the doubles' answers and calls too). Every fixture starts with it,
+// so that no case depends on what an earlier one left.
+void ResetInstallerState();

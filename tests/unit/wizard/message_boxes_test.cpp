@@ -1,10 +1,13 @@
-// The three boxes and the first page, answered by one input script that the whole program
-// plays in order, as a user would click.
+// The three boxes and the first page, each case answered by an input script of its own, played
+// in a process of its own as a user would click.
+#include "engine_doubles.h"
+#include "hang_guard.h"
 #include "install_state.h"
 #include "installer_ids.h"
 #include "message_boxes.h"
 #include "os2_pm.h"
 #include "os2_process.h"
+#include "own_process.h"
 #include "wizard_loop.h"
 #include "wizard_state.h"
 
@@ -20,85 +23,38 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The user's side of every test below, in test order.
-const char* const kScript = R"(# QuestionBox answers
-wait 269
-expect text 270 "Replace C:\ORV\qzoption.exe (newer: 2026-12-01)?"
-key Enter
-wait 269
-click 268
-wait 269
-click 266
-wait 269
-key Escape
-click 267
-# ErrorBox
-wait msgbox
-expect msgbox "CRC check error!"
-answer OK
-# NoticeBox
-wait msgbox
-expect msgbox "No packages selected for installation!"
-answer OK
-wait msgbox
-expect msgbox "Drive D: has 12 megabytes free."
-answer OK
-wait msgbox
-answer OK
-# the first page
-wait 330
-click 258
-# a question from a worker thread while the first page is shown
-wait 269
-click 266
-wait 330
-click 258
-)";
-
-class ScriptEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        script_ = fs::temp_directory_path() / ("kv-wizard-script-" + std::to_string(::getpid()));
-        std::ofstream(script_) << kScript;
-        ::setenv("OS2_DISPLAY", "headless", 1);
-        ::setenv("OS2_INPUT", script_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove(script_); }
-
-private:
-    fs::path script_;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptEnvironment);
-
 // A wizard page that records what happens to its "Exit Installation" button while questions
 // are asked, and where the question box stood when it was answered.
 class WizardPage : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Runs the case in its own process with this script and returns false; there, opens the
+    // page and returns true.
+    bool Open(const std::string& script) {
+        if (kvtest::RanInOwnProcess({.script = script})) return false;
+        ResetInstallerState();
+        opened = true;
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         page = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, DLG_FIRST_PAGE,
                           nullptr);
-        ASSERT_NE(page, NULLHANDLE);
+        EXPECT_NE(page, NULLHANDLE);
+        if (!page) return false;
         WinSetWindowPos(page, HWND_TOP, 100, 80, 0, 0, SWP_MOVE | SWP_SHOW);
         HWND exitButton = WinWindowFromID(page, ID_EXIT_INSTALLATION);
-        ASSERT_NE(exitButton, NULLHANDLE);
+        EXPECT_NE(exitButton, NULLHANDLE);
+        if (!exitButton) return false;
         current = this;
         buttonProc = WinSubclassWindow(exitButton, RecordingButtonProc);
         WizardWindow = page;
         InstallState = InstallStateValue::Installing;
-        AbortReason = AbortReasonValue::None;
+        return true;
     }
     void TearDown() override {
+        if (!opened) return;
         WizardWindow = NULLHANDLE;
         WinDestroyWindow(page);
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
-        InstallState = InstallStateValue::Idle;
-        AbortReason = AbortReasonValue::None;
         current = nullptr;
     }
 
@@ -113,6 +69,7 @@ protected:
     }
 
     static inline WizardPage* current = nullptr;
+    bool opened = false;
     HAB hab = 0;
     HMQ hmq = 0;
     HWND page = 0;
@@ -122,6 +79,19 @@ protected:
 };
 
 TEST_F(WizardPage, QuestionBoxAnswersAndItsHoldOnExitInstallation) {
+    if (!Open(R"(wait 269
+expect text 270 "Replace C:\ORV\qzoption.exe (newer: 2026-12-01)?"
+key Enter
+wait 269
+click 268
+wait 269
+click 266
+wait 269
+key Escape
+click 267
+exit
+)"))
+        return;
     struct Case {
         const char* how;
         QuestionAnswer answer;
@@ -151,6 +121,7 @@ TEST_F(WizardPage, QuestionBoxAnswersAndItsHoldOnExitInstallation) {
 }
 
 TEST_F(WizardPage, ErrorBoxAbortsTheInstallationWithAnError) {
+    if (!Open("wait msgbox\nexpect msgbox \"CRC check error!\"\nanswer OK\nexit\n")) return;
     EXPECT_EQ(ErrorBox("%s", "CRC check error!"), static_cast<ULONG>(MBID_OK));
     EXPECT_EQ(InstallState.load(), InstallStateValue::Aborted);
     EXPECT_EQ(AbortReason.load(), AbortReasonValue::Error);
@@ -158,6 +129,18 @@ TEST_F(WizardPage, ErrorBoxAbortsTheInstallationWithAnError) {
 }
 
 TEST(NoticeBox, ReturnsTheLengthOfTheTextItShowed) {
+    if (kvtest::RanInOwnProcess({.script = R"(wait msgbox
+expect msgbox "No packages selected for installation!"
+answer OK
+wait msgbox
+expect msgbox "Drive D: has 12 megabytes free."
+answer OK
+wait msgbox
+answer OK
+exit
+)"}))
+        return;
+    ResetInstallerState();
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     EXPECT_EQ(NoticeBox("No packages selected for installation!"), 38);
@@ -170,6 +153,8 @@ TEST(NoticeBox, ReturnsTheLengthOfTheTextItShowed) {
 }
 
 TEST(WizardLoop, EndsWhenThePageLeavesOrCannotBeCreated) {
+    if (kvtest::RanInOwnProcess({.script = "wait 330\nclick 258\nexit\n"})) return;
+    ResetInstallerState();
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     CurrentPage = 0;
@@ -188,14 +173,17 @@ std::atomic<ULONG> workerAnswer{99};
 void AskingThread(ULONG) {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    while (WizardWindow.load() == NULLHANDLE)
-        DosSleep(1);
+    // Bounded: without a page the question would never come, and the case fails on its answer.
+    if (!kvtest::WaitUntil([] { return WizardWindow.load() != NULLHANDLE; })) return;
     workerAnswer = QuestionBox("Replace %s?", "C:\\ORV\\readme.txt");
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
 
 TEST(WizardLoop, QuestionFromAnotherThreadLeavesThePageUsable) {
+    if (kvtest::RanInOwnProcess({.script = "wait 269\nclick 266\nwait 330\nclick 258\nexit\n"}))
+        return;
+    ResetInstallerState();
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     TID tid = 0;

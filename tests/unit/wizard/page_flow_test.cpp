@@ -32,15 +32,13 @@ class Pages : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(noDisplay);
+        ResetInstallerState();
         setenv("OS2_MACHINE", machine.Folder().c_str(), 1);
         installerHeader.PictureWidth = 100;
         installerHeader.PictureHeight = 275;
         Variables().Set("%BOOTDRIVE%", "C");
-        BootDriveLetter = 'C';
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
-        ClearEngineCalls();
-        Engine().supportFiles.clear();
     }
     void TearDown() override {
         Close();

@@ -1,9 +1,15 @@
 // PageLayout's arithmetic and the pages as the layout leaves them.
+#include "installer_ids.h"
+#include "os2_pm.h"
 #include "page_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
+
+const bool noDisplay = (setenv("OS2_DISPLAY", "none", 1), true);
 
 PageGeometry Geometry() {
     PageGeometry g;
@@ -19,16 +25,18 @@ PageGeometry Geometry() {
     return g;
 }
 
+// A 100 x 275 picture makes the 500 x 390 page every screenshot shows, at 262, 189 on a
+// 1024 x 768 screen (the window test clicks there).
 TEST(PageLayout, SizesForThePictureAndCentresOnTheScreen) {
     PagePlacement p = PlacePage(Geometry());
-    EXPECT_EQ(p.height, 275 + 20 + 40 + 55);
-    EXPECT_EQ(p.width, 360 + 100 + 40);
-    EXPECT_EQ(p.x, (1024 - 500) / 2);
-    EXPECT_EQ(p.y, (768 - 390) / 2);
+    EXPECT_EQ(p.height, 390);
+    EXPECT_EQ(p.width, 500);
+    EXPECT_EQ(p.x, 262);
+    EXPECT_EQ(p.y, 189);
     EXPECT_EQ(p.titleX, 125);
-    EXPECT_EQ(p.titleY, 390 - 20 - 30);
+    EXPECT_EQ(p.titleY, 340);
     EXPECT_EQ(p.dx, 1);
-    EXPECT_EQ(p.shift, 340 - 339);
+    EXPECT_EQ(p.shift, 1);
 }
 
 TEST(PageLayout, OddSizesTruncateAndATitleAtZeroDoesNotShift) {
@@ -79,18 +87,42 @@ TEST(PageLayout, BodyControlsMoveWithTheTitleAndTheStretchControlGrows) {
     }
 }
 
+// The control that grows with a taller picture: a text or list of the page's own template,
+// under its title; the Ready page has none.
 TEST(PageLayout, EveryPageHasItsStretchControl) {
-    EXPECT_EQ(StretchControlOf(Welcome), 357u);
-    EXPECT_EQ(StretchControlOf(Licence), 360u);
-    EXPECT_EQ(StretchControlOf(UpdateCheck), 358u);
-    EXPECT_EQ(StretchControlOf(NewerVersion), 358u);
-    EXPECT_EQ(StretchControlOf(DownloadSite), 356u);
-    EXPECT_EQ(StretchControlOf(InstallType), 357u);
-    EXPECT_EQ(StretchControlOf(Destination), 366u);
-    EXPECT_EQ(StretchControlOf(DriverOptions), 358u);
-    EXPECT_EQ(StretchControlOf(Ready), 0u);
-    EXPECT_EQ(StretchControlOf(Progress), 358u);
-    EXPECT_EQ(StretchControlOf(Completion), 356u);
+    const struct {
+        WizardPage page;
+        ULONG dialog, stretch;
+    } pages[] = {
+        {Welcome, DLG_WELCOME, ID_TEXT_2},
+        {Licence, DLG_LICENCE, ID_LICENCE_TEXT},
+        {UpdateCheck, DLG_UPDATE_CHECK, ID_TEXT_3},
+        {NewerVersion, DLG_NEWER_VERSION, ID_TEXT_3},
+        {DownloadSite, DLG_DOWNLOAD_SITE, ID_PAGE_TEXT},
+        {InstallType, DLG_INSTALL_TYPE, ID_TEXT_2},
+        {Destination, DLG_DESTINATION, ID_DIRECTORY_LIST},
+        {DriverOptions, DLG_DRIVER_OPTIONS, ID_TEXT_3},
+        {Ready, DLG_READY, 0},
+        {Progress, DLG_PROGRESS, ID_TEXT_3},
+        {Completion, DLG_COMPLETION, ID_PAGE_TEXT},
+    };
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.dialog);
+        EXPECT_EQ(StretchControlOf(c.page), c.stretch);
+        if (!c.stretch) continue;
+        HWND page =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, c.dialog, nullptr);
+        ASSERT_NE(page, NULLHANDLE);
+        SWP title{}, stretch{};
+        EXPECT_TRUE(WinQueryWindowPos(WinWindowFromID(page, ID_PAGE_TITLE), &title));
+        EXPECT_TRUE(WinQueryWindowPos(WinWindowFromID(page, c.stretch), &stretch));
+        EXPECT_LT(stretch.y + stretch.cy, title.y + title.cy);
+        WinDestroyWindow(page);
+    }
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
 }
 
 } // namespace

@@ -1,9 +1,15 @@
 // The Back table and the page after the licence.
+#include "installer_ids.h"
+#include "os2_pm.h"
 #include "page_navigation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
+
+const bool noDisplay = (setenv("OS2_DISPLAY", "none", 1), true);
 
 TEST(Navigation, BackIsDisabledOnWelcomeProgressAndCompletion) {
     NavigationFacts facts;
@@ -67,6 +73,29 @@ TEST(Navigation, DownloadRadiosTopToBottomAreLocationsOneToFour) {
     EXPECT_EQ(kSiteRadios[1], 363u);
     EXPECT_EQ(kSiteRadios[2], 365u);
     EXPECT_EQ(kSiteRadios[3], 364u);
+    // On the page, location 1 is the top radio button and each next one stands below it.
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND page = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, DLG_DOWNLOAD_SITE,
+                           nullptr);
+    ASSERT_NE(page, NULLHANDLE);
+    LONG above = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        HWND radio = WinWindowFromID(page, kSiteRadios[i]);
+        ASSERT_NE(radio, NULLHANDLE);
+        EXPECT_EQ(WinQueryWindowULong(radio, QWL_STYLE) & BS_PRIMARYSTYLES,
+                  static_cast<ULONG>(BS_AUTORADIOBUTTON));
+        SWP swp{};
+        WinQueryWindowPos(radio, &swp);
+        if (i > 0) {
+            EXPECT_LT(swp.y, above); // PM's y grows upwards
+        }
+        above = swp.y;
+    }
+    WinDestroyWindow(page);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
 }
 
 } // namespace

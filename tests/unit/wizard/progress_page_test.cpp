@@ -2,6 +2,7 @@
 // during it, the bar following the members, the end of a completed installation, the log
 // section closed once, and Finish with and without the restart. Driven through messages.
 #include "engine_doubles.h"
+#include "hang_guard.h"
 #include "install_log.h"
 #include "install_state.h"
 #include "install_thread.h"
@@ -31,21 +32,20 @@ class ProgressPages : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(noDisplay);
+        ResetInstallerState();
         setenv("OS2_MACHINE", machine.Folder().c_str(), 1);
         installerHeader.PictureWidth = 100;
         installerHeader.PictureHeight = 275;
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
-        ClearEngineCalls();
-        InstallState = InstallStateValue::Idle;
-        SectionEnded = false;
     }
     void TearDown() override {
         // The Progress page starts the installation thread; it must have run before the next
         // test clears the calls, or its call lands in that test's list.
-        if (startedInstallation)
-            for (int i = 0; i < 5000 && !Called("InstallThread"); ++i)
-                DosSleep(1);
+        if (startedInstallation) {
+            EXPECT_TRUE(kvtest::WaitUntil([] { return InstallThreadRuns() > 0; }))
+                << "the installation thread never ran";
+        }
         if (page) WinDestroyWindow(page);
         WizardWindow = NULLHANDLE;
         InstallState = InstallStateValue::Idle;
@@ -109,12 +109,16 @@ TEST_F(ProgressPages, TheBarFollowsTheMembersOfThePackage) {
     Open(Progress);
     ProgressBarLength = 0;
     selectedPackage.MembersTotal = 3;
-    for (int done : {0, 1, 2, 3}) {
-        selectedPackage.MembersDone = done;
+    // The page's bar is 330 pixels long; the arm stands on the last pixel filled.
+    const struct {
+        int done;
+        LONG arm;
+    } steps[] = {{0, -1}, {1, 109}, {2, 219}, {3, 329}};
+    for (const auto& step : steps) {
+        selectedPackage.MembersDone = step.done;
         WinSendMsg(page, UM_PROGRESS, MPVOID, MPVOID);
-        LONG length = ProgressBarLength.load();
-        ASSERT_GT(length, 0);
-        EXPECT_EQ(Arm(), ProgressArmPosition(length, done, 3));
+        EXPECT_EQ(ProgressBarLength.load(), 330);
+        EXPECT_EQ(Arm(), step.arm) << step.done << " of 3";
     }
     EXPECT_EQ(Arm(), ProgressBarLength.load() - 1);
     // While a support file is extracted the messages are not about this bar.

@@ -1,6 +1,7 @@
 // The text viewer on its own thread: the file in 1024-byte pieces, deleted once read, the text
 // filling the client, and the wizard told when the window closes.
 #include "current_directory.h"
+#include "engine_doubles.h"
 #include "installer_ids.h"
 #include "os2_cp.h"
 #include "os2_pm.h"
@@ -48,6 +49,7 @@ class Viewer : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(noDisplay);
+        ResetInstallerState();
         setenv("OS2_MACHINE", machine.Folder().c_str(), 1);
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
