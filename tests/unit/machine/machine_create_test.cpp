@@ -122,13 +122,14 @@ TEST_F(CreateTool, SyslevelFilesAndSystemFolders) {
 TEST_F(CreateTool, RefusesBadOptionsAndExistingMachines) {
     const std::string m = (folder_ / "m").string();
     ASSERT_EQ(RunTool("create " + m), 0);
-    EXPECT_EQ(RunTool("create " + m), 1);
-    EXPECT_EQ(RunTool("create --warp 5 " + (folder_ / "a").string()), 1);
-    EXPECT_EQ(RunTool("create --warp 3 --fpk 9 " + (folder_ / "b").string()), 1);
-    EXPECT_EQ(RunTool("create --boot A " + (folder_ / "c").string()), 1);
-    EXPECT_EQ(RunTool("create --fixpak x " + (folder_ / "d").string()), 2);
+    EXPECT_EQ(RunTool("create " + m), 1); // an error, not a usage mistake
+    // Bad option values are usage mistakes (2), told before anything is made.
+    for (const char* bad :
+         {"--warp 5", "--warp 3 --fpk 9", "--boot A", "--fixpak x", "--fixpak 1000", "--boot CD"}) {
+        EXPECT_EQ(RunTool(std::string("create ") + bad + " " + (folder_ / "a").string()), 2) << bad;
+        EXPECT_FALSE(fs::exists(folder_ / "a")) << bad;
+    }
     EXPECT_EQ(RunTool("frobnicate"), 2);
-    EXPECT_FALSE(fs::exists(folder_ / "a"));
 }
 
 TEST_F(CreateTool, HelpShowAndTheNamedMachine) {
