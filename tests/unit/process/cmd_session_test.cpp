@@ -245,7 +245,9 @@ TEST(CmdSessionDiskFull, TypeIntoItselfEndsAtTheFreeSpace) {
     std::thread watchdog([&] {
         for (int i = 0; i < 1200 && !finished; ++i) {
             std::error_code error;
-            if (fs::file_size(m.Drive('C') / "GROW.TXT", error) > 64 * 1024 * 1024 || i == 1199) {
+            // (Gone once the script deletes it: no size then, which is no runaway.)
+            const auto size = fs::file_size(m.Drive('C') / "GROW.TXT", error);
+            if ((!error && size > 64 * 1024 * 1024) || i == 1199) {
                 std::fprintf(stderr, "TYPE into itself did not stop at the drive's free space\n");
                 std::_Exit(1);
             }
