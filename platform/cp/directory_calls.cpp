@@ -1,7 +1,9 @@
 // Creating and removing names: DosCreateDir, DosDeleteDir, DosDelete, DosMove.
 #include "drive_paths.h"
+#include "drive_space.h"
 #include "file_attributes.h"
 #include "file_handles.h"
+#include "folder_names.h"
 #include "host_errors.h"
 #include "process_drives.h"
 
@@ -36,7 +38,9 @@ APIRET DosCreateDir(PCSZ pszDirName, PEAOP2) {
     cp::ResolvedPath path;
     if (APIRET rc = ResolveForChange(pszDirName, path)) return rc;
     if (path.IsRoot() || path.exists) return ERROR_ACCESS_DENIED;
+    if (APIRET rc = cp::CheckNewName(path)) return rc;
     if (::mkdir(path.host.c_str(), 0777) != 0) return cp::ErrorFromErrno(errno, true);
+    cp::NoteNameAdded(path.host);
     return NO_ERROR;
 }
 
@@ -50,6 +54,7 @@ APIRET DosDeleteDir(PCSZ pszDir) {
     // Neither the current directory of its drive nor one above it can go.
     if (IsCurrentDirectory(path)) return ERROR_CURRENT_DIRECTORY;
     if (::rmdir(path.host.c_str()) != 0) return cp::ErrorFromErrno(errno, true);
+    cp::NoteNameRemoved(path.host);
     return NO_ERROR;
 }
 
@@ -61,7 +66,10 @@ APIRET DosDelete(PCSZ pszFile) {
     if (fs::is_directory(path.host, error)) return ERROR_ACCESS_DENIED;
     if (cp::IsReadOnly(path.host)) return ERROR_ACCESS_DENIED;
     if (cp::IsFileOpen(path.host)) return ERROR_SHARING_VIOLATION;
+    const std::uint64_t freed = cp::FreedByRemoving(path.drive, path.host);
     if (::unlink(path.host.c_str()) != 0) return cp::ErrorFromErrno(errno);
+    cp::NoteNameRemoved(path.host);
+    cp::GiveBackSpace(path.drive, freed);
     return NO_ERROR;
 }
 
@@ -75,9 +83,11 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     // A change of case only is a rename of the same entry; any other existing target refuses.
     std::error_code error;
     if (to.exists && !fs::equivalent(from.host, to.host, error)) return ERROR_ACCESS_DENIED;
+    if (APIRET rc = cp::CheckNewName(to)) return rc;
     fs::path target = to.host;
     if (to.exists) target = to.host.parent_path() / to.components.back();
     if (cp::IsFileOpen(from.host)) return ERROR_SHARING_VIOLATION;
     if (std::rename(from.host.c_str(), target.c_str()) != 0) return cp::ErrorFromErrno(errno, true);
+    cp::NoteNameMoved(from.host, target);
     return NO_ERROR;
 }

@@ -1,5 +1,6 @@
 #include "drive_paths.h"
 #include "ascii_case.h"
+#include "folder_names.h"
 
 #include "machine_config.h"
 #include "process_drives.h"
@@ -103,21 +104,16 @@ struct FoundEntry {
 };
 
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
-// (in sorted order, for stable results) that differs only in ASCII case.
+// (in byte order, for stable results) that differs only in ASCII case.
 std::optional<FoundEntry> FindEntry(const fs::path& folder, const std::string& wanted) {
     FoundEntry found;
     if (::lstat((folder / wanted).c_str(), &found.st) == 0) {
         found.name = wanted;
         return found;
     }
-    std::error_code error;
-    std::optional<std::string> best;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (EqualsIgnoringCase(name, wanted) && (!best || name < *best)) best = std::move(name);
-    }
-    if (!best || ::lstat((folder / *best).c_str(), &found.st) != 0) return std::nullopt;
-    found.name = std::move(*best);
+    std::optional<std::string> other = FindNameIgnoringCase(folder, wanted);
+    if (!other || ::lstat((folder / *other).c_str(), &found.st) != 0) return std::nullopt;
+    found.name = std::move(*other);
     return found;
 }
 
@@ -150,6 +146,23 @@ fs::path DriveRoot(char letter) {
     const auto& drives = machine::CurrentMachine().drives;
     const auto it = drives.find(AsciiUpper(letter));
     return it == drives.end() ? fs::path{} : it->second.root;
+}
+
+bool IsReservedName(const std::string& name) {
+    if (name.empty()) return false;
+    if (name.back() == '.' || name.back() == ' ') return true;
+    const std::string base = AsciiUpper(name.substr(0, name.find('.')));
+    static constexpr const char* kDevices[] = {"CON",  "NUL",     "AUX",    "PRN",     "CLOCK$",
+                                               "KBD$", "SCREEN$", "MOUSE$", "POINTER$"};
+    for (const char* device : kDevices)
+        if (base == device) return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
+APIRET CheckNewName(const ResolvedPath& path) {
+    if (path.IsRoot() || path.selfExecutable) return NO_ERROR;
+    return IsReservedName(path.components.back()) ? ERROR_INVALID_NAME : NO_ERROR;
 }
 
 bool HasWildcards(const std::string& name) {

@@ -36,6 +36,16 @@ std::filesystem::path DriveRoot(char letter);
 // ends in a loop). Listings leave such entries out: nothing of a host file outside the drive shows.
 bool LinkLeadsOutside(const std::filesystem::path& entry, const std::filesystem::path& root);
 
+// Names OS/2 keeps for itself: a device name (CON, NUL, AUX, PRN, CLOCK$, KBD$, SCREEN$,
+// MOUSE$, POINTER$, COM1 to COM9, LPT1 to LPT9) in any case, alone or with an extension
+// ("NUL.TXT"), and any name that ends in a dot or a blank. On OS/2 such a name reaches a device or
+// is refused; here it is never created as a file or folder.
+bool IsReservedName(const std::string& name);
+
+// ERROR_INVALID_NAME when the last name of `path` is reserved, else NO_ERROR. Every call that
+// creates a name (DosOpen creating, DosCreateDir, DosMove's target, DosCopy's new target) asks.
+APIRET CheckNewName(const ResolvedPath& path);
+
 // True when `name` holds * or ?.
 bool HasWildcards(const std::string& name);
 

@@ -1,8 +1,10 @@
 // DosCopy of a file. The data goes into a temporary file beside the target, which then replaces
 // the target in one rename: a copy that fails part way leaves the old target as it was.
 #include "drive_paths.h"
+#include "drive_space.h"
 #include "file_attributes.h"
 #include "file_kinds.h"
+#include "folder_names.h"
 #include "host_errors.h"
 
 #include <cerrno>
@@ -34,12 +36,20 @@ APIRET CopyData(int from, int to) {
     }
 }
 
-APIRET CopyFile(const fs::path& source, const fs::path& target) {
+// The target drive's free space must hold the whole copy while the old target still exists, as
+// the copy is written beside it before it replaces it.
+APIRET CopyFile(const fs::path& source, const fs::path& target, char drive) {
     APIRET openRc = NO_ERROR;
     cp::UniqueFd in(cp::OpenRegularFile(source, O_RDONLY, 0, openRc));
     if (in.get() < 0) return openRc;
     struct stat st;
     if (::fstat(in.get(), &st) != 0) return cp::ErrorFromErrno(errno);
+    const std::uint64_t size = std::uint64_t(st.st_size);
+    if (const std::uint64_t taken = cp::TakeSpace(drive, size); taken < size) {
+        cp::GiveBackSpace(drive, taken);
+        return ERROR_DISK_FULL;
+    }
+    const std::uint64_t replaced = cp::FreedByRemoving(drive, target);
 
     // The temporary's name comes from the target's: what a copy that was cut off (the process
     // killed) left behind is cleared by the next copy to the same target.
@@ -65,8 +75,14 @@ APIRET CopyFile(const fs::path& source, const fs::path& target) {
         rc = cp::SetAttributes(temporary, attributes);
     }
     if (!rc && ::rename(temporary.c_str(), target.c_str()) != 0) rc = cp::ErrorFromErrno(errno);
-    if (rc) ::unlink(temporary.c_str());
-    return rc;
+    if (rc) {
+        ::unlink(temporary.c_str());
+        cp::GiveBackSpace(drive, size);
+        return rc;
+    }
+    cp::NoteNameAdded(target);
+    cp::GiveBackSpace(drive, replaced);
+    return NO_ERROR;
 }
 
 } // namespace
@@ -85,12 +101,15 @@ APIRET DosCopy(PCSZ pszSrc, PCSZ pszDst, ULONG ulOptions) {
     if (fs::is_directory(source.host, error)) return ERROR_NOT_SUPPORTED;
     if (APIRET rc = cp::CheckFileKind(source.host)) return rc;
     fs::path destination = target.host;
-    if (target.exists) {
+    if (!target.exists) {
+        if (APIRET rc = cp::CheckNewName(target)) return rc;
+    } else {
         if (fs::is_directory(target.host, error)) {
             // Copying into a folder keeps the source's name there.
             destination = target.host / source.host.filename();
             if (fs::exists(destination, error) && !(ulOptions & DCPY_EXISTING))
                 return ERROR_ACCESS_DENIED;
+            if (cp::IsReservedName(destination.filename().string())) return ERROR_INVALID_NAME;
         } else if (!(ulOptions & DCPY_EXISTING)) {
             return ERROR_ACCESS_DENIED;
         }
@@ -98,5 +117,5 @@ APIRET DosCopy(PCSZ pszSrc, PCSZ pszDst, ULONG ulOptions) {
         if (fs::exists(destination, error) && cp::IsReadOnly(destination))
             return ERROR_ACCESS_DENIED;
     }
-    return CopyFile(source.host, destination);
+    return CopyFile(source.host, destination, target.drive);
 }

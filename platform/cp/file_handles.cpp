@@ -1,9 +1,11 @@
 #include "file_handles.h"
 
 #include "drive_paths.h"
+#include "drive_space.h"
 #include "file_attributes.h"
 #include "file_kinds.h"
 #include "file_status.h"
+#include "folder_names.h"
 #include "host_errors.h"
 
 #include <cerrno>
@@ -178,6 +180,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         }
     } else {
         if (!createIfNew) return ERROR_OPEN_FAILED;
+        if (APIRET rc = cp::CheckNewName(path)) return rc;
         if (access == OPEN_ACCESS_READONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
         flags |= O_CREAT | O_EXCL;
         action = FILE_CREATED;
@@ -190,26 +193,34 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     if (file->fd < 0) return openRc;
     struct stat st;
     ::fstat(file->fd, &st);
+    // A file with other links may be one outside the machine: never written in place.
+    if (!created && st.st_nlink > 1 &&
+        (cp::Writes(access) || ifExists == OPEN_ACTION_REPLACE_IF_EXISTS))
+        return ERROR_ACCESS_DENIED;
+    if (created) cp::NoteNameAdded(path.host);
+    file->drive = path.drive;
     file->hostDevice = st.st_dev;
     file->hostInode = st.st_ino;
     file->host = path.host;
     file->access = access;
     file->share = share;
     APIRET rc = cp::AddFile(file, phf);
+    auto removeCreated = [&] {
+        if (created && ::unlink(path.host.c_str()) == 0) cp::NoteNameRemoved(path.host);
+    };
     if (rc != NO_ERROR) {
-        if (created) ::unlink(path.host.c_str());
+        removeCreated();
         return rc;
     }
     // Truncate and size only once the open is known not to conflict with another.
     if (action == FILE_TRUNCATED || created) {
         // A new file is empty already; cutting it to zero anyway makes ext4 flush it on close.
         const bool sized = !(created && cbFile == 0);
-        if (sized && ::ftruncate(file->fd, static_cast<off_t>(cbFile)) != 0)
-            rc = cp::ErrorFromErrno(errno);
+        if (sized) rc = cp::ResizeCounted(file->fd, path.drive, static_cast<off_t>(cbFile));
         if (!rc) rc = cp::SetAttributes(path.host, ulAttribute & ~FILE_DIRECTORY);
         if (rc) {
             DosClose(*phf);
-            if (created) ::unlink(path.host.c_str());
+            removeCreated();
             return rc;
         }
     }
@@ -251,14 +262,10 @@ APIRET DosWrite(HFILE hFile, const VOID* pBuffer, ULONG cbWrite, PULONG pcbActua
     *pcbActual = 0;
     if (file->device) return ERROR_INVALID_FUNCTION;
     if (!cp::Writes(file->access)) return ERROR_ACCESS_DENIED;
-    const auto* in = static_cast<const char*>(pBuffer);
-    while (*pcbActual < cbWrite) {
-        const ssize_t put = ::write(file->fd, in + *pcbActual, cbWrite - *pcbActual);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return cp::ErrorFromErrno(errno);
-        *pcbActual += static_cast<ULONG>(put);
-    }
-    return NO_ERROR;
+    APIRET rc = NO_ERROR;
+    *pcbActual =
+        static_cast<ULONG>(cp::WriteCounted(file->fd, file->drive, false, pBuffer, cbWrite, rc));
+    return rc;
 }
 
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual) {
@@ -285,8 +292,7 @@ APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) {
     if (!file) return ERROR_INVALID_HANDLE;
     if (file->device) return ERROR_INVALID_FUNCTION;
     if (!cp::Writes(file->access)) return ERROR_ACCESS_DENIED;
-    if (::ftruncate(file->fd, static_cast<off_t>(cbSize)) != 0) return cp::ErrorFromErrno(errno);
-    return NO_ERROR;
+    return cp::ResizeCounted(file->fd, file->drive, static_cast<off_t>(cbSize));
 }
 
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf) {

@@ -1,11 +1,14 @@
-// Buffered streams on OS/2 paths. A stream opens through DosOpen (so names, sharing and
+// Buffered streams on OS/2 paths. A stream opens through DosOpen (so names, sharing, links and
 // read-only files behave as for every other open) and buffers through the host's stdio on a
-// duplicate of the handle's descriptor. Text mode reads CR LF as LF and writes LF as CR LF.
+// duplicate of the handle's descriptor, whose writes count against the drive's free space as
+// DosWrite's do. Text mode reads CR LF as LF and writes LF as CR LF.
 #include "os2_stdio.h"
 
+#include "drive_space.h"
 #include "file_handles.h"
 #include "os2_cp.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -62,6 +65,44 @@ std::size_t WriteBytes(OS2FILE* f, const char* data, std::size_t size) {
     return done;
 }
 
+// The descriptor under a stream: the host's stdio buffers, these calls move the bytes.
+struct StreamCookie {
+    int fd = -1;
+    char drive = 0;
+    bool append = false;
+};
+
+ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
+    const auto* c = static_cast<StreamCookie*>(cookie);
+    for (;;) {
+        const ssize_t got = ::read(c->fd, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+ssize_t CookieWrite(void* cookie, const char* data, size_t size) {
+    const auto* c = static_cast<StreamCookie*>(cookie);
+    APIRET rc = NO_ERROR;
+    const std::size_t done = cp::WriteCounted(c->fd, c->drive, c->append, data, size, rc);
+    if (rc == ERROR_DISK_FULL) errno = ENOSPC;
+    return done == 0 && rc ? -1 : static_cast<ssize_t>(done);
+}
+
+int CookieSeek(void* cookie, off64_t* offset, int whence) {
+    const auto* c = static_cast<StreamCookie*>(cookie);
+    const off_t at = ::lseek(c->fd, static_cast<off_t>(*offset), whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+
+int CookieClose(void* cookie) {
+    auto* c = static_cast<StreamCookie*>(cookie);
+    const int rc = ::close(c->fd);
+    delete c;
+    return rc;
+}
+
 } // namespace
 
 OS2FILE* Os2Fopen(const char* path, const char* mode) {
@@ -91,9 +132,13 @@ OS2FILE* Os2Fopen(const char* path, const char* mode) {
     if (fd >= 0 && info.kind == 'a') ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
     std::string hostMode(1, info.kind);
     if (info.update) hostMode += '+';
-    std::FILE* stream = fd >= 0 ? ::fdopen(fd, hostMode.c_str()) : nullptr;
+    auto* cookie = fd >= 0 ? new StreamCookie{fd, file->drive, info.kind == 'a'} : nullptr;
+    std::FILE* stream = cookie ? ::fopencookie(cookie, hostMode.c_str(),
+                                               {CookieRead, CookieWrite, CookieSeek, CookieClose})
+                               : nullptr;
     if (!stream) {
         if (fd >= 0) ::close(fd);
+        delete cookie;
         DosClose(handle);
         return nullptr;
     }

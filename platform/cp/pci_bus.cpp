@@ -20,12 +20,20 @@ std::uint32_t ReadLittleEndian(const std::uint8_t* bytes, int size) {
     return value;
 }
 
+// Every address of the bus (256 buses, 32 slots, 8 functions) maps straight to the entry that
+// answers there, so a walk over the whole bus costs the same however many functions it has.
 class SyntheticBus : public PciBus {
 public:
-    explicit SyntheticBus(const std::vector<machine::PciFunction>& functions) {
+    explicit SyntheticBus(const std::vector<machine::PciFunction>& functions)
+        : answering_(kAddresses, kNobody) {
+        std::vector<bool> multiFunction(kAddresses / 8, false); // by bus and slot
         for (const auto& f : functions) {
-            Slot slot{f, {}};
-            ConfigSpace& c = slot.config;
+            if (!f.mirror && f.function != 0) multiFunction[Address(f.bus, f.slot, 0) / 8] = true;
+            if (f.bus > lastBus_) lastBus_ = f.bus;
+        }
+        configs_.reserve(functions.size());
+        for (const auto& f : functions) {
+            ConfigSpace& c = configs_.emplace_back();
             c.fill(0);
             c[0] = f.vendor & 0xFF;
             c[1] = f.vendor >> 8;
@@ -37,34 +45,37 @@ public:
             c[9] = f.progIf;
             c[10] = f.subclass;
             c[11] = f.classCode;
-            slots_.push_back(slot);
-            if (f.bus > lastBus_) lastBus_ = f.bus;
+            // Header type bit 7: the slot has functions besides 0.
+            if (!f.mirror && multiFunction[Address(f.bus, f.slot, 0) / 8]) c[14] |= 0x80;
+            const auto index = static_cast<std::int32_t>(configs_.size() - 1);
+            // machine.toml refuses two entries at one address; the first one wins otherwise.
+            for (int function = 0; function < 8; ++function) {
+                if (!f.mirror && function != f.function) continue;
+                std::int32_t& slot = answering_[Address(f.bus, f.slot, function)];
+                if (slot == kNobody) slot = index;
+            }
         }
-        // Header type bit 7: the slot has functions besides 0.
-        for (Slot& a : slots_)
-            for (const Slot& b : slots_)
-                if (!a.function.mirror && a.function.bus == b.function.bus &&
-                    a.function.slot == b.function.slot && b.function.function != 0)
-                    a.config[14] |= 0x80;
     }
 
     int LastBus() const override { return lastBus_; }
 
     std::uint32_t Read(int bus, int device, int function, int offset, int size) const override {
-        for (const Slot& s : slots_) {
-            const auto& f = s.function;
-            if (f.bus == bus && f.slot == device && (f.mirror || f.function == function))
-                return ReadLittleEndian(s.config.data() + offset, size);
+        if (bus >= 0 && bus < 256 && device >= 0 && device < 32 && function >= 0 && function < 8) {
+            const std::int32_t index = answering_[Address(bus, device, function)];
+            if (index != kNobody) return ReadLittleEndian(configs_[index].data() + offset, size);
         }
         return 0xFFFFFFFFu >> (32 - 8 * size);
     }
 
 private:
-    struct Slot {
-        machine::PciFunction function;
-        ConfigSpace config;
-    };
-    std::vector<Slot> slots_;
+    static constexpr std::size_t kAddresses = 256 * 32 * 8;
+    static constexpr std::int32_t kNobody = -1;
+    static std::size_t Address(int bus, int slot, int function) {
+        return (std::size_t(bus) << 8) | (std::size_t(slot) << 3) | std::size_t(function);
+    }
+
+    std::vector<ConfigSpace> configs_;
+    std::vector<std::int32_t> answering_; // by address: index into configs_, or kNobody
     int lastBus_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // DosQuerySysInfo, DosQueryFSInfo and DosError.
 #include "drive_paths.h"
+#include "drive_space.h"
 #include "machine_config.h"
 #include "process_drives.h"
 #include "syslevel.h"
@@ -125,8 +126,8 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
     if (::statvfs(drive->second.root.c_str(), &vfs) != 0) return ERROR_NOT_READY;
     const unsigned long long hostTotal = 1ull * vfs.f_blocks * vfs.f_frsize;
     const unsigned long long hostFree = 1ull * vfs.f_bavail * vfs.f_frsize;
-    const unsigned long long free =
-        drive->second.freeMb ? *drive->second.freeMb * 1048576ull : hostFree;
+    // A drive with a set free space reports it less what this process has written there since.
+    const unsigned long long free = cp::CountsSpace(letter) ? cp::FreeBytes(letter) : hostFree;
     const unsigned long long total = std::max(hostTotal, free);
 
     auto& info = *static_cast<PFSALLOCATE>(pBuf);

@@ -3,6 +3,7 @@
 #include "exit_codes.h"
 #include "machine_create.h"
 
+#include <cerrno> // program_invocation_short_name: one-line errors name the program
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,13 +38,17 @@ MachineConfig LoadOrCreate(const fs::path& folder) {
         throw MachineError((named && *named ? "OS2_MACHINE: " : "") + folder.string() +
                            " is a file, not a machine folder");
     }
-    if (!fs::exists(folder / "machine.toml", error)) {
+    const bool present = fs::exists(folder / "machine.toml", error);
+    // A folder we may not look into is not a missing machine: say what the host said.
+    if (error) throw MachineError((folder / "machine.toml").string() + ": " + error.message());
+    if (!present) {
         const bool fresh = !fs::exists(folder, error) || fs::is_empty(folder, error);
         if (!fresh)
             throw MachineError((folder / "machine.toml").string() +
                                ": missing (the folder is not empty, so no machine is made there)");
         CreateMachine(folder, CreateOptions{});
-        std::fprintf(stderr, "machine: made a new machine in %s\n", folder.c_str());
+        std::fprintf(stderr, "%s: made a new machine in %s\n", program_invocation_short_name,
+                     folder.c_str());
     }
     return LoadMachine(folder);
 }
@@ -73,7 +78,7 @@ const MachineConfig& CurrentMachine() {
         try {
             loaded.current = std::make_unique<MachineConfig>(LoadOrCreate(SelectedMachineFolder()));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "machine: %s\n", e.what());
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
             std::exit(ExitPlatformConfig);
         }
     }

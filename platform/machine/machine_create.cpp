@@ -117,16 +117,23 @@ void MakeFolder(const fs::path& folder) {
 
 } // namespace
 
-void CreateMachine(const fs::path& folder, const CreateOptions& options) {
+std::string CreateOptionsProblem(const CreateOptions& options) {
     const char boot = options.bootDrive;
     if (boot < 'C' || boot > 'Z')
-        throw MachineError("--boot: " + std::string(1, boot) + " is not a hard-disk drive C to Z");
+        return "--boot: " + std::string(1, boot) + " is not a hard-disk drive C to Z";
     if (options.warp != 3 && options.warp != 4)
-        throw MachineError("--warp: " + std::to_string(options.warp) + " is neither 3 nor 4");
+        return "--warp: " + std::to_string(options.warp) + " is neither 3 nor 4";
     if (options.fixpak < 0 || options.fixpak > 999)
-        throw MachineError("--fixpak: " + std::to_string(options.fixpak) + " is outside 0..999");
+        return "--fixpak: " + std::to_string(options.fixpak) + " is outside 0..999";
     if (options.fpkFixpak && (options.warp != 4 || options.fixpak >= 5))
-        throw MachineError("--fpk: only Warp 4 below FixPak 5 carries SYSLEVEL.FPK");
+        return "--fpk: only Warp 4 below FixPak 5 carries SYSLEVEL.FPK";
+    return {};
+}
+
+void CreateMachine(const fs::path& folder, const CreateOptions& options) {
+    const char boot = options.bootDrive;
+    if (const std::string problem = CreateOptionsProblem(options); !problem.empty())
+        throw MachineError(problem);
     std::error_code error;
     if (fs::exists(folder / "machine.toml", error))
         throw MachineError((folder / "machine.toml").string() + ": a machine already exists here");

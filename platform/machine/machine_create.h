@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace machine {
 
@@ -13,6 +14,9 @@ struct CreateOptions {
     int fixpak = 15;              // written into SYSLEVEL.OS2
     std::optional<int> fpkFixpak; // Warp 4 only: also write SYSLEVEL.FPK with this level
 };
+
+// What is wrong with the options, in one line naming the option; empty when they are fine.
+std::string CreateOptionsProblem(const CreateOptions& options);
 
 // Writes machine.toml, drive C (and the boot drive when it is another) with CONFIG.SYS, the
 // SYSLEVEL file(s) and the usual system folders. Throws MachineError when the folder already

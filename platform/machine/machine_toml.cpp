@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -134,10 +135,26 @@ void ReadPci(const TomlReader& reader, const toml::table& pci, MachineConfig& co
     const toml::node* functions = pci.get("function");
     if (!functions) return;
     if (!functions->is_array()) reader.Fail("pci.function", "expected [[pci.function]] tables");
-    int index = 0;
+    // Which entry answers at each bus, slot and function: two answering at one address would
+    // make the bus ambiguous. A mirror answers at all eight functions of its slot.
+    std::map<int, std::size_t> owners;
     for (auto&& item : *functions->as_array()) {
-        const std::string key = "pci.function[" + std::to_string(index++) + "]";
-        config.pciFunctions.push_back(ReadPciFunction(reader, reader.Table(item, key), key));
+        const std::size_t index = config.pciFunctions.size();
+        const std::string key = "pci.function[" + std::to_string(index) + "]";
+        const PciFunction f = ReadPciFunction(reader, reader.Table(item, key), key);
+        for (int function = 0; function < 8; ++function) {
+            if (!f.mirror && function != f.function) continue;
+            const int address = (f.bus << 8) | (f.slot << 3) | function;
+            const auto [it, added] = owners.try_emplace(address, index);
+            if (added) continue;
+            const PciFunction& other = config.pciFunctions[it->second];
+            reader.Fail(
+                key, "bus " + std::to_string(f.bus) + " slot " + std::to_string(f.slot) +
+                         " function " + std::to_string(function) +
+                         " is already taken by pci.function[" + std::to_string(it->second) + "]" +
+                         (other.mirror || f.mirror ? " (a mirror takes all eight functions)" : ""));
+        }
+        config.pciFunctions.push_back(f);
     }
 }
 
@@ -150,7 +167,9 @@ MachineConfig LoadMachine(const fs::path& folderIn) {
     TomlReader reader(file);
     if (fs::exists(folder, error) && !fs::is_directory(folder, error))
         throw MachineError(folder.string() + " is a file, not a machine folder");
-    if (!fs::exists(file, error))
+    const bool present = fs::exists(file, error);
+    if (error) throw MachineError(file.string() + ": " + error.message());
+    if (!present)
         throw MachineError(file.string() + ": missing (make one with: os2machine create " +
                            folder.string() + ")");
     // A FIFO in the file's place would hold the parser for good.

@@ -9,6 +9,7 @@
 #include "display/fonts.h"
 
 #include <atomic>
+#include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,7 @@ void DisplayThread(int width, int height) {
     std::string error;
     auto backend = display::CreateBackend(width, height, error);
     if (!backend) {
-        std::fprintf(stderr, "kvinst: no display: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name, error.c_str());
         std::fflush(stderr);
         std::_Exit(ExitPlatformConfig);
     }
@@ -161,20 +162,21 @@ void StartDesktopOnce() {
             std::string error;
             display::BackendKind kind = display::ChooseBackendKind(error);
             if (!error.empty()) {
-                std::fprintf(stderr, "kvinst: %s\n", error.c_str());
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
                 std::fflush(stderr);
                 std::_Exit(ExitPlatformConfig);
             }
             if (const std::string font = display::MissingFontFile(); !font.empty()) {
-                std::fprintf(stderr, "kvinst: font %s not found (install fonts-wine)\n",
-                             font.c_str());
+                std::fprintf(stderr, "%s: font %s not found (install fonts-wine)\n",
+                             program_invocation_short_name, font.c_str());
                 std::fflush(stderr);
                 std::_Exit(ExitPlatformConfig);
             }
             if (kind == display::BackendKind::Headless && !(input && *input)) {
                 std::fprintf(stderr,
-                             "kvinst: the headless display needs an input script: set OS2_INPUT to "
-                             "a script file, or run with a display (DISPLAY or OS2_DISPLAY=sdl)\n");
+                             "%s: the headless display needs an input script: set OS2_INPUT to "
+                             "a script file, or run with a display (DISPLAY or OS2_DISPLAY=sdl)\n",
+                             program_invocation_short_name);
                 std::fflush(stderr);
                 std::_Exit(ExitNoInput);
             }

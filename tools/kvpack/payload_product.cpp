@@ -46,6 +46,19 @@ public:
         }
     }
 
+    // A folder on the build machine: it never enters the header, so any name the host allows.
+    std::string HostPath(const toml::table& table, std::string_view key,
+                         const std::string& where) const {
+        const std::string name = where + std::string(key);
+        const toml::node* node = table.get(key);
+        if (!node) Fail(name, "missing");
+        const auto* text = node->as_string();
+        if (!text) Fail(name, "must be a string");
+        if (text->get().empty()) Fail(name, "must name a folder");
+        if (text->get().find('\0') != std::string::npos) Fail(name, "cannot contain NUL");
+        return text->get();
+    }
+
     int Number(const toml::table& table, std::string_view key) const {
         const toml::node* node = table.get(key);
         if (!node) Fail(std::string(key), "missing");
@@ -104,7 +117,7 @@ public:
                   {"name", "source", "solid", "level", "file_date", "omit_directories"});
         ProductPackage package;
         package.name = Text(table, "name", where, true, false);
-        const std::string source = Text(table, "source", where, true, false);
+        const std::string source = HostPath(table, "source", where);
         package.source = file_.parent_path() / source;
         if (const toml::node* solid = table.get("solid")) {
             if (!solid->is_boolean()) Fail(where + "solid", "must be true or false");

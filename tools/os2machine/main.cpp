@@ -2,9 +2,9 @@
 //   os2machine create [--boot X] [--warp 3|4] [--fixpak N] [--fpk N] [DIR]
 //   os2machine show [DIR] | events [DIR] | desktop [DIR]
 // DIR defaults to the folder OS2_MACHINE names, else the default machine folder.
+#include "desktop_command.h"
 #include "machine_config.h"
 #include "machine_create.h"
-#include "desktop_command.h"
 #include "pci_listing.h"
 #include "show_system.h"
 
@@ -67,6 +67,9 @@ int Create(const std::vector<std::string>& args) {
         }
     }
     if (rest.size() > 1) throw UsageError("too many arguments");
+    // A bad option value is a usage mistake, told before anything is made.
+    if (const std::string problem = machine::CreateOptionsProblem(options); !problem.empty())
+        throw UsageError(problem);
     const fs::path folder = rest.empty() ? machine::SelectedMachineFolder() : fs::absolute(rest[0]);
     machine::CreateMachine(folder, options);
     std::cout << "created " << folder.string() << "\n";

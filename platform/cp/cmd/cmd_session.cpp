@@ -1,8 +1,10 @@
 #include "cmd_session.h"
 
+#include "host_errors.h"
 #include "os2_cp.h"
 #include "os2_stdio.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,14 +102,18 @@ std::string CmdSession::ErrorText(unsigned long rc) {
     return number + std::string(text);
 }
 
-void CmdSession::Print(const std::string& line) {
-    if (discardOutput_) return;
+bool CmdSession::Print(const std::string& line) {
+    if (discardOutput_) return true;
     if (redirect_ != nullptr) {
-        Os2Fputs(line.c_str(), redirect_);
-        Os2Fputs("\r\n", redirect_);
-        return;
+        if (outputError_) return false;
+        if (Os2Fputs(line.c_str(), redirect_) == EOF || Os2Fputs("\r\n", redirect_) == EOF) {
+            outputError_ = cp::ErrorFromErrno(errno);
+            return false;
+        }
+        return true;
     }
     console_(line);
+    return true;
 }
 
 void CmdSession::Error(const std::string& line) {
@@ -289,7 +295,7 @@ CmdSession::Flow CmdSession::ExecuteBuiltin(const std::string& name, std::string
 }
 
 bool CmdSession::BeginOutput(const CommandText& command, OutputState& saved) {
-    saved = OutputState{redirect_, discardOutput_, nullptr};
+    saved = OutputState{redirect_, discardOutput_, nullptr, outputError_};
     if (!command.output) return true;
     if (cp::EqualsIgnoringCase(command.output->target, "NUL") ||
         cp::EqualsIgnoringCase(command.output->target, "\\DEV\\NUL")) {
@@ -306,12 +312,21 @@ bool CmdSession::BeginOutput(const CommandText& command, OutputState& saved) {
     }
     saved.opened = target;
     redirect_ = target;
+    outputError_ = 0;
     discardOutput_ = false;
     return true;
 }
 
 void CmdSession::EndOutput(const OutputState& saved) {
-    if (saved.opened != nullptr) Os2Fclose(saved.opened);
+    if (saved.opened != nullptr) {
+        // What the buffer still held is written now; a full disk shows here too.
+        if (Os2Fclose(saved.opened) != 0 && !outputError_) outputError_ = cp::ErrorFromErrno(errno);
+        if (outputError_) {
+            Error(ErrorText(outputError_));
+            errorLevel = 1;
+        }
+        outputError_ = saved.error;
+    }
     redirect_ = saved.redirect;
     discardOutput_ = saved.discard;
 }

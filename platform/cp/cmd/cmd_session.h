@@ -34,7 +34,9 @@ public:
     SessionPaths& Paths() { return paths_; }
     Environment& Env() { return env_; }
     int errorLevel = 0;
-    void Print(const std::string& line); // the command's output, redirected or not
+    // The command's output, redirected or not. False once a redirected output failed (a full
+    // disk): a command that prints much stops then; the failure is reported when it ends.
+    bool Print(const std::string& line);
     void Error(const std::string& line); // always to the console
     // Error text for an OS/2 return code, "SYS0002: The system cannot find the file specified."
     static std::string ErrorText(unsigned long rc);
@@ -62,6 +64,7 @@ private:
         OS2FILE* redirect = nullptr;
         bool discard = false;
         OS2FILE* opened = nullptr;
+        unsigned long error = 0;
     };
     bool BeginOutput(const CommandText& command, OutputState& saved);
     void EndOutput(const OutputState& saved);
@@ -76,8 +79,9 @@ private:
     int callDepth_ = 0;
     bool echo_ = true;
     int exitCode_ = 0;
-    OS2FILE* redirect_ = nullptr; // while a command's output goes to a file
-    bool discardOutput_ = false;  // while it goes to NUL
+    OS2FILE* redirect_ = nullptr;   // while a command's output goes to a file
+    bool discardOutput_ = false;    // while it goes to NUL
+    unsigned long outputError_ = 0; // why the redirected output failed, 0 while it works
 };
 
 // The commands that work on files and directories, run with the text after their name.

@@ -247,16 +247,18 @@ void TypeCommand(CmdSession& session, std::string_view rest) {
         }
         char buffer[1024];
         std::string line;
-        while (Os2Fgets(buffer, sizeof buffer, f) != nullptr) {
+        bool printed = true; // false once the output failed (a full disk): TYPE stops
+        while (printed && Os2Fgets(buffer, sizeof buffer, f) != nullptr) {
             line += buffer;
             if (line.back() != '\n') continue;
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.pop_back();
-            session.Print(line);
+            printed = session.Print(line);
             line.clear();
         }
-        if (!line.empty()) session.Print(line);
+        if (printed && !line.empty()) printed = session.Print(line);
         Os2Fclose(f);
+        if (!printed) return;
     }
 }
 

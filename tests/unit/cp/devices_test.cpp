@@ -110,6 +110,28 @@ TEST(Oemhlp, PciPacketsOnASyntheticBus) {
     EXPECT_EQ(DosClose(file), NO_ERROR);
 }
 
+// A crowded bus: every function of the first 64 buses present, each with its own device ID, the
+// slots multi-function. Every address answers with its own function; the buses above answer none.
+TEST(Oemhlp, EveryAddressOfAFullBusAnswersWithItsOwnFunction) {
+    std::string toml;
+    for (int address = 0; address < 64 * 256; ++address)
+        toml += "[[pci.function]]\nbus = " + std::to_string(address >> 8) +
+                "\nslot = " + std::to_string((address >> 3) & 31) +
+                "\nfunction = " + std::to_string(address & 7) +
+                "\nvendor = 0x1002\ndevice = " + std::to_string(address) + "\n";
+    TestMachine m(toml);
+    const HFILE file = OpenOemhlp();
+    int wrong = 0;
+    for (int address = 0; address < 256 * 256; ++address) {
+        const int bus = address >> 8, slot = (address >> 3) & 31, function = address & 7;
+        const ULONG expected = bus < 64 ? 0x1002u | ULONG(address) << 16 : 0xFFFFFFFFu;
+        if (Value(ReadConfig(file, bus, slot, function, 0)) != expected) ++wrong;
+        if (bus < 64 && Value(ReadConfig(file, bus, slot, function, 12)) != 0x00800000u) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+}
+
 TEST(Oemhlp, MissingDeviceOrBios) {
     {
         TestMachine m("[devices]\noemhlp = false\n");

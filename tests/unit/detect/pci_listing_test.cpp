@@ -37,7 +37,27 @@ TEST(PciListing, ShowsWhatTheDetectionSees) {
                          "adapter checked\n"),
               std::string::npos)
         << shown;
-    EXPECT_EQ(shown.find("00:03.1"), std::string::npos) << shown;
+    // Its repeats at the other function numbers are one line, not counted.
+    EXPECT_NE(shown.find("synthetic bus, 3 functions counted, 7 more functions skipped as "
+                         "repeats"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("00:03.1-7 3d3d:0004  not counted: the same device as the function "
+                         "before\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(PciListing, ShowsTheFunctionsTheDetectionSkips) {
+    // A second function with the device ID of the first is skipped by the detection; it is
+    // still listed. One counted function is "1 function".
+    TestMachine machine(PciBus({{.slot = 4, .function = 0}, {.slot = 4, .function = 1}}));
+    const std::string shown = Show(machine);
+    EXPECT_NE(shown.find("synthetic bus, 1 function counted, 1 more function skipped as repeats "),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("00:04.0  1002:4754  class 03/00"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("00:04.1   1002:4754  not counted"), std::string::npos) << shown;
 }
 
 TEST(PciListing, SaysWhyNothingCanBeFound) {

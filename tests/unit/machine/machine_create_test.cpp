@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -122,13 +123,14 @@ TEST_F(CreateTool, SyslevelFilesAndSystemFolders) {
 TEST_F(CreateTool, RefusesBadOptionsAndExistingMachines) {
     const std::string m = (folder_ / "m").string();
     ASSERT_EQ(RunTool("create " + m), 0);
-    EXPECT_EQ(RunTool("create " + m), 1);
-    EXPECT_EQ(RunTool("create --warp 5 " + (folder_ / "a").string()), 1);
-    EXPECT_EQ(RunTool("create --warp 3 --fpk 9 " + (folder_ / "b").string()), 1);
-    EXPECT_EQ(RunTool("create --boot A " + (folder_ / "c").string()), 1);
-    EXPECT_EQ(RunTool("create --fixpak x " + (folder_ / "d").string()), 2);
+    EXPECT_EQ(RunTool("create " + m), 1); // an error, not a usage mistake
+    // Bad option values are usage mistakes (2), told before anything is made.
+    for (const char* bad :
+         {"--warp 5", "--warp 3 --fpk 9", "--boot A", "--fixpak x", "--fixpak 1000", "--boot CD"}) {
+        EXPECT_EQ(RunTool(std::string("create ") + bad + " " + (folder_ / "a").string()), 2) << bad;
+        EXPECT_FALSE(fs::exists(folder_ / "a")) << bad;
+    }
     EXPECT_EQ(RunTool("frobnicate"), 2);
-    EXPECT_FALSE(fs::exists(folder_ / "a"));
 }
 
 TEST_F(CreateTool, HelpShowAndTheNamedMachine) {
@@ -165,6 +167,30 @@ TEST_F(CreateTool, HelpShowAndTheNamedMachine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "os2machine: " + (folder_ / "plain").string() + " is a file, not a machine folder\n");
+}
+
+// A machine the user may not look into is reported with the host's reason, not as missing.
+TEST_F(CreateTool, AMachineThatCannotBeReadSaysWhy) {
+    const fs::path m = folder_ / "m";
+    ASSERT_EQ(RunTool("create " + m.string()), 0);
+    std::string prefix;
+    if (::geteuid() == 0) {
+        // Root reads everything: look as nobody, for whom the test's folder (mode 700) is closed.
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to drop root";
+        prefix = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        fs::permissions(m, fs::perms::none);
+    }
+    const std::string command = prefix + std::string(KV_BINARY_DIR) + "/os2machine show " +
+                                m.string() + " >/dev/null 2>" + (folder_ / "err").string();
+    const int status = std::system(command.c_str());
+    fs::permissions(m, fs::perms::owner_all);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 126 || code == 127) GTEST_SKIP() << "the tool cannot run as another user here";
+    const auto err = Bytes(folder_ / "err");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "os2machine: " + (m / "machine.toml").string() + ": Permission denied\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -25,6 +26,10 @@ protected:
 };
 
 const char* const kDrives = "[drive.C]\nroot = \"drives/C\"\n";
+const char* const kTwoFunctionsAtOneAddress = "[[pci.function]]\nbus = 0\nslot = 2\nfunction = 1\n"
+                                              "[[pci.function]]\nslot = 2\nfunction = 1\n";
+const char* const kMirrorAndAFunctionInItsSlot =
+    "[[pci.function]]\nslot = 3\nmirror = true\n[[pci.function]]\nslot = 3\nfunction = 5\n";
 
 TEST_F(MachineFolder, FullExampleLoads) {
     Write(R"(boot_drive = "D"
@@ -129,7 +134,16 @@ TEST_F(MachineFolder, CurrentMachineEndsTheProcessWithTheConfigurationCode) {
         {"boot_drive = \"C\"\n[drive.C]\nroot = \n", folder_, "machine.toml:3"},
         {"", folder_ / "plain-file",
          "OS2_MACHINE: " + (folder_ / "plain-file").string() + " is a file, not a machine folder"},
+        {std::string(kDrives) + kTwoFunctionsAtOneAddress, folder_,
+         "bus 0 slot 2 function 1 is already taken by pci.function.0.\n"},
+        {std::string(kDrives) + kMirrorAndAFunctionInItsSlot, folder_,
+         "bus 0 slot 3 function 5 is already taken by pci.function.0. .a mirror takes all eight "
+         "functions.\n"},
+        // What keeps the file from being read is named, not taken for a missing file.
+        {"", folder_ / "loop", "machine.toml: Too many levels of symbolic links\n"},
     };
+    fs::create_directories(folder_ / "loop");
+    fs::create_symlink("machine.toml", folder_ / "loop" / "machine.toml");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         if (!c.toml.empty()) Write(c.toml);
@@ -139,7 +153,8 @@ TEST_F(MachineFolder, CurrentMachineEndsTheProcessWithTheConfigurationCode) {
                 machine::ReloadCurrentMachine();
                 machine::CurrentMachine();
             },
-            ::testing::ExitedWithCode(78), c.named);
+            ::testing::ExitedWithCode(78),
+            "^" + std::string(program_invocation_short_name) + ": .*" + c.named);
     }
 }
 
@@ -152,7 +167,9 @@ TEST_F(MachineFolder, AMissingNamedFolderBecomesAMachineAndSaysSo) {
             machine::CurrentMachine();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "^machine: made a new machine in " + fresh.string() + "\n$");
+        ::testing::ExitedWithCode(0),
+        "^" + std::string(program_invocation_short_name) + ": made a new machine in " +
+            fresh.string() + "\n$");
     EXPECT_TRUE(fs::is_regular_file(fresh / "machine.toml"));
 }
 

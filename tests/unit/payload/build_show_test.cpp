@@ -188,6 +188,17 @@ TEST_F(BuildShowTest, ProductsTheInstallerCouldNotReadAreRefused) {
     }
 }
 
+// A package's source folder never enters the header: its name may hold the header's separators.
+TEST_F(BuildShowTest, SourceFoldersMayHoldTheHeadersSeparators) {
+    fs::rename(dir / "main", dir / "main-files~1");
+    std::string product = kProduct;
+    product.replace(product.find("source = \"main\""), 15, "source = \"main-files~1\"");
+    Write("dashed.toml", product);
+    const CommandResult result = Build("dashed.toml");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / "out"));
+}
+
 TEST_F(BuildShowTest, ShowRejectsFilesWithoutAPayload) {
     const CommandResult show = RunKvpack("show '" + (dir / "runtime").string() + "'", dir);
     EXPECT_NE(show.exitCode, 0);

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -214,6 +220,51 @@ TEST_F(CmdSessionTest, CallReturnsAndChainingDoesNot) {
     // The called file's output went to the CALL's file, its own redirection to its own.
     EXPECT_EQ(TestMachine::Read(machine_.Drive('C') / "SUB.LOG"), "sub one\r\n");
     EXPECT_EQ(TestMachine::Read(machine_.Drive('C') / "INNER.TXT"), "inner\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// A script that feeds a file into itself ends when the drive is full instead of growing it
+// without end.
+TEST(CmdSessionDiskFull, TypeIntoItselfEndsAtTheFreeSpace) {
+    TestMachine m("", "free_mb = 5\n");
+    std::string seed;
+    for (int i = 0; i < 2000; ++i) // more than a stream buffer: the reader meets what was written
+        seed += "line " + std::to_string(i) + " of the file that feeds itself\r\n";
+    m.Put('C', "GROW.TXT", seed);
+    m.Put('C', "SETUP.CMD",
+          CrLf({"@ECHO OFF", "TYPE grow.txt >> grow.txt", "IF ERRORLEVEL 1 ECHO full",
+                "ECHO more >> grow.txt", "IF ERRORLEVEL 1 ECHO still full", "DEL other.txt",
+                "DEL grow.txt", "ECHO room again > small.txt"}));
+    m.Put('C', "OTHER.TXT", "o");
+    // Should the limit not hold, the file would grow until the host's disk is full: end the test
+    // process long before that.
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1200 && !finished; ++i) {
+            std::error_code error;
+            // (Gone once the script deletes it: no size then, which is no runaway.)
+            const auto size = fs::file_size(m.Drive('C') / "GROW.TXT", error);
+            if ((!error && size > 64 * 1024 * 1024) || i == 1199) {
+                std::fprintf(stderr, "TYPE into itself did not stop at the drive's free space\n");
+                std::_Exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    std::vector<std::string> console;
+    cmd::CmdSession session(cmd::SessionPaths('C', {}), {},
+                            [&](const std::string& line) { console.push_back(line); });
+    EXPECT_EQ(session.RunCommand("C:\\SETUP.CMD"), 0);
+    finished = true;
+    watchdog.join();
+    EXPECT_EQ(console, (std::vector<std::string>{
+                           "SYS0112: There is not enough space on the disk.", "full",
+                           "SYS0112: There is not enough space on the disk.", "still full"}));
+    EXPECT_FALSE(fs::exists(m.Drive('C') / "GROW.TXT"));
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "small.txt"), "room again \r\n");
 }
 
 } // namespace

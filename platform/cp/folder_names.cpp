@@ -1,0 +1,190 @@
+#include "folder_names.h"
+
+#include "ascii_case.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <dirent.h>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace cp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folders indexed at once; the least recently used one goes first.
+constexpr std::size_t kMaxFolders = 64;
+// A change time younger than this may share its clock tick with a later change on a file system
+// with coarse time stamps: such an index is scanned once more when the folder has settled.
+constexpr std::int64_t kSettleNanoseconds = 50'000'000;
+
+struct CaseHash {
+    std::size_t operator()(const std::string& name) const {
+        std::size_t h = 14695981039346656037ull;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct CaseEqual {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return EqualsIgnoringCase(a, b);
+    }
+};
+
+// What tells that a folder changed: the kernel gives every change of the folder a new change time
+// (fine-grained once the time was looked at), and a replaced folder has another inode.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    timespec modified{};
+
+    bool operator==(const Stamp& o) const {
+        return device == o.device && inode == o.inode && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool ReadStamp(const fs::path& folder, Stamp& stamp) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    stamp = Stamp{st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
+    return true;
+}
+
+bool Settled(const Stamp& stamp) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t age = (std::int64_t(now.tv_sec) - stamp.changed.tv_sec) * 1'000'000'000 +
+                             (now.tv_nsec - stamp.changed.tv_nsec);
+    return age > kSettleNanoseconds;
+}
+
+struct FolderIndex {
+    std::string folder;
+    Stamp stamp;
+    bool settled = false;
+    std::unordered_multiset<std::string, CaseHash, CaseEqual> names;
+};
+
+class NameIndexes {
+public:
+    std::optional<std::string> Find(const fs::path& folder, const std::string& wanted) {
+        Stamp now;
+        if (!ReadStamp(folder, now)) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        FolderIndex* index = Lookup(folder.native());
+        if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) {
+            index = Scan(folder, now);
+            if (!index) return std::nullopt;
+        }
+        const auto [first, last] = index->names.equal_range(wanted);
+        if (first == last) return std::nullopt;
+        return *std::min_element(first, last);
+    }
+
+    void Added(const fs::path& entry) {
+        Change(entry.parent_path(), [&](FolderIndex& index) {
+            const std::string name = entry.filename().string();
+            const auto [first, last] = index.names.equal_range(name);
+            if (std::find(first, last, name) == last) index.names.insert(name);
+        });
+    }
+
+    void Removed(const fs::path& entry) {
+        Change(entry.parent_path(), [&](FolderIndex& index) {
+            const std::string name = entry.filename().string();
+            const auto [first, last] = index.names.equal_range(name);
+            const auto it = std::find(first, last, name);
+            if (it != last) index.names.erase(it);
+        });
+    }
+
+private:
+    FolderIndex* Lookup(const std::string& folder) {
+        const auto it = std::find_if(indexes_.begin(), indexes_.end(),
+                                     [&](const FolderIndex& i) { return i.folder == folder; });
+        if (it == indexes_.end()) return nullptr;
+        indexes_.splice(indexes_.begin(), indexes_, it); // most recently used first
+        return &indexes_.front();
+    }
+
+    // Reads the folder anew; `stamp` was taken before the reading, so a change made meanwhile
+    // shows at the next lookup.
+    FolderIndex* Scan(const fs::path& folder, const Stamp& stamp) {
+        if (FolderIndex* old = Lookup(folder.native())) {
+            (void)old;
+            indexes_.pop_front();
+        }
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return nullptr;
+        FolderIndex index;
+        index.folder = folder.native();
+        index.stamp = stamp;
+        index.settled = Settled(stamp);
+        while (const dirent* e = ::readdir(dir)) {
+            const char* name = e->d_name;
+            if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+            index.names.emplace(name);
+        }
+        ::closedir(dir);
+        indexes_.push_front(std::move(index));
+        if (indexes_.size() > kMaxFolders) indexes_.pop_back();
+        return &indexes_.front();
+    }
+
+    // Our own change, made just now: the index of the folder takes it in and the folder's new
+    // stamp. (A change by someone else between our last look and ours goes unseen until the
+    // folder changes again; the host gives no way to tell the two apart.)
+    void Change(const fs::path& folder, const std::function<void(FolderIndex&)>& apply) {
+        Stamp now;
+        const bool stamped = ReadStamp(folder, now);
+        std::lock_guard lock(mutex_);
+        FolderIndex* index = Lookup(folder.native());
+        if (!index) return;
+        if (!stamped) {
+            indexes_.pop_front();
+            return;
+        }
+        apply(*index);
+        index->stamp = now;
+        index->settled = index->settled && Settled(now);
+    }
+
+    std::mutex mutex_;
+    std::list<FolderIndex> indexes_;
+};
+
+NameIndexes& Indexes() {
+    static NameIndexes indexes;
+    return indexes;
+}
+
+} // namespace
+
+std::optional<std::string> FindNameIgnoringCase(const fs::path& folder, const std::string& wanted) {
+    return Indexes().Find(folder, wanted);
+}
+
+void NoteNameAdded(const fs::path& entry) {
+    Indexes().Added(entry);
+}
+
+void NoteNameRemoved(const fs::path& entry) {
+    Indexes().Removed(entry);
+}
+
+void NoteNameMoved(const fs::path& from, const fs::path& to) {
+    Indexes().Removed(from);
+    Indexes().Added(to);
+}
+
+} // namespace cp

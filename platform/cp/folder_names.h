@@ -1,0 +1,24 @@
+// Case-insensitive lookup of names in a host folder without scanning it each time: an index of
+// the folder's names by their upper-case form, kept current by our own creates, renames and
+// deletes, and thrown away when the folder's change time shows a change made by someone else.
+// Safe from any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace cp {
+
+// The entry of `folder` whose name equals `wanted` ignoring ASCII case; of several such
+// entries, the first in byte order (stable answers). The caller tries the exact spelling first.
+std::optional<std::string> FindNameIgnoringCase(const std::filesystem::path& folder,
+                                                const std::string& wanted);
+
+// Our own changes, told right after they happened on the host (the full host path of the
+// entry). Keeps the index of its folder current instead of scanning the folder again.
+void NoteNameAdded(const std::filesystem::path& entry);
+void NoteNameRemoved(const std::filesystem::path& entry);
+void NoteNameMoved(const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace cp
