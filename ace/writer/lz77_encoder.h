@@ -7,6 +7,7 @@
 
 #include "ace/writer/block_writer.h"
 #include "ace/writer/candidate_search.h"
+#include "ace/writer/lz77_prices.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
 
@@ -27,9 +28,9 @@ struct MatchEffort {
     int passes;   // optimal parse: further passes priced by the pass before
 };
 
-// Positions the optimal parse solves at a time; a copy does not cross a segment's end, which
-// costs little at this size.
-constexpr std::size_t kOptimalSegment = std::size_t{1} << 14;
+// Positions parsed at a time; a copy does not cross a segment's end, which costs little at this
+// size.
+constexpr std::size_t kSegment = std::size_t{1} << 14;
 
 MatchEffort EffortForLevel(int level); // level 1..9
 
@@ -62,13 +63,28 @@ private:
         std::uint32_t newDistance = 0;
     };
 
-    Choice BestAt(std::size_t pos, std::size_t end);
+    Choice BestAt(MatchFinder& finder, const MatchEffort& effort, std::size_t pos, std::size_t end);
+    // Greedy or lazy matching over hash chains for stream[pos, end), from and to `recent_`.
+    void ChainParse(MatchFinder& finder, const MatchEffort& effort, std::size_t pos,
+                    std::size_t end, std::vector<Token>& tokens);
+    // The symbol bits of `path` under a Huffman code made for it: how the parses of one segment
+    // are compared (a fair measure, unlike the prices each parse went by).
+    static std::uint64_t SegmentBits(std::span<const Token> path);
     // The cheapest tokens for stream[pos, pos + length) by the current prices: a shortest path
-    // over literal and copy steps (lz77_optimal_parse.cpp).
-    void ParseSegment(std::size_t pos, std::size_t length, std::vector<Token>& tokens);
+    // over literal and copy steps (lz77_optimal_parse.cpp). `blockSoFar`: the tokens of the block
+    // they will join.
+    void ParseSegment(std::size_t pos, std::size_t length, std::span<const Token> blockSoFar,
+                      std::vector<Token>& tokens);
     std::uint32_t ShortestPath(std::size_t pos, std::size_t length);
+    // The longest copy at every step over the same candidates, from and to `recent`.
+    void GreedyPath(std::size_t pos, std::size_t length, std::vector<Token>& tokens,
+                    std::array<std::uint32_t, 4>& recent) const;
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
+    // Prices before anything is known of the data.
+    void SetFirstGuessPrices();
+    // Prices by a Huffman code of the symbols of both token lists.
+    void PriceBy(std::span<const Token> first, std::span<const Token> second);
 
     StreamSource source_;
     std::vector<std::uint8_t> buffer_;
@@ -80,10 +96,18 @@ private:
     // Hash chains for greedy and lazy matching, the candidate search for the optimal parse.
     std::optional<MatchFinder> finder_;
     std::optional<CandidateSearch> search_;
+    // The ways of lower levels, tried on every segment beside this level's own.
+    // Each with prices of its own, taken from its own tokens whenever a block is written, as
+    // that level would have them.
+    struct Contender {
+        MatchFinder finder;
+        MatchEffort effort;
+        Prices prices;
+        SymbolTally ownTally;
+    };
+    std::vector<Contender> contenders_;
     std::array<std::uint32_t, 4> recent_{};
-    std::array<int, kMainSymbols> mainCost_{};
-    std::array<int, kLengthSymbols> lengthCost_{};
-    int literalCost_ = 0;
+    Prices prices_;
 
     // The optimal parse's work space, kept across segments.
     struct Arrival {
@@ -91,6 +115,11 @@ private:
         std::uint32_t from;
         Token token;
         std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
+        // A copy followed by a literal and a repeat of the same distance, taken as one step:
+        // `token` is then the copy, and the literal and the repeat's length symbol follow.
+        bool withLiteralAndRepeat;
+        std::uint8_t literal;
+        std::uint8_t repeatLength;
         std::array<std::uint32_t, 4> recent;
     };
     std::vector<Arrival> arrivals_;
