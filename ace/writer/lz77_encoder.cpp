@@ -13,9 +13,9 @@ namespace ace {
 
 MatchEffort EffortForLevel(int level) {
     static constexpr MatchEffort kEfforts[] = {
-        {4, 16, false, false, 1}, {8, 32, false, false, 1},  {12, 48, true, false, 1},
-        {24, 64, true, false, 1}, {24, 64, true, true, 1},   {48, 128, true, true, 1},
-        {96, 192, true, true, 2}, {128, 259, true, true, 2}, {256, 259, true, true, 2},
+        {4, 16, false, false}, {8, 32, false, false},  {12, 48, true, false},
+        {24, 64, true, false}, {24, 64, true, true},   {48, 128, true, true},
+        {96, 192, true, true}, {128, 259, true, true}, {256, 259, true, true},
     };
     return kEfforts[std::clamp(level, 1, 9) - 1];
 }
@@ -43,25 +43,27 @@ Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, bool searchAhead, 
                             std::thread::hardware_concurrency() > 1);
     else
         finder_.emplace(streamSize);
-    SetFirstGuessPrices();
-    // Every segment is also parsed the ways of lower levels, greedy and lazy, each with prices
-    // of its own, and the smallest result is kept: the parses choose by prices that are only
-    // estimates, and on some data (long periodic text above all) a simpler way wins. So more
-    // effort does not cost size.
-    const int clamped = std::clamp(level, 1, 9);
-    for (const int lower : {1, 3}) {
-        if (lower < clamped && !(lower == 3 && clamped == 3))
-            contenders_.push_back({MatchFinder(streamSize), EffortForLevel(lower), prices_, {}});
-    }
-}
-
-void Lz77Encoder::SetFirstGuessPrices() {
-    // Bytes cost about a byte, copies a little.
+    // First guesses until a block has been coded: bytes cost about a byte, copies a little.
     for (int s = 0; s < kMainSymbols; ++s)
         prices_.main[s] = (s < 256 ? 8 : s < 260 ? 5 : 7) * kBit;
     for (int g = 0; g < kLengthSymbols; ++g)
         prices_.length[g] = (g < 16 ? 4 : 7) * kBit;
     prices_.literal = 8 * kBit;
+    // Every segment is also parsed the ways of lower levels, greedy and lazy, each with prices
+    // of its own, and the smallest result is kept: the parses choose by prices that are only
+    // estimates, and on some data (long periodic text above all) a simpler way wins. So more
+    // effort does not cost size. The optimal parse's levels take them over the candidates they
+    // have found anyway, which costs little; the others search hash chains of their own.
+    const int clamped = std::clamp(level, 1, 9);
+    if (effort_.optimal) {
+        contenders_.push_back({std::nullopt, EffortForLevel(1), prices_, {}});
+        contenders_.push_back({std::nullopt, EffortForLevel(3), prices_, {}});
+    } else {
+        for (const int lower : {1, 3})
+            if (lower < clamped && !(lower == 3 && clamped == 3))
+                contenders_.push_back(
+                    {MatchFinder(streamSize), EffortForLevel(lower), prices_, {}});
+    }
 }
 
 void Lz77Encoder::UpdateCosts(const BlockCodeLengths& lengths, int unusedBits) {
@@ -96,7 +98,7 @@ void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
         next_ -= shift;
         if (finder_) finder_->Slide(shift);
         for (Contender& c : contenders_)
-            c.finder.Slide(shift);
+            if (c.finder) c.finder->Slide(shift);
         if (search_) search_->Slide(shift);
     }
     while (loaded_ < buffer_.size()) {
@@ -111,7 +113,7 @@ void Lz77Encoder::EnsureAhead(std::size_t& pos, std::size_t& end) {
     stream_ = std::span<const std::uint8_t>(buffer_.data(), loaded_);
     if (finder_) finder_->SetStream(stream_);
     for (Contender& c : contenders_)
-        c.finder.SetStream(stream_);
+        if (c.finder) c.finder->SetStream(stream_);
     if (search_) search_->SetStream(stream_, sourceEnded_);
 }
 
@@ -226,6 +228,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     }
     std::vector<Token> tokens;
     tokens.reserve(kMaxBlockSymbols);
+    SymbolTally blockTally; // of `tokens`
     auto flush = [&]() {
         if (tokens.empty()) return;
         UpdateCosts(WriteSplitBlocks(out, tokens, kSmallestSplitBlock), kUnusedSymbolBits);
@@ -240,6 +243,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
             c.ownTally = {};
         }
         tokens.clear();
+        blockTally = {};
         sink(out.Ready());
         out.TakeReady();
     };
@@ -252,7 +256,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
         const std::size_t length = std::min(kSegment, end - pos);
         const auto start = recent_;
         if (effort_.optimal)
-            ParseSegment(pos, length, tokens, segment);
+            ParseSegment(pos, length, blockTally, segment);
         else
             ChainParse(*finder_, effort_, pos, pos + length, segment);
         if (!contenders_.empty()) {
@@ -261,7 +265,10 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
             for (Contender& c : contenders_) {
                 recent_ = start;
                 std::swap(prices_, c.prices);
-                ChainParse(c.finder, c.effort, pos, pos + length, other);
+                if (c.finder)
+                    ChainParse(*c.finder, c.effort, pos, pos + length, other);
+                else
+                    CandidateParse(c.effort.lazy, pos, length, other);
                 std::swap(prices_, c.prices);
                 c.ownTally.Add(other);
                 const std::uint64_t b = SegmentBits(other);
@@ -275,6 +282,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
         }
         for (const Token& token : segment) {
             tokens.push_back(token);
+            blockTally.Add({&token, 1});
             if (tokens.size() == kMaxBlockSymbols) flush();
         }
         pos += length;

@@ -1,6 +1,7 @@
 // The optimal parse: per segment, the cheapest path from its first position to its end over
 // literal steps, repeat-distance copies and new-distance copies, priced by the current costs.
-// Further passes price the same candidates by the statistics of the pass before.
+// Segments are priced by the block they join as it grows; greedy and lazy matching over the same
+// candidates are the ways of lower levels that every segment is also parsed with.
 #include "ace/writer/huffman_lengths.h"
 #include "ace/writer/lz77_encoder.h"
 #include "ace/writer/lz77_prices.h"
@@ -176,75 +177,109 @@ std::uint64_t Lz77Encoder::SegmentBits(std::span<const Token> path) {
     return CodedBits(tally);
 }
 
-void Lz77Encoder::PriceBy(std::span<const Token> first, std::span<const Token> second) {
-    SymbolTally tally;
-    tally.Add(first);
-    tally.Add(second);
+void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path) {
+    SymbolTally tally = block;
+    tally.Add(path);
     BlockCodeLengths lengths;
     HuffmanLengths(tally.main, kTableBits, lengths.main);
     HuffmanLengths(tally.length, kTableBits, lengths.length);
     UpdateCosts(lengths, kUnusedSymbolBits);
 }
 
-void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length,
-                               std::span<const Token> blockSoFar, std::vector<Token>& tokens) {
-    auto walkBack = [&](std::vector<Token>& to) {
-        to.clear();
-        for (std::size_t i = length; i > 0; i = arrivals_[i].from) {
-            const Arrival& a = arrivals_[i];
-            if (a.withLiteralAndRepeat) {
-                to.push_back(
-                    Token{static_cast<std::uint16_t>(kRepeatSymbolBase), a.repeatLength, 0, 0});
-                to.push_back(LiteralToken(a.literal));
-            }
-            to.push_back(a.token);
+Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
+                                                 std::size_t length) {
+    Choice best;
+    const std::size_t at = pos + i;
+    const std::size_t room = length - i;
+    if (room < 2) return best;
+    for (int e = 0; e < 4; ++e) {
+        const std::size_t distance = std::size_t{recent_[e]} + 1;
+        if (distance > at) continue;
+        const int bonus = RepeatBonus(e);
+        const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
+        const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
+        if (reach < static_cast<std::size_t>(bonus)) continue;
+        const int g = static_cast<int>(reach) - bonus;
+        const int gain = static_cast<int>(reach) * prices_.literal -
+                         prices_.main[kRepeatSymbolBase + e] - prices_.length[g];
+        if (gain > best.gain) {
+            best.length = reach;
+            best.gain = gain;
+            best.token = Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
+                               static_cast<std::uint8_t>(g), 0, 0};
+            best.repeatEntry = e;
         }
-        std::reverse(to.begin(), to.end());
-    };
-    SymbolTally block;
-    block.Add(blockSoFar);
-    // What the block would cost with `path` as its end: the measure that decides between paths.
-    auto blockBits = [&](const std::vector<Token>& path) {
-        SymbolTally tally = block;
-        tally.Add(path);
-        return CodedBits(tally);
-    };
+    }
+    for (std::uint32_t c = candidateStart_[i]; c < candidateStart_[i + 1]; ++c) {
+        const auto d = candidates_[c].distance - 1;
+        const int bonus = NewDistanceBonus(d);
+        const std::size_t reach = std::min<std::size_t>(
+            {candidates_[c].length, room, std::size_t{kMaxLengthSymbol} + bonus});
+        if (reach < static_cast<std::size_t>(bonus)) continue;
+        const int k = DistanceClass(d);
+        const int extra = k >= 2 ? k - 1 : 0;
+        const int g = static_cast<int>(reach) - bonus;
+        const int gain = static_cast<int>(reach) * prices_.literal -
+                         prices_.main[kDistanceSymbolBase + k] - extra * kBit - prices_.length[g];
+        if (gain > best.gain) {
+            best.length = reach;
+            best.gain = gain;
+            best.token = Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
+                               static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(extra),
+                               extra ? d - (1u << extra) : 0};
+            best.repeatEntry = -1;
+            best.newDistance = d;
+        }
+    }
+    return best;
+}
 
-    const auto start = recent_;
+void Lz77Encoder::CandidateParse(bool lazy, std::size_t pos, std::size_t length,
+                                 std::vector<Token>& tokens) {
+    tokens.clear();
+    std::size_t i = 0;
+    Choice current = CandidateChoice(pos, 0, length);
+    while (i < length) {
+        if (current.gain <= 0) {
+            tokens.push_back(LiteralToken(stream_[pos + i]));
+            ++i;
+            if (i < length) current = CandidateChoice(pos, i, length);
+            continue;
+        }
+        if (lazy && i + 1 < length) {
+            Choice next = CandidateChoice(pos, i + 1, length);
+            if (next.gain > current.gain) {
+                tokens.push_back(LiteralToken(stream_[pos + i]));
+                ++i;
+                current = next;
+                continue;
+            }
+        }
+        tokens.push_back(current.token);
+        Take(current);
+        i += current.length;
+        if (i < length) current = CandidateChoice(pos, i, length);
+    }
+}
+
+void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
+                               std::vector<Token>& tokens) {
     search_->Take(pos, length, candidates_, candidateStart_);
     ShortestPath(pos, length);
-    walkBack(tokens);
-    auto endRecent = arrivals_[length].recent;
-    std::uint64_t bestBits = blockBits(tokens);
-    // The search keeps one repeat list per position, that of its cheapest arrival, so the path
-    // it finds depends much on the prices: prices that make a distance look dear keep it out of
-    // every list, and the cheap repeats it would open are never seen (long periodic data shows
-    // it). Further passes price by the block with the best path so far, and a path is kept only
-    // when it makes the block smaller.
-    std::vector<Token> again;
-    auto tryPath = [&] {
-        recent_ = start;
-        ShortestPath(pos, length);
-        walkBack(again);
-        const std::uint64_t bits = blockBits(again);
-        if (bits >= bestBits) return false;
-        bestBits = bits;
-        tokens.swap(again);
-        endRecent = arrivals_[length].recent;
-        return true;
-    };
-    if (effort_.passes > 1) {
-        // Prices that know nothing of the block yet trap nothing either.
-        SetFirstGuessPrices();
-        tryPath();
+    tokens.clear();
+    for (std::size_t i = length; i > 0; i = arrivals_[i].from) {
+        const Arrival& a = arrivals_[i];
+        if (a.withLiteralAndRepeat) {
+            tokens.push_back(
+                Token{static_cast<std::uint16_t>(kRepeatSymbolBase), a.repeatLength, 0, 0});
+            tokens.push_back(LiteralToken(a.literal));
+        }
+        tokens.push_back(a.token);
     }
-    for (int pass = 1; pass < effort_.passes; ++pass) {
-        PriceBy(blockSoFar, tokens);
-        if (!tryPath()) break;
-    }
+    std::reverse(tokens.begin(), tokens.end());
+    recent_ = arrivals_[length].recent;
     // The next segment is priced by the block as it now stands.
-    PriceBy(blockSoFar, tokens);
-    recent_ = endRecent;
+    PriceBy(block, tokens);
 }
 
 } // namespace ace
