@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +254,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
                     static_cast<double>(archive.size()) / size);
     }
     Timing gzipWrite;
+    std::uintmax_t xzSize = 0;
     for (const Other& o : others) {
         const std::string tool = std::string(o.name).substr(0, std::string(o.name).find(' '));
         if (!HaveCommand(tool)) {
@@ -261,8 +264,17 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
         const Timing t = TimeCommand(o.pack + " " + raw + " > " + o.file, 1);
         if (tool == "gzip") gzipWrite = t;
         const auto size = fs::file_size(o.file);
+        if (tool == "xz") xzSize = size;
         std::printf("  %s %ju (ours x%.3f)", o.name, static_cast<std::uintmax_t>(size),
                     static_cast<double>(archive.size()) / size);
+    }
+    // The best of the others is the yardstick of what the payload could still lose.
+    if (xzSize > 0) {
+        const double ratio = static_cast<double>(archive.size()) / static_cast<double>(xzSize);
+        std::printf("\n  from xz -9: ours is %.1f%% %s (%+jd bytes)", std::abs(ratio - 1) * 100,
+                    ratio > 1 ? "larger" : "smaller",
+                    static_cast<std::intmax_t>(archive.size()) -
+                        static_cast<std::intmax_t>(xzSize));
     }
     // MB/s of wall time, then of CPU time in brackets: the machine may be shared.
     std::printf("\n  write:  ours %.1f (%.1f) MB/s  gzip -9 %.1f (%.1f) MB/s\n", mb / writeSeconds,
