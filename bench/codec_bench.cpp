@@ -1,5 +1,5 @@
 // Archive writer and decoder against the common compressors, in one run:
-//   codec_bench [FOLDER] [--level N] [--decode-runs N]
+//   codec_bench [FOLDER] [--level N] [--only NAME] [--decode-runs N] [--levels]  (see --help)
 // Without a folder it runs two corpora. "headers+elf" (about 6 MB): C headers from /usr/include
 // and ELF programs from /usr/bin. "mixed" (about 5 MB): text, several ELF binaries, runs of
 // repeated bytes, 200 KB of random bytes, in nested folders. Files are taken in sorted order and
@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +254,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
                     static_cast<double>(archive.size()) / size);
     }
     Timing gzipWrite;
+    std::uintmax_t xzSize = 0;
     for (const Other& o : others) {
         const std::string tool = std::string(o.name).substr(0, std::string(o.name).find(' '));
         if (!HaveCommand(tool)) {
@@ -261,8 +264,17 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
         const Timing t = TimeCommand(o.pack + " " + raw + " > " + o.file, 1);
         if (tool == "gzip") gzipWrite = t;
         const auto size = fs::file_size(o.file);
+        if (tool == "xz") xzSize = size;
         std::printf("  %s %ju (ours x%.3f)", o.name, static_cast<std::uintmax_t>(size),
                     static_cast<double>(archive.size()) / size);
+    }
+    // The best of the others is the yardstick of what the payload could still lose.
+    if (xzSize > 0) {
+        const double ratio = static_cast<double>(archive.size()) / static_cast<double>(xzSize);
+        std::printf("\n  from xz -9: ours is %.1f%% %s (%+jd bytes)", std::abs(ratio - 1) * 100,
+                    ratio > 1 ? "larger" : "smaller",
+                    static_cast<std::intmax_t>(archive.size()) -
+                        static_cast<std::intmax_t>(xzSize));
     }
     // MB/s of wall time, then of CPU time in brackets: the machine may be shared.
     std::printf("\n  write:  ours %.1f (%.1f) MB/s  gzip -9 %.1f (%.1f) MB/s\n", mb / writeSeconds,
@@ -284,11 +296,32 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
     return ok;
 }
 
+// Writes the corpus at every level and prints the sizes; a level larger than a lower one by
+// more than a hair (one percent) is marked. False when one is.
+bool RunLevels(const std::string& label, const std::vector<ace::WriterEntry>& entries) {
+    std::printf("corpus %s, solid archive by level:", label.c_str());
+    std::size_t smallest = SIZE_MAX;
+    bool monotone = true;
+    for (int level = 1; level <= 9; ++level) {
+        const auto start = Clock::now();
+        const std::size_t size = ace::WriteArchive(entries, {true, false, level}).size();
+        const double seconds = Seconds(Clock::now() - start);
+        const bool larger = size * 100 > smallest * 101;
+        monotone = monotone && !larger;
+        std::printf("  %d: %zu (%.1f s)%s", level, size, seconds, larger ? " LARGER" : "");
+        std::fflush(stdout);
+        smallest = std::min(smallest, size);
+    }
+    std::printf("\n");
+    return monotone;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int level = 5;
     int decodeRuns = 5; // more for a profile of the decoder
+    bool levels = false;
     std::string folder, only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
@@ -297,9 +330,33 @@ int main(int argc, char** argv) {
             only = argv[++i]; // headers+elf or mixed
         else if (!std::strcmp(argv[i], "--decode-runs") && i + 1 < argc)
             decodeRuns = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--levels"))
+            levels = true;
         else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::printf("usage: codec_bench [FOLDER] [--level N] [--only headers+elf|mixed] "
-                        "[--decode-runs N]\n");
+            std::printf(
+                "usage: codec_bench [FOLDER] [--level N] [--only headers+elf|mixed]\n"
+                "                   [--decode-runs N] [--levels]\n"
+                "Writes a corpus as a solid archive, decodes it back, and sets size and speed\n"
+                "beside gzip, bzip2, xz, tar | gzip and libdeflate-gunzip in the same run.\n"
+                "\n"
+                "  FOLDER            the corpus: a folder's tree, read into memory first.\n"
+                "                    Without it two built-in corpora run: headers+elf (C\n"
+                "                    headers and ELF programs, about 6 MB) and mixed (text,\n"
+                "                    programs, runs, records, a sparse image and random bytes,\n"
+                "                    about 4 MB).\n"
+                "  --level N         the writer's level, 1 to 9 (default 5).\n"
+                "  --only NAME       run only the built-in corpus headers+elf or mixed.\n"
+                "  --decode-runs N   decode N times and report the best (default 5); more for a\n"
+                "                    profile of the decoder.\n"
+                "  --levels          instead: write each corpus at every level 1 to 9 and print\n"
+                "                    the sizes and times; a level larger than a lower one by more\n"
+                "                    than one percent is marked LARGER and the exit status is 1.\n"
+                "  -h, --help        this text.\n"
+                "\n"
+                "Speeds are MB/s of wall time, then of CPU time in brackets (the machine may be\n"
+                "shared). The exit status is 1 when an archive does not decode to its corpus.\n"
+                "CODEC_BENCH_KEEP=1 keeps the temporary folder with the corpus and the others'\n"
+                "files.\n");
             return 0;
         } else if (argv[i][0] == '-') {
             std::fprintf(stderr, "codec_bench: unknown option %s (try --help)\n", argv[i]);
@@ -321,12 +378,16 @@ int main(int argc, char** argv) {
             e.data = ReadFile(e.source);
             e.source.clear();
         }
-        ok = RunCorpus(folder, entries, level, decodeRuns);
+        ok = levels ? RunLevels(folder, entries) : RunCorpus(folder, entries, level, decodeRuns);
     } else {
         if (only.empty() || only == "headers+elf")
-            ok = RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns) && ok;
+            ok = (levels ? RunLevels("headers+elf", HeadersAndElf())
+                         : RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns)) &&
+                 ok;
         if (only.empty() || only == "mixed")
-            ok = RunCorpus("mixed", Mixed(), level, decodeRuns) && ok;
+            ok = (levels ? RunLevels("mixed", Mixed())
+                         : RunCorpus("mixed", Mixed(), level, decodeRuns)) &&
+                 ok;
     }
     return ok ? 0 : 1;
 }

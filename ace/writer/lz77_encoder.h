@@ -1,12 +1,14 @@
 // Type-1 compression of the members of one stream (a whole solid archive, or one member of a
-// non-solid one): greedy or lazy matching over hash chains at the fast levels, an optimal parse
-// over binary trees at the others, with the four repeat distances tried at every position and
-// costs taken from the codes of the block before. The stream is read through
-// a buffer of a few windows that slides along it, so its length does not bound memory.
+// non-solid one), a segment at a time: greedy or lazy matching over hash chains at the fast
+// levels, an optimal parse over binary trees at the others, with the four repeat distances tried
+// at every position and costs taken from the codes of the block before. Each segment is also
+// parsed the ways of lower levels and the parse that codes smallest is kept. The stream is read
+// through a buffer of a few windows that slides along it, so its length does not bound memory.
 #pragma once
 
 #include "ace/writer/block_writer.h"
 #include "ace/writer/candidate_search.h"
+#include "ace/writer/lz77_prices.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
 
@@ -24,12 +26,11 @@ struct MatchEffort {
     std::size_t niceLength;
     bool lazy;
     bool optimal; // choose the cheapest path through all candidates, not greedy or lazy
-    int passes;   // optimal parse: further passes priced by the pass before
 };
 
-// Positions the optimal parse solves at a time; a copy does not cross a segment's end, which
-// costs little at this size.
-constexpr std::size_t kOptimalSegment = std::size_t{1} << 14;
+// Positions parsed at a time; a copy does not cross a segment's end, which costs little at this
+// size.
+constexpr std::size_t kSegment = std::size_t{1} << 14;
 
 MatchEffort EffortForLevel(int level); // level 1..9
 
@@ -62,13 +63,29 @@ private:
         std::uint32_t newDistance = 0;
     };
 
-    Choice BestAt(std::size_t pos, std::size_t end);
+    Choice BestAt(MatchFinder& finder, const MatchEffort& effort, std::size_t pos, std::size_t end);
+    // Greedy or lazy matching over hash chains for stream[pos, end), from and to `recent_`.
+    void ChainParse(MatchFinder& finder, const MatchEffort& effort, std::size_t pos,
+                    std::size_t end, std::vector<Token>& tokens);
+    // Greedy or lazy matching over the candidates of the segment last taken by ParseSegment.
+    void CandidateParse(bool lazy, std::size_t pos, std::size_t length, std::vector<Token>& tokens);
+    Choice CandidateChoice(std::size_t pos, std::size_t i, std::size_t length);
+    // The symbol bits of `path` under a Huffman code made for it: how the parses of one segment
+    // are compared (a fair measure, unlike the prices each parse went by).
+    static std::uint64_t SegmentBits(std::span<const Token> path);
     // The cheapest tokens for stream[pos, pos + length) by the current prices: a shortest path
-    // over literal and copy steps (lz77_optimal_parse.cpp).
-    void ParseSegment(std::size_t pos, std::size_t length, std::vector<Token>& tokens);
+    // over literal and copy steps (lz77_optimal_parse.cpp). `block`: the symbols of the block
+    // they will join.
+    void ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
+                      std::vector<Token>& tokens);
     std::uint32_t ShortestPath(std::size_t pos, std::size_t length);
+    // The longest copy at every step over the same candidates, from and to `recent`.
+    void GreedyPath(std::size_t pos, std::size_t length, std::vector<Token>& tokens,
+                    std::array<std::uint32_t, 4>& recent) const;
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
+    // Prices by a Huffman code made for the block's symbols and the path's.
+    void PriceBy(const SymbolTally& block, std::span<const Token> path);
 
     StreamSource source_;
     std::vector<std::uint8_t> buffer_;
@@ -80,10 +97,19 @@ private:
     // Hash chains for greedy and lazy matching, the candidate search for the optimal parse.
     std::optional<MatchFinder> finder_;
     std::optional<CandidateSearch> search_;
+    // The ways of lower levels, tried on every segment beside this level's own.
+    // Each with prices of its own, taken from its own tokens whenever a block is written, as
+    // that level would have them; without a finder it parses over the optimal parse's
+    // candidates.
+    struct Contender {
+        std::optional<MatchFinder> finder;
+        MatchEffort effort;
+        Prices prices;
+        SymbolTally ownTally;
+    };
+    std::vector<Contender> contenders_;
     std::array<std::uint32_t, 4> recent_{};
-    std::array<int, kMainSymbols> mainCost_{};
-    std::array<int, kLengthSymbols> lengthCost_{};
-    int literalCost_ = 0;
+    Prices prices_;
 
     // The optimal parse's work space, kept across segments.
     struct Arrival {
@@ -91,6 +117,11 @@ private:
         std::uint32_t from;
         Token token;
         std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
+        // A copy followed by a literal and a repeat of the same distance, taken as one step:
+        // `token` is then the copy, and the literal and the repeat's length symbol follow.
+        bool withLiteralAndRepeat;
+        std::uint8_t literal;
+        std::uint8_t repeatLength;
         std::array<std::uint32_t, 4> recent;
     };
     std::vector<Arrival> arrivals_;

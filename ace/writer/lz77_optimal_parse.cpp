@@ -1,6 +1,7 @@
 // The optimal parse: per segment, the cheapest path from its first position to its end over
 // literal steps, repeat-distance copies and new-distance copies, priced by the current costs.
-// Further passes price the same candidates by the statistics of the pass before.
+// Segments are priced by the block they join as it grows; greedy and lazy matching over the same
+// candidates are the ways of lower levels that every segment is also parsed with.
 #include "ace/writer/huffman_lengths.h"
 #include "ace/writer/lz77_encoder.h"
 #include "ace/writer/lz77_prices.h"
@@ -29,6 +30,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             next.from = static_cast<std::uint32_t>(i);
             next.token = token;
             next.repeatEntry = static_cast<std::int8_t>(entry);
+            next.withLiteralAndRepeat = false;
             if (entry == -2) {
                 next.recent = here.recent;
             } else if (entry == -1) {
@@ -41,8 +43,45 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
                 next.recent[0] = d;
             }
         };
-        offer(1, here.price + kStepPrice + mainCost_[stream_[at]], LiteralToken(stream_[at]), -2,
+        offer(1, here.price + kStepPrice + prices_.main[stream_[at]], LiteralToken(stream_[at]), -2,
               0);
+        // A copy that ends one byte short of going on at the same distance: the copy, that byte
+        // as a literal, and a repeat of the distance, which is then the front of the list. One
+        // step of the search, so that a distance that costs much to send the first time is
+        // credited with the cheap repeats it opens (a cheapest arrival would otherwise keep a
+        // nearer distance in its list and never learn of them).
+        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, const Token& token,
+                                   int entry, std::uint32_t newDistance, std::size_t distance) {
+            const std::size_t literalAt = i + len;
+            if (literalAt + 1 + kRepeatShortest > length) return;
+            const std::size_t from = pos + literalAt + 1;
+            const std::size_t limit =
+                std::min<std::size_t>(length - literalAt - 1, kMaxLengthSymbol + kRepeatShortest);
+            const std::size_t reach = CommonLength(stream_.data(), from - distance, from, limit);
+            if (reach < kRepeatShortest) return;
+            const std::uint32_t total =
+                price + 2 * kStepPrice + prices_.main[stream_[pos + literalAt]] +
+                prices_.main[kRepeatSymbolBase] + prices_.length[reach - kRepeatShortest];
+            const std::size_t target = literalAt + 1 + reach;
+            Arrival& next = arrivals_[target];
+            if (total >= next.price) return;
+            next.price = total;
+            next.from = static_cast<std::uint32_t>(i);
+            next.token = token;
+            next.repeatEntry = static_cast<std::int8_t>(entry);
+            next.withLiteralAndRepeat = true;
+            next.literal = stream_[pos + literalAt];
+            next.repeatLength = static_cast<std::uint8_t>(reach - kRepeatShortest);
+            if (entry == -1) {
+                next.recent = {newDistance, here.recent[0], here.recent[1], here.recent[2]};
+            } else {
+                next.recent = here.recent;
+                const std::uint32_t d = here.recent[entry];
+                for (int k = entry; k > 0; --k)
+                    next.recent[k] = next.recent[k - 1];
+                next.recent[0] = d;
+            }
+        };
         if (room < 2) continue;
         // Inside a long copy repeats are offered at their full length only: that keeps runs and
         // long repeats from costing a pass over every length at every byte, while a path that
@@ -62,15 +101,23 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
             const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
             longest = std::max(longest, reach);
-            const std::uint32_t base = here.price + kStepPrice + mainCost_[kRepeatSymbolBase + e];
+            const std::uint32_t base =
+                here.price + kStepPrice + prices_.main[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
             for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
                  ++len) {
                 const int g = static_cast<int>(len) - bonus;
-                offer(len, base + lengthCost_[g],
+                offer(len, base + prices_.length[g],
                       Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
                             static_cast<std::uint8_t>(g), 0, 0},
                       e, 0);
+            }
+            if (reach >= shortest && reach < room) {
+                const int g = static_cast<int>(reach) - bonus;
+                offerWithRepeat(reach, base + prices_.length[g],
+                                Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
+                                      static_cast<std::uint8_t>(g), 0, 0},
+                                e, 0, distance);
             }
         }
         // New distances: each candidate is the nearest for the lengths above the one before.
@@ -83,16 +130,25 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const int k = DistanceClass(d);
             const int extra = k >= 2 ? k - 1 : 0;
             const std::uint32_t base =
-                here.price + kStepPrice + mainCost_[kDistanceSymbolBase + k] + extra * kBit;
+                here.price + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
             const std::size_t shortest = std::max<std::size_t>(covered + 1, bonus);
             for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
                  ++len) {
                 const int g = static_cast<int>(len) - bonus;
-                offer(len, base + lengthCost_[g],
+                offer(len, base + prices_.length[g],
                       Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
                             static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(extra),
                             extra ? d - (1u << extra) : 0},
                       -1, d);
+            }
+            if (reach >= shortest && reach < room) {
+                const int g = static_cast<int>(reach) - bonus;
+                offerWithRepeat(reach, base + prices_.length[g],
+                                Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
+                                      static_cast<std::uint8_t>(g),
+                                      static_cast<std::uint8_t>(extra),
+                                      extra ? d - (1u << extra) : 0},
+                                -1, d, std::size_t{d} + 1);
             }
             covered = std::max(covered, reach);
         }
@@ -102,35 +158,128 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
     return arrivals_[length].price;
 }
 
-void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, std::vector<Token>& tokens) {
-    auto walkBack = [&] {
-        tokens.clear();
-        for (std::size_t i = length; i > 0; i = arrivals_[i].from)
-            tokens.push_back(arrivals_[i].token);
-        std::reverse(tokens.begin(), tokens.end());
-    };
-    const auto start = recent_;
+std::uint64_t CodedBits(const SymbolTally& tally) {
+    std::array<std::uint8_t, kMainSymbols> mainLengths{};
+    std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
+    HuffmanLengths(tally.main, kTableBits, mainLengths);
+    HuffmanLengths(tally.length, kTableBits, lengthLengths);
+    std::uint64_t bits = tally.extraBits;
+    for (int s = 0; s < kMainSymbols; ++s)
+        bits += std::uint64_t{tally.main[s]} * mainLengths[s];
+    for (int g = 0; g < kLengthSymbols; ++g)
+        bits += std::uint64_t{tally.length[g]} * lengthLengths[g];
+    return bits;
+}
+
+std::uint64_t Lz77Encoder::SegmentBits(std::span<const Token> path) {
+    SymbolTally tally;
+    tally.Add(path);
+    return CodedBits(tally);
+}
+
+void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path) {
+    SymbolTally tally = block;
+    tally.Add(path);
+    BlockCodeLengths lengths;
+    HuffmanLengths(tally.main, kTableBits, lengths.main);
+    HuffmanLengths(tally.length, kTableBits, lengths.length);
+    UpdateCosts(lengths, kUnusedSymbolBits);
+}
+
+Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
+                                                 std::size_t length) {
+    Choice best;
+    const std::size_t at = pos + i;
+    const std::size_t room = length - i;
+    if (room < 2) return best;
+    for (int e = 0; e < 4; ++e) {
+        const std::size_t distance = std::size_t{recent_[e]} + 1;
+        if (distance > at) continue;
+        const int bonus = RepeatBonus(e);
+        const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
+        const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
+        if (reach < static_cast<std::size_t>(bonus)) continue;
+        const int g = static_cast<int>(reach) - bonus;
+        const int gain = static_cast<int>(reach) * prices_.literal -
+                         prices_.main[kRepeatSymbolBase + e] - prices_.length[g];
+        if (gain > best.gain) {
+            best.length = reach;
+            best.gain = gain;
+            best.token = Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
+                               static_cast<std::uint8_t>(g), 0, 0};
+            best.repeatEntry = e;
+        }
+    }
+    for (std::uint32_t c = candidateStart_[i]; c < candidateStart_[i + 1]; ++c) {
+        const auto d = candidates_[c].distance - 1;
+        const int bonus = NewDistanceBonus(d);
+        const std::size_t reach = std::min<std::size_t>(
+            {candidates_[c].length, room, std::size_t{kMaxLengthSymbol} + bonus});
+        if (reach < static_cast<std::size_t>(bonus)) continue;
+        const int k = DistanceClass(d);
+        const int extra = k >= 2 ? k - 1 : 0;
+        const int g = static_cast<int>(reach) - bonus;
+        const int gain = static_cast<int>(reach) * prices_.literal -
+                         prices_.main[kDistanceSymbolBase + k] - extra * kBit - prices_.length[g];
+        if (gain > best.gain) {
+            best.length = reach;
+            best.gain = gain;
+            best.token = Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
+                               static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(extra),
+                               extra ? d - (1u << extra) : 0};
+            best.repeatEntry = -1;
+            best.newDistance = d;
+        }
+    }
+    return best;
+}
+
+void Lz77Encoder::CandidateParse(bool lazy, std::size_t pos, std::size_t length,
+                                 std::vector<Token>& tokens) {
+    tokens.clear();
+    std::size_t i = 0;
+    Choice current = CandidateChoice(pos, 0, length);
+    while (i < length) {
+        if (current.gain <= 0) {
+            tokens.push_back(LiteralToken(stream_[pos + i]));
+            ++i;
+            if (i < length) current = CandidateChoice(pos, i, length);
+            continue;
+        }
+        if (lazy && i + 1 < length) {
+            Choice next = CandidateChoice(pos, i + 1, length);
+            if (next.gain > current.gain) {
+                tokens.push_back(LiteralToken(stream_[pos + i]));
+                ++i;
+                current = next;
+                continue;
+            }
+        }
+        tokens.push_back(current.token);
+        Take(current);
+        i += current.length;
+        if (i < length) current = CandidateChoice(pos, i, length);
+    }
+}
+
+void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
+                               std::vector<Token>& tokens) {
     search_->Take(pos, length, candidates_, candidateStart_);
     ShortestPath(pos, length);
-    walkBack();
-    for (int pass = 1; pass < effort_.passes; ++pass) {
-        // Price the same candidates by what this segment's own path used.
-        std::vector<std::uint32_t> mainFreq(kMainSymbols, 0), lengthFreq(kLengthSymbols, 0);
-        for (const Token& t : tokens) {
-            ++mainFreq[t.mainSymbol];
-            if (t.mainSymbol >= kRepeatSymbolBase) ++lengthFreq[t.lengthSymbol];
+    tokens.clear();
+    for (std::size_t i = length; i > 0; i = arrivals_[i].from) {
+        const Arrival& a = arrivals_[i];
+        if (a.withLiteralAndRepeat) {
+            tokens.push_back(
+                Token{static_cast<std::uint16_t>(kRepeatSymbolBase), a.repeatLength, 0, 0});
+            tokens.push_back(LiteralToken(a.literal));
         }
-        BlockCodeLengths lengths;
-        const auto main = HuffmanLengths(mainFreq, kTableBits);
-        const auto len = HuffmanLengths(lengthFreq, kTableBits);
-        std::copy(main.begin(), main.end(), lengths.main.begin());
-        std::copy(len.begin(), len.end(), lengths.length.begin());
-        UpdateCosts(lengths, kUnusedSymbolBits);
-        recent_ = start;
-        ShortestPath(pos, length);
-        walkBack();
+        tokens.push_back(a.token);
     }
+    std::reverse(tokens.begin(), tokens.end());
     recent_ = arrivals_[length].recent;
+    // The next segment is priced by the block as it now stands.
+    PriceBy(block, tokens);
 }
 
 } // namespace ace

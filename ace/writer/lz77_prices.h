@@ -4,8 +4,10 @@
 
 #include "ace/writer/lz77_symbols.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace ace {
 
@@ -18,8 +20,39 @@ inline constexpr std::uint32_t kStepPrice = 1;
 // Halves of a block get codes of their own when that pays, down to this many tokens.
 inline constexpr std::size_t kSmallestSplitBlock = 1024;
 
+// The shortest copy of the front repeat entry.
+inline constexpr std::size_t kRepeatShortest = RepeatBonus(0);
+
 inline Token LiteralToken(std::uint8_t byte) {
     return Token{byte, 0, 0, 0};
 }
+
+// What each symbol costs, and a literal on average.
+struct Prices {
+    std::array<int, kMainSymbols> main{};
+    std::array<int, kLengthSymbols> length{};
+    int literal = 0;
+};
+
+// How often each symbol occurs in some tokens, and their distance bits.
+struct SymbolTally {
+    std::array<std::uint32_t, kMainSymbols> main{};
+    std::array<std::uint32_t, kLengthSymbols> length{};
+    std::uint64_t extraBits = 0;
+
+    void Add(std::span<const Token> tokens) {
+        for (const Token& t : tokens) {
+            ++main[t.mainSymbol];
+            if (t.mainSymbol >= kRepeatSymbolBase) {
+                ++length[t.lengthSymbol];
+                extraBits += t.extraBitCount;
+            }
+        }
+    }
+};
+
+// The bits of the tallied symbols under a Huffman code made for them, as a block of them would
+// cost without its tables.
+std::uint64_t CodedBits(const SymbolTally& tally);
 
 } // namespace ace
