@@ -9,6 +9,7 @@
 #include "os2.h"
 #include "saved_originals.h"
 #include "setup_script.h"
+#include "uninstall_program.h"
 
 #include <set>
 #include <string>
@@ -76,6 +77,7 @@ void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed)
         CreateConfigDirectory(ExpandVariables(dir));
     ChangeDriveAndDir(ExpandVariables("%USERPATH%\\disk").c_str());
     SaveConfigSys(resumed);
+    InstallUninstallProgram(resumed);
     if (activateDriver && !Holds(resumed, logtag::ScriptDone)) {
         const std::string destination = ExpandVariables("%USERPATH%");
         std::set<std::string> before;

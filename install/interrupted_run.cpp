@@ -12,6 +12,7 @@
 #include "saved_originals.h"
 #include "section_undo.h"
 #include "startup_state.h"
+#include "uninstall_program.h"
 
 #include <cstring>
 #include <string>
@@ -54,6 +55,7 @@ void FinishRun(const LogSection& section, const LogRecord& extracted) {
     if (const LogRecord* backup = Find(section, logtag::BackupDir)) ResumeRunBackup(backup->text);
     FinishExtractedInstallation(extracted.text == "1", &section);
     CreateDesktopObjects();
+    CreateUninstallObject();
     const ConfigSysEditResult edit = EditConfigSys();
     if (!edit.written) NoticeBox(kConfigNotice, JoinLines(edit.linesToAdd).c_str());
 }

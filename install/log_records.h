@@ -38,4 +38,14 @@ inline constexpr const char Extracted[] = "<Extracted>";
 inline constexpr const char ScriptRun[] = "<ScriptRun>";
 inline constexpr const char ScriptDone[] = "<ScriptDone>";
 
+// A removal of the product is a section of its own, "<Uninstall>" its first record; what it did:
+inline constexpr const char Uninstall[] = "<Uninstall>";
+inline constexpr const char ObjectDestroyed[] = "<ObjectDestroyed>"; // ,object id
+inline constexpr const char ConfigRestored[] = "<ConfigRestored>";   // ,CONFIG.SYS path
+inline constexpr const char FileDeleted[] = "<FileDeleted>";         // ,file
+inline constexpr const char FileKept[] = "<FileKept>"; // ,file changed since it was installed
+inline constexpr const char FileRestored[] = "<FileRestored>"; // ,original put back
+inline constexpr const char DirRemoved[] = "<DirRemoved>";     // ,directory
+inline constexpr const char DirKept[] = "<DirKept>"; // ,directory holding files not the product's
+
 } // namespace logtag

@@ -11,6 +11,7 @@
 #include "os2_process.h"
 #include "restart_request.h"
 #include "section_undo.h"
+#include "uninstall_program.h"
 #include "startup_state.h"
 #include "wizard_messages.h"
 #include "wizard_state.h"
@@ -92,6 +93,7 @@ void FinishInstallation(HWND page) {
     EnableBackAndNext(page, FALSE);
     if (InstallState.load() == InstallStateValue::Completed) {
         CreateDesktopObjects();
+        CreateUninstallObject();
         const ConfigSysEditResult edit = EditConfigSys();
         if (edit.written) {
             InstallOutcome = InstallOutcomeValue::Installed;

@@ -104,7 +104,7 @@ answer OK'
     [ "$(tr -d '\r' <"$drives/C/CONFIG.SYS" | grep -c '^REM x')" -eq 6554 ] ||
         fail "CONFIG.SYS lost lines"
     [ "$(log_of | grep -c '^\[Kelvane Oravel\]')" -eq 1 ] || fail "not one section in the log"
-    [ "$(desktop | grep -c '<ORV_')" -eq 10 ] || fail "not ten desktop objects: $(desktop)" ;;
+    [ "$(desktop | grep -c '<ORV_')" -eq 11 ] || fail "not eleven desktop objects: $(desktop)" ;;
 reinstall_abort_yes | reinstall_abort_no)
     # Over a complete installation, a reinstallation stopped at its question: Yes gives back
     # the earlier installation byte for byte; No keeps the new files, with the originals saved.

@@ -117,7 +117,9 @@ check_file_records() { # check_file_records BOOT DESTINATION
     expected_file_records "$1" "$2" >"$work/expected_files.txt"
     [ -s "$work/expected_files.txt" ] || fail "no members listed by kvpack show"
     # The package's files; the files the setup script made follow its "<ScriptRun>" record.
-    log_of "$1" | sed '/^<ScriptRun>/,$d' | grep '^<FileInst>,' >"$work/logged_files.txt" || true
+    # The copy of the installer kept for the removal is checked on its own.
+    log_of "$1" | sed '/^<ScriptRun>/,$d' | grep '^<FileInst>,' | grep -v '\\UNINSTAL.EXE$' \
+        >"$work/logged_files.txt" || true
     diff -u "$work/expected_files.txt" "$work/logged_files.txt" >&2 ||
         fail "the log's file records differ from the package's members"
     # Each recorded file is on its drive.
@@ -156,6 +158,7 @@ check_completed_section() { # check_completed_section BOOT DESTINATION
 <WPSObjectAdd>,Kelvane^Home Page,WPUrl,<ORV_FOLDER>,<ORV_URL_HOME>,URL=http://www.kelvane.example/
 <WPSObjectAdd>,Oravel^Support,WPUrl,<ORV_FOLDER>,<ORV_URL_SUPPORT>,URL=http://www.kelvane.example/support/oravel/
 <WPSObjectAdd>,Oravel^Updates,WPUrl,<ORV_FOLDER>,<ORV_URL_UPDATES>,URL=ftp://ftp.kelvane.example/update/
+<WPSProgramAdd>,Uninstall Kelvane Oravel,$dest\\UNINSTAL.EXE,,<ORV_FOLDER>,<ORV_UNINSTALL>,PARAMETERS=/UNINSTALL;STARTUPDIR=$dest
 <CFAddLine>,$boot:\\CONFIG.SYS,DEVICE=$boot:\\OS2\\VODEZIV.IVA
 <End>
 EOF
@@ -182,7 +185,7 @@ check_config_sys() { # check_config_sys BOOT
 check_desktop() {
     "$bin/os2machine" desktop "$machine" >"$work/desktop.txt"
     for id in ORV_FOLDER ORV_OPTIONS ORV_INFO ORV_TUNE ORV_README ORV_LICENSE ORV_SYSSETUP \
-        ORV_URL_HOME ORV_URL_SUPPORT ORV_URL_UPDATES; do
+        ORV_URL_HOME ORV_URL_SUPPORT ORV_URL_UPDATES ORV_UNINSTALL; do
         grep -qF "<$id>" "$work/desktop.txt" || fail "no desktop object <$id>: $(cat "$work/desktop.txt")"
     done
 }

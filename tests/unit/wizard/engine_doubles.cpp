@@ -11,6 +11,7 @@
 #include "install_thread.h"
 #include "installer_variables.h"
 #include "section_undo.h"
+#include "uninstall_program.h"
 #include "os2_stdio.h"
 #include "page_handlers.h"
 #include "progress_page.h"
@@ -126,6 +127,10 @@ void ReportUpdateCheckNotStarted() {
 
 void CreateDesktopObjects() {
     Note("CreateDesktopObjects");
+}
+
+void CreateUninstallObject() {
+    Note("CreateUninstallObject");
 }
 
 ConfigSysEditResult EditConfigSys() {

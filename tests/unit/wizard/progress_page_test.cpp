@@ -134,7 +134,8 @@ TEST_F(ProgressPages, ACompletedInstallationMakesObjectsEditsConfigSysAndMovesOn
     InstallState = InstallStateValue::Completed;
     ClearEngineCalls();
     WinSendMsg(page, UM_INSTALL_ENDED, MPVOID, MPVOID);
-    EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"CreateDesktopObjects", "EditConfigSys"}));
+    EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"CreateDesktopObjects",
+                                                       "CreateUninstallObject", "EditConfigSys"}));
     EXPECT_TRUE(Enabled(ID_NEXT));
     DispatchPosted(); // the posted Next
     EXPECT_EQ(CurrentPage.load(), Completion);
