@@ -12,6 +12,7 @@
 #include "saved_originals.h"
 #include "section_undo.h"
 #include "startup_state.h"
+#include "uninstall.h"
 #include "uninstall_program.h"
 
 #include <cstring>
@@ -26,6 +27,9 @@ constexpr const char kUndoQuestion[] =
     "Do you want to remove the files it copied and put back the files it replaced?";
 constexpr const char kFinishQuestion[] =
     "The last installation of {product} was interrupted after its files were copied.\n\n"
+    "Do you want to finish it now?";
+constexpr const char kFinishRemovalQuestion[] =
+    "The removal of {product} was interrupted before it was complete.\n\n"
     "Do you want to finish it now?";
 constexpr const char kConfigNotice[] =
     "CONFIG.SYS could not be changed.  Please add this line to it yourself:  %s";
@@ -69,6 +73,24 @@ bool RecoverInterruptedRun() {
         if (section.product == installerHeader.ProductName) last = &section;
     if (last == nullptr || last->ended) return false;
 
+    if (IsRemovalSection(*last)) {
+        // A removal is finished by running it again over the same installations.
+        const bool finish = Ask(kFinishRemovalQuestion);
+        if (!OpenLog()) return true;
+        RemovalCallbacks callbacks;
+        callbacks.deleteChanged = [](const std::string& path) {
+            const std::string text = "The file \"" + path + "\" was changed after " +
+                                     installerHeader.ProductName +
+                                     " installed it.  Delete it anyway?";
+            return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), BoxCaption(), 0,
+                                 kQuestionStyle) == MBID_YES;
+        };
+        if (finish)
+            RemoveInstallations(InstallationsToRemove(sections, installerHeader.ProductName),
+                                callbacks);
+        EndSection(false);
+        return true;
+    }
     const LogRecord* extracted = last->removed ? nullptr : Find(*last, logtag::Extracted);
     const bool yes = Ask(extracted ? kFinishQuestion : kUndoQuestion);
     if (!OpenLog()) return true; // nothing can be recorded: the run stays as it is

@@ -28,6 +28,8 @@
 #define DLG_READY 339
 #define DLG_PROGRESS 340
 #define DLG_COMPLETION 341
+/* The removal of the product (started with /UNINSTALL): its progress, then what was done. */
+#define DLG_UNINSTALL 342
 
 /* Side pictures: each page's picture control has the id of its bitmap. */
 #define BMP_WELCOME 316

@@ -28,6 +28,11 @@ const char* FindPreviousInstallDir() {
     std::string taken;
     for (const LogSection& section : ReadLogSections(defaultPaths.InstallLog)) {
         if (section.removed) continue;
+        // A finished removal of the product: what was installed before it is gone.
+        if (!section.records.empty() && section.records.front().tag == logtag::Uninstall) {
+            if (section.ended) taken.clear();
+            continue;
+        }
         for (const LogRecord& record : section.records) {
             if (record.tag != logtag::FileInst || !record.complete) continue;
             const std::string_view path = record.text;

@@ -20,6 +20,7 @@
 #include "payload_failures.h"
 #include "self_file_reader.h"
 #include "startup_state.h"
+#include "uninstall_dialog.h"
 #include "wizard_loop.h"
 #include "wizard_state.h"
 
@@ -69,7 +70,12 @@ int OS2Main(int argc, char* argv[]) {
     Variables().Set("%INSTALLPATH%", installerHeader.InstallPath);
     PatchBootDrive();
 
-    if (ULONG needed = MissingBootDriveSpace()) {
+    bool uninstall = false;
+    for (int i = 1; i < argc; ++i)
+        uninstall = uninstall || IsUninstallOption(argv[i]);
+
+    // A removal frees room: a full boot drive does not stop it.
+    if (ULONG needed = uninstall ? 0 : MissingBootDriveSpace()) {
         NoticeBox(kBootSpaceText, static_cast<int>(needed));
         DosExit(EXIT_PROCESS, ExitNoSpace);
     }
@@ -80,6 +86,12 @@ int OS2Main(int argc, char* argv[]) {
     }
     RemoveSupportFileLeftovers();
     RecoverInterruptedRun();
+    if (uninstall) {
+        const int code = RunUninstall();
+        WinDestroyMsgQueue(queue);
+        WinTerminate(anchor);
+        return code;
+    }
 
     ProbeFtpClient();
 

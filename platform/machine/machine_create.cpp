@@ -151,7 +151,9 @@ void CreateMachine(const fs::path& folder, const CreateOptions& options) {
     toml << "\n[display]\nwidth = 1024\nheight = 768\n";
 
     const fs::path bootRoot = folder / "drives" / std::string(1, boot);
-    for (const char* sub : {"OS2/DLL", "OS2/DRIVERS", "OS2/INSTALL", "MPTN/ETC", "DESKTOP"})
+    // The desktop's system folders are directories too, as the object store names them.
+    for (const char* sub :
+         {"OS2/DLL", "OS2/DRIVERS", "OS2/INSTALL", "MPTN/ETC", "DESKTOP/OS!2 System/System Setup"})
         MakeFolder(bootRoot / sub);
 
     const std::string config = ConfigSys(options);

@@ -14,6 +14,7 @@ inline constexpr int ExitLeftUnchanged = 5;  // the wizard was left before anyth
 inline constexpr int ExitAborted = 6;        // the user stopped the installation
 inline constexpr int ExitFailed = 7;         // an error stopped the installation
 inline constexpr int ExitAnotherRunning = 8; // another installer is running on this machine
+inline constexpr int ExitNotInstalled = 9;   // a removal found no installation (or no log)
 
 // The platform's own, with one line on standard error.
 inline constexpr int ExitScriptFailed = 70; // an OS2_INPUT action did not hold or could not be done

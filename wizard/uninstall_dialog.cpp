@@ -1,0 +1,193 @@
+#include "uninstall_dialog.h"
+
+#include "boot_drive.h"
+#include "exit_codes.h"
+#include "install_log.h"
+#include "installer_ids.h"
+#include "installer_variables.h"
+#include "log_records.h"
+#include "message_boxes.h"
+#include "os2.h"
+#include "progress_page.h"
+#include "startup_state.h"
+#include "uninstall.h"
+#include "wizard_messages.h"
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+constexpr ULONG kThreadStack = 32768;
+constexpr ULONG kQuestionStyle = MB_YESNO | MB_QUERY | MB_SYSTEMMODAL | MB_MOVEABLE;
+
+constexpr const char kNoLogText[] =
+    "The install log \"%s\" cannot be read, so {product} cannot be removed.  Nothing was changed.";
+constexpr const char kNotInstalledText[] =
+    "{product} is not installed on this computer.  Nothing was changed.";
+constexpr const char kConfirmText[] =
+    "Do you want to remove {product} {version} from {dir} and put back the files and settings "
+    "it replaced?";
+constexpr const char kChangedFileText[] =
+    "The file \"%s\" was changed after {product} installed it.  Delete it anyway?";
+constexpr const char kThreadText[] =
+    "The removal could not be started: the system has too little memory.  Nothing was changed.";
+
+std::string ProductText(const std::string& text) {
+    std::string out = ReplaceAll(text, "{product}", installerHeader.ProductName);
+    return ReplaceAll(out, "{version}", installerHeader.Version);
+}
+
+// What the removal works on; set before its dialog opens, read by its thread.
+struct RemovalRun {
+    std::vector<const LogSection*> installations;
+    RemovalReport report;
+    int filesTotal = 0;
+    std::atomic<int> filesDone{0};
+    HWND dialog = NULLHANDLE;
+};
+RemovalRun removal;
+
+bool AskDeleteChanged(const std::string& path) {
+    const std::string format = ProductText(kChangedFileText);
+    char text[1200];
+    std::snprintf(text, sizeof text, format.c_str(), path.c_str());
+    return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, BoxCaption(), 0, kQuestionStyle) ==
+           MBID_YES;
+}
+
+void APIENTRY RemovalThread(ULONG) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    RemovalCallbacks callbacks;
+    callbacks.progress = [] {
+        removal.filesDone.fetch_add(1);
+        WinSendMsg(removal.dialog, UM_PROGRESS, nullptr, nullptr);
+    };
+    callbacks.deleteChanged = AskDeleteChanged;
+    removal.report = RemoveInstallations(removal.installations, callbacks);
+    WinSendMsg(removal.dialog, UM_INSTALL_ENDED, nullptr, nullptr);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+std::string JoinPaths(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+// The end: what went, what stayed and why, and whether a restart is needed.
+void ShowReport(HWND dialog) {
+    const RemovalReport& r = removal.report;
+    WinSetDlgItemText(dialog, ID_PAGE_TITLE, ProductText("{product} Removed").c_str());
+    std::string summary = ProductText("{product} has been removed from your computer.");
+    if (r.configChanged) summary += "  You must reboot for the changes to take effect.";
+    WinSetDlgItemText(dialog, ID_TEXT_2, summary.c_str());
+    std::string details = std::to_string(r.filesDeleted) + " files were deleted and " +
+                          std::to_string(r.originalsRestored) +
+                          " files it had replaced were put back.";
+    if (!r.keptFiles.empty())
+        details +=
+            "  Kept, because they were changed after the installation: " + JoinPaths(r.keptFiles) +
+            ".";
+    if (!r.keptFolders.empty())
+        details += ProductText("  Kept, because they hold files that are not {product}'s: ") +
+                   JoinPaths(r.keptFolders) + ".";
+    if (r.configFailed)
+        details += ProductText("  CONFIG.SYS could not be changed: please take out the lines "
+                               "{product} added to it yourself.");
+    WinSetDlgItemText(dialog, ID_TEXT_3, details.c_str());
+    WinEnableControl(dialog, ID_NEXT, TRUE);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, ID_NEXT));
+}
+
+MRESULT EXPENTRY RemovalDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG: {
+        removal.dialog = dialog;
+        WinSetWindowText(dialog, installerHeader.Title.c_str());
+        TID thread = 0;
+        if (DosCreateThread(&thread, RemovalThread, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
+            NoticeBox("%s", kThreadText);
+            WinDismissDlg(dialog, DID_ERROR);
+        }
+        return MRFROMLONG(FALSE);
+    }
+    case UM_PROGRESS: {
+        HWND bar = WinWindowFromID(dialog, ID_PROGRESS_BAR);
+        MRESULT info = WinSendMsg(bar, SLM_QUERYSLIDERINFO,
+                                  MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPVOID);
+        const LONG position =
+            ProgressArmPosition(SHORT2FROMMR(info), removal.filesDone.load(), removal.filesTotal);
+        WinSendMsg(bar, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                   MPFROMLONG(position));
+        return MRFROMLONG(0);
+    }
+    case UM_INSTALL_ENDED:
+        ShowReport(dialog);
+        return MRFROMLONG(0);
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == ID_NEXT && WinIsWindowEnabled(WinWindowFromID(dialog, ID_NEXT)))
+            WinDismissDlg(dialog, ID_NEXT);
+        return MRFROMLONG(0);
+    case WM_CLOSE:
+        // The removal runs to its end; once it has, closing is Finish.
+        if (WinIsWindowEnabled(WinWindowFromID(dialog, ID_NEXT))) WinDismissDlg(dialog, ID_NEXT);
+        return MRFROMLONG(0);
+    }
+    return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+} // namespace
+
+bool IsUninstallOption(const char* argument) {
+    if (argument == nullptr) return false;
+    const std::string text = argument;
+    auto same = [&](const char* option) {
+        const std::string wanted = option;
+        if (text.size() != wanted.size()) return false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(text[i])) !=
+                std::toupper(static_cast<unsigned char>(wanted[i])))
+                return false;
+        return true;
+    };
+    return same("/UNINSTALL") || same("--uninstall") || same("-UNINSTALL");
+}
+
+int RunUninstall() {
+    bool readable = false;
+    const std::vector<LogSection> sections = ReadLogSections(defaultPaths.InstallLog, &readable);
+    FILESTATUS3 status{};
+    const bool logThere = DosQueryPathInfo(defaultPaths.InstallLog.c_str(), FIL_STANDARD, &status,
+                                           sizeof status) == NO_ERROR;
+    if (!readable && logThere) {
+        NoticeBox(ProductText(kNoLogText).c_str(), defaultPaths.InstallLog.c_str());
+        return ExitNotInstalled;
+    }
+    removal.installations = InstallationsToRemove(sections, installerHeader.ProductName);
+    if (removal.installations.empty()) {
+        NoticeBox("%s", ProductText(kNotInstalledText).c_str());
+        return ExitNotInstalled;
+    }
+    const std::string dir = InstalledDirectory(*removal.installations.front());
+    const std::string question = ReplaceAll(ProductText(kConfirmText), "{dir}", dir);
+    if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, question.c_str(), BoxCaption(), 0,
+                      kQuestionStyle) != MBID_YES)
+        return ExitLeftUnchanged;
+    if (!OpenLog()) {
+        ErrorBox("Log file \"%s\" open failed! Installation aborted!",
+                 defaultPaths.InstallLog.c_str());
+        return ExitRefused;
+    }
+    WriteSectionHeader(installerHeader.ProductName.c_str(), installerHeader.Version.c_str());
+    // On the disk before anything goes: an interrupted removal is finished at the next start.
+    WriteLogRecord(logtag::Uninstall, {dir}, true);
+    removal.filesTotal = InstalledFileCount(removal.installations);
+    const ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RemovalDialogProc, NULLHANDLE,
+                                   DLG_UNINSTALL, nullptr);
+    EndSection(false);
+    return result == DID_ERROR ? ExitFailed : ExitInstalled;
+}
