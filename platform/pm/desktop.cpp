@@ -27,7 +27,6 @@ std::vector<Placed> VisibleTopLevels() {
         if (w && (w->style & WS_VISIBLE) && w->surface)
             out.push_back({w->x, w->y, w->cx, w->cy, w->surface});
     }
-    st.desktopDirty = false;
     return out;
 }
 

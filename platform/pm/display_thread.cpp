@@ -9,10 +9,12 @@
 #include "display/fonts.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace pm {
 
@@ -65,8 +67,30 @@ void EndDisplayThread(std::unique_ptr<display::DisplayBackend>& backend) {
     if (gAtExit && backend->Interactive()) (void)backend.release();
 }
 
+// A host display that does not answer (an X server on another machine that is gone) must not
+// keep the program waiting invisibly: after a few seconds it ends as a platform that cannot
+// start, naming the variable that pointed there.
+constexpr auto kDisplayAnswerTime = std::chrono::seconds(5);
+
+void WatchDisplayStart() {
+    std::thread([] {
+        std::unique_lock lock(gBackendMutex);
+        if (gDisplayReadyCv.wait_for(lock, kDisplayAnswerTime, [] { return gDisplayReady; }))
+            return;
+        const char* variable =
+            std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
+        const char* value = std::getenv(variable);
+        std::fprintf(stderr, "kvinst: no display: the display \"%s\" named by %s does not answer\n",
+                     value ? value : "", variable);
+        std::fflush(stderr);
+        std::_Exit(ExitPlatformConfig);
+    }).detach();
+}
+
 void DisplayThread(int width, int height) {
     std::string error;
+    std::string kindError;
+    if (display::ChooseBackendKind(kindError) == display::BackendKind::Sdl) WatchDisplayStart();
     auto backend = display::CreateBackend(width, height, error);
     if (!backend) {
         std::fprintf(stderr, "kvinst: no display: %s\n", error.c_str());
@@ -88,11 +112,10 @@ void DisplayThread(int width, int height) {
         }
         bool dirty;
         {
+            // Only this thread takes the flag down: a screenshot composes its own picture and
+            // leaves the window's to be brought up to date here.
             std::lock_guard lock(State().mutex);
-            dirty = State().desktopDirty;
-            // Nobody looks at a headless desktop between screenshots, and each screenshot
-            // composes its own picture: composing here would only cost time.
-            if (!interactive) State().desktopDirty = false;
+            dirty = std::exchange(State().desktopDirty, false);
         }
         if (dirty) {
             if (interactive) {
