@@ -94,7 +94,8 @@ HWND InitialiseUpdateCheck(HWND page) {
         // A check that ended between the pages could not tell this page; tell it now.
         if (!UpdateCheckRunning.load())
             WinPostMsg(page, WM_COMMAND, MPFROMSHORT(ID_NEXT), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return WinWindowFromID(page, ID_EXIT_INSTALLATION);
+        // The page itself takes the keys: Enter must not fall on "Exit Installation".
+        return page;
     }
     TickChoice(page, InstallChoices.CheckForUpdates.load());
     EnableBackAndNext(page);
@@ -157,7 +158,8 @@ HWND InitialisePage(HWND page, WizardPage which) {
         break;
     case Progress:
         InitialiseProgressPage(page);
-        return WinWindowFromID(page, ID_EXIT_INSTALLATION);
+        // As while the update check runs: no button has the focus, so Enter aborts nothing.
+        return page;
     case Completion:
         InitialiseCompletionPage(page);
         return WinWindowFromID(page, ID_NEXT);

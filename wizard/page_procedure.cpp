@@ -31,8 +31,9 @@ BOOL OpenPage(HWND page) {
     WinEnableControl(page, ID_BACK, FALSE);
     WinInvalidateRect(page, nullptr, TRUE);
     HWND focus = InitialisePage(page, which);
-    // The page may have ended already (a worker's message during a notice).
-    if (focus && WinIsWindowEnabled(focus)) {
+    // The page may have ended already (a worker's message during a notice). The page itself
+    // may take the focus, when no button should.
+    if (focus && (focus == page || WinIsWindowEnabled(focus))) {
         WinSetFocus(HWND_DESKTOP, focus);
         return TRUE;
     }
@@ -93,6 +94,9 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (WinWindowFromID(page, ID_RELEASE_NOTES)) {
             WinEnableControl(page, ID_RELEASE_NOTES, TRUE);
             WinEnableControl(page, ID_NEXT, TRUE);
+            // Back from the viewer the person goes on with Next, not with "Exit Installation",
+            // where the focus went when the two buttons were disabled.
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, ID_NEXT));
         }
         return MRFROMLONG(0);
     }

@@ -30,12 +30,8 @@ HWND HitTestLocked(LONG x, LONG y, LONG& wx, LONG& wy) {
         }
     }
     if (!top) return 0;
-    // A system-modal box takes all input while it is up.
-    for (HWND h : st.topLevels) {
-        Window* w = FindLocked(h);
-        if (w && w->systemModal && (w->style & WS_VISIBLE) && w != top) return 0;
-    }
-    if (top->style & WS_DISABLED) return 0;
+    // A modal box takes all input of the windows it blocks while it is up.
+    if (BlockerOfLocked(top) || (top->style & WS_DISABLED)) return 0;
     Window* at = top;
     if (top->style & WS_MINIMIZED) { // an icon: the frame takes the click
         wx = x - top->x;
@@ -96,11 +92,12 @@ ULONG KeyFlags(bool fromPerson) {
 // icons included, so a keyboard alone reaches every window.
 void SwitchToNextWindowLocked() {
     auto& st = State();
-    if (Window* a = FindLocked(st.active); a && a->systemModal) return; // it keeps the input
     if (std::erase(st.topLevels, st.active)) st.topLevels.insert(st.topLevels.begin(), st.active);
+    KeepModalsOnTopLocked(); // a modal box stays where it is, above what it blocks
     for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
         Window* w = FindLocked(*it);
-        if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying) {
+        if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying &&
+            !BlockerOfLocked(w)) {
             SetActiveLocked(*it);
             break;
         }

@@ -167,6 +167,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         w->isDialog = true;
         w->isMessageBox = true;
         w->systemModal = (flStyle & MB_SYSTEMMODAL) != 0;
+        // System- and application-modal alike: the application is this process.
+        MakeModalLocked(w);
         w->font = "9.WarpSans";
     }
     WinSubclassWindow(box, MessageBoxProc);

@@ -40,9 +40,9 @@ struct Queue {
     std::deque<QMSG> posted;
     std::deque<SentMessage*> sent;
     std::condition_variable cv;
-    bool waiting = false;  // blocked in a receive loop
-    bool internal = false; // a PM-internal thread (script player); not counted for idleness
-    int inSend = 0;        // handling a message sent from another thread
+    bool waiting = false;     // blocked in a receive loop
+    bool internal = false;    // a PM-internal thread (script player); not counted for idleness
+    int inSend = 0;           // handling a message sent from another thread
     bool firstThread = false; // the process's first thread owns this queue
 };
 
@@ -94,6 +94,9 @@ struct Window {
     ULONG templateId = 0; // dialogs made from a template
     bool isMessageBox = false;
     bool systemModal = false;
+    // Nonzero for a modal box (a message box, a system-modal dialog): while it is visible it
+    // takes the input of every window of the application but the boxes shown after it.
+    std::uint64_t modalOrder = 0;
     bool destroying = false;
     LONG hitHeight = 0; // nonzero: only the top hitHeight pixels take mouse input
 };
@@ -121,6 +124,7 @@ struct PmState {
     bool desktopDirty = true;
     std::uint64_t activations = 0;  // counts changes of the active window
     bool activeNotePending = false; // the display should look at a newly active window
+    std::uint64_t nextModalOrder = 1;
     long exitCode = -1; // another thread asked the first thread to end the process with it
 };
 
@@ -138,6 +142,12 @@ void InvalidateLocked(Window* w);
 // focus or its first tab stop. The WM_SETFOCUS and WM_ACTIVATE messages this causes are queued
 // and go out when the FocusMessages guard of the public call ends.
 void SetActiveLocked(HWND top, HWND wantFocus = 0);
+// The visible modal box that blocks the top-level window w (the latest shown), or nullptr.
+Window* BlockerOfLocked(const Window* w);
+// Makes w a modal box, later than every box before it.
+void MakeModalLocked(Window* w);
+// Keeps the visible modal boxes above the windows they block, in the order they were shown.
+void KeepModalsOnTopLocked();
 // Moves the focus within the active window (or activates its top-level window first).
 void SetFocusLocked(HWND hwnd);
 // True when the window and its parents below the top-level window are enabled and visible.

@@ -51,8 +51,8 @@ void InvalidateLocked(Window* w) {
     // the whole page under it. An empty rectangle still stands for the whole window.
     LONG x = 0, y = 0;
     OffsetInTopLevelLocked(w, x, y);
-    const display::Rect mine = display::MakeRect(x, y, std::max<LONG>(w->cx, 1),
-                                                 std::max<LONG>(w->cy, 1));
+    const display::Rect mine =
+        display::MakeRect(x, y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1));
     const bool whole = w == top || (top->needsPaint && top->invalid.Empty());
     top->invalid = whole ? display::Rect{} : display::Union(top->invalid, mine);
     top->needsPaint = true;
@@ -87,6 +87,7 @@ void LinkLocked(Window* w, HWND parent, HWND insertBehind) {
             st.topLevels.insert(st.topLevels.begin(), w->hwnd);
         else
             st.topLevels.push_back(w->hwnd);
+        KeepModalsOnTopLocked();
         st.desktopDirty = true;
     } else if (Window* p = FindLocked(parent)) {
         p->children.push_back(w->hwnd);
