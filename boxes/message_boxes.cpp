@@ -36,14 +36,46 @@ void EnableExitButton(BOOL enable) {
         WinEnableWindow(WinWindowFromID(wizard, ID_EXIT_INSTALLATION), enable);
 }
 
+// The height the text needs in its control, measured line by line as it wraps.
+LONG WrappedTextHeight(HWND control, const char* text, LONG width) {
+    HPS ps = WinGetPS(control);
+    LONG height = 0;
+    for (const char* rest = text; *rest;) {
+        RECTL line{0, 0, width, 0x7FFF};
+        LONG used = WinDrawText(ps, -1, rest, &line, 0, 0, DT_QUERYEXTENT | DT_WORDBREAK | DT_TOP);
+        if (used <= 0) break;
+        height += line.yTop - line.yBottom;
+        rest += used;
+    }
+    WinReleasePS(ps);
+    return height;
+}
+
+// A question longer than the text area makes the box taller: the text area grows upward, the
+// buttons stay at the bottom, and the box never grows beyond the screen.
+void FitQuestionText(HWND box, const char* question) {
+    HWND text = WinWindowFromID(box, ID_QUESTION_TEXT);
+    SWP area{}, frame{};
+    if (!text || !WinQueryWindowPos(text, &area) || !WinQueryWindowPos(box, &frame)) return;
+    LONG grow = WrappedTextHeight(text, question, area.cx) - area.cy;
+    grow = std::min(grow, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - frame.cy);
+    if (grow <= 0) return;
+    WinSetWindowPos(text, NULLHANDLE, 0, 0, area.cx, area.cy + grow, SWP_SIZE);
+    WinSetWindowPos(box, NULLHANDLE, 0, 0, frame.cx, frame.cy + grow, SWP_SIZE);
+}
+
 void PlaceQuestionBox(HWND box) {
-    SWP wizard{};
+    SWP wizard{}, self{};
     HWND wizardWindow = WizardWindow.load();
     if (wizardWindow == NULLHANDLE || !WinQueryWindowPos(wizardWindow, &wizard)) {
         wizard.x = 0;
         wizard.y = 0;
     }
-    WinSetWindowPos(box, HWND_TOP, wizard.x + kQuestionOffset, wizard.y + kQuestionOffset, 0, 0,
+    WinQueryWindowPos(box, &self);
+    // A box made taller for a long question still shows its title bar.
+    LONG y =
+        std::min(wizard.y + kQuestionOffset, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - self.cy);
+    WinSetWindowPos(box, HWND_TOP, wizard.x + kQuestionOffset, std::max<LONG>(y, 0), 0, 0,
                     SWP_MOVE | SWP_ZORDER);
 }
 
@@ -53,7 +85,9 @@ MRESULT EXPENTRY QuestionBoxProc(HWND box, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const char* caption = BoxCaption();
         WinSetWindowText(box, caption ? caption : "");
         EnableExitButton(FALSE);
-        WinSetDlgItemText(box, ID_QUESTION_TEXT, static_cast<const char*>(PVOIDFROMMP(mp2)));
+        const char* question = static_cast<const char*>(PVOIDFROMMP(mp2));
+        WinSetDlgItemText(box, ID_QUESTION_TEXT, question);
+        FitQuestionText(box, question);
         PlaceQuestionBox(box);
         return MRFROMLONG(FALSE);
     }

@@ -74,6 +74,9 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
             break;
         }
         return MRFROMLONG(0);
+    case WM_DESTROY:
+        RememberPagePosition(page);
+        break;
     case WM_CLOSE:
         WinPostMsg(page, WM_COMMAND, MPFROMSHORT(ID_EXIT_INSTALLATION),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));

@@ -202,6 +202,12 @@ typedef struct _CREATESTRUCT {
 #define SC_CLOSE 0x8004
 #define SC_NEXT 0x8005
 #define SC_RESTORE 0x8008
+#define SC_HIDE 0x8011
+
+// System pointers (WinQuerySysPointer)
+#define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
 
 // WM_CHAR flags (low half of the first parameter)
 #define KC_NONE 0x0000
@@ -994,9 +1000,16 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE_PM hmod, ULONG idres);
 BOOL WinDestroyPointer(HPOINTER hptr);
+HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
+BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
+HPOINTER WinQueryPointer(HWND hwndDesktop);
 
 // Painting
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+// A presentation space of the window outside WM_PAINT; here it serves to measure text
+// (WinDrawText with DT_QUERYEXTENT), what is drawn through it is not shown.
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
 BOOL WinEndPaint(HPS hps);
 BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
