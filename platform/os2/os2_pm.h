@@ -201,6 +201,8 @@ typedef struct _CREATESTRUCT {
 #define SC_MAXIMIZE 0x8003
 #define SC_CLOSE 0x8004
 #define SC_NEXT 0x8005
+#define SC_APPMENU 0x8006
+#define SC_SYSMENU 0x8007
 #define SC_RESTORE 0x8008
 #define SC_HIDE 0x8011
 
@@ -254,6 +256,17 @@ typedef struct _CREATESTRUCT {
 #define VK_ENTER 0x1E
 #define VK_SYSRQ 0x1F
 #define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
 #endif
 
 // ---- window styles, classes and frame flags ---------------------------------------------------

@@ -106,6 +106,34 @@ void SwitchToNextWindowLocked() {
     WakeDisplay();
 }
 
+// The system keys of the active frame, as PM's own accelerators give them before any window
+// sees the key: Alt+F4 closes, Alt+F5 restores, Alt+F9 minimises, Alt+F10 maximises, Alt+Space
+// and Shift+Esc open the system menu. False when the key is not one of them (or the frame
+// lacks the part it asks for).
+bool SystemKeyLocked(const display::InputEvent& ev) {
+    auto& st = State();
+    Window* frame = FindLocked(st.active);
+    if (!frame || frame->isMenu || !frame->frameFlags) return false;
+    const bool alt = ev.modifiers & display::ModAlt, shift = ev.modifiers & display::ModShift;
+    const ULONG flags = frame->frameFlags;
+    USHORT command = 0;
+    if (alt && ev.key == display::VkF1 + 3 && (flags & FCF_SYSMENU))
+        command = SC_CLOSE;
+    else if (alt && ev.key == display::VkF1 + 4 && (flags & (FCF_MINBUTTON | FCF_MAXBUTTON)))
+        command = SC_RESTORE;
+    else if (alt && ev.key == display::VkF1 + 8 && (flags & FCF_MINBUTTON))
+        command = SC_MINIMIZE;
+    else if (alt && ev.key == display::VkF1 + 9 && (flags & FCF_MAXBUTTON))
+        command = SC_MAXIMIZE;
+    else if (((alt && ev.key == display::VkSpace) || (shift && ev.key == display::VkEsc)) &&
+             (flags & FCF_SYSMENU))
+        command = SC_SYSMENU;
+    if (!command) return false;
+    PostLocked(frame->hwnd, WM_SYSCOMMAND, MPFROMSHORT(command),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
+}
+
 MPARAM MousePoint(LONG wx, LONG wy) {
     return MPFROM2SHORT(static_cast<SHORT>(wx), static_cast<SHORT>(wy));
 }
@@ -191,6 +219,7 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
             SwitchToNextWindowLocked();
             return;
         }
+        if (SystemKeyLocked(ev)) return;
         HWND focus = st.focus ? st.focus : st.active; // keys still reach the active window
         // A disabled or hidden control takes no keys, even while it still has the focus.
         if (!focus || !ev.key || !UsableLocked(FindLocked(focus))) return;

@@ -225,7 +225,10 @@ PaintInfo QueryPaintInfo(HWND hwnd) {
     info.cx = w->cx;
     info.cy = w->cy;
     Window* top = TopLevelOfLocked(w);
-    info.activeTop = top && st.active == top->hwnd;
+    // A frame keeps its active look while its system menu is open.
+    Window* active = FindLocked(st.active);
+    if (active && active->isMenu) active = FindLocked(active->owner);
+    info.activeTop = top && active == top;
     for (Window* p = w; p; p = (p->parent == HWND_DESKTOP || p->parent == HWND_OBJECT)
                                    ? nullptr
                                    : FindLocked(p->parent))

@@ -93,6 +93,7 @@ struct Window {
     ULONG dlgResult = 0;
     ULONG templateId = 0; // dialogs made from a template
     bool isMessageBox = false;
+    bool isMenu = false; // a frame's system menu, owned by the frame
     bool systemModal = false;
     // Nonzero for a modal box (a message box, a system-modal dialog): while it is visible it
     // takes the input of every window of the application but the boxes shown after it.
