@@ -52,6 +52,11 @@ void NotifyDesktopChanged() {
 }
 
 void ComposeDesktop(display::Framebuffer& fb) {
+    ComposeWindows(fb);
+    DrawPointer(fb);
+}
+
+void ComposeWindows(display::Framebuffer& fb) {
     auto placed = VisibleTopLevels();
     display::Painter p(fb, fb.Bounds(), {0, 0});
     p.FillRect(fb.Bounds(), display::colors::Desktop);

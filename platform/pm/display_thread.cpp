@@ -8,6 +8,7 @@
 #include "display/colors.h"
 #include "display/fonts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -103,27 +104,38 @@ void DisplayThread(int width, int height) {
         gDisplayReady = true;
         gDisplayReadyCv.notify_all();
     }
+    // The windows as composed, and the same with the pointer over them, as shown: a pointer
+    // that moves is drawn again over the part of the desktop it left, without composing anew.
+    display::Framebuffer desk(width, height, display::colors::Desktop);
     display::Framebuffer fb(width, height, display::colors::Desktop);
+    display::Rect pointerArea;
     bool interactive = backend->Interactive();
     for (;;) {
         if (gStopDisplay) { // also when the stop came before the backend was there to wake
             EndDisplayThread(backend);
             return;
         }
-        bool dirty;
+        bool dirty, pointerMoved;
         {
-            // Only this thread takes the flag down: a screenshot composes its own picture and
+            // Only this thread takes the flags down: a screenshot composes its own picture and
             // leaves the window's to be brought up to date here.
             std::lock_guard lock(State().mutex);
             dirty = std::exchange(State().desktopDirty, false);
+            pointerMoved = std::exchange(State().pointerDirty, false);
         }
-        if (dirty) {
-            if (interactive) {
-                ComposeDesktop(fb);
-                backend->Present(fb, {});
-            }
-            NoteNewActiveWindow();
+        if (interactive && dirty) {
+            ComposeWindows(desk);
+            fb = desk;
+            pointerArea = DrawPointer(fb);
+            backend->Present(fb, {});
+        } else if (interactive && pointerMoved) {
+            const display::Rect old = pointerArea;
+            for (int y = old.yBottom; y < old.yTop; ++y)
+                std::copy(desk.Row(y) + old.xLeft, desk.Row(y) + old.xRight, fb.Row(y) + old.xLeft);
+            pointerArea = DrawPointer(fb);
+            backend->Present(fb, {old, pointerArea});
         }
+        if (dirty) NoteNewActiveWindow();
         display::InputEvent ev;
         bool got = backend->WaitEvent(ev, -1);
         if (gStopDisplay) {

@@ -172,12 +172,20 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
     FocusMessages messages;
     auto& st = State();
     std::lock_guard lock(st.mutex);
+    const bool mouse = ev.kind == K::MouseMove || ev.kind == K::MouseDown ||
+                       ev.kind == K::MouseDoubleClick || ev.kind == K::MouseUp;
+    if (mouse) {
+        MovePointerLocked(ev.pos);
+        WakeDisplay();
+    }
     switch (ev.kind) {
     case K::MouseMove: {
         if (DragToLocked(ev.pos)) return;
         LONG wx = 0, wy = 0;
         if (HWND h = MouseTargetLocked(ev.pos, wx, wy))
             PostMouseLocked(h, WM_MOUSEMOVE, ev.pos, wx, wy, ev.modifiers);
+        else
+            SetPointerLocked(0); // over the desktop, or a window a box blocks: the arrow
         return;
     }
     case K::MouseDown:

@@ -126,6 +126,11 @@ struct PmState {
     std::uint64_t activations = 0;  // counts changes of the active window
     bool activeNotePending = false; // the display should look at a newly active window
     std::uint64_t nextModalOrder = 1;
+    // The mouse pointer: its shape (0: the arrow), where it is on the screen (it starts in the
+    // middle, as PM puts it) and whether the display has still to show a change of either.
+    HPOINTER pointer = 0;
+    display::Point pointerPos{-1, -1};
+    bool pointerDirty = false;
     long exitCode = -1; // another thread asked the first thread to end the process with it
 };
 
@@ -224,6 +229,11 @@ void WakeDisplay();
 // A minimised frame shows as an icon of this size in a row along the desktop's bottom.
 constexpr LONG MinimizedCx = 80;
 constexpr LONG MinimizedCy = 56;
+
+// Moves the pointer to a screen point (mouse input). Mutex held.
+void MovePointerLocked(display::Point at);
+// Sets the pointer's shape. Mutex held.
+void SetPointerLocked(HPOINTER pointer);
 
 // Frame geometry.
 LONG FrameBorderWidth(ULONG frameFlags);

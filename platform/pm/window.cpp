@@ -265,6 +265,20 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (owner) WinPostMsg(owner, msg, mp1, mp2);
         return nullptr;
     }
+    case WM_MOUSEMOVE: {
+        // The arrow, unless the owner of a control asks for another pointer over it (a page
+        // at work shows the clock).
+        HPOINTER pointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+        HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+        if (owner && WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP)
+            pointer = LONGFROMMR(WinSendMsg(owner, WM_CONTROLPOINTER,
+                                            MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+                                            MPFROMLONG(pointer)));
+        WinSetPointer(HWND_DESKTOP, pointer);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_CONTROLPOINTER:
+        return MRFROMLONG(LONGFROMMP(mp2));
     case WM_SYSCOMMAND:
         if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
         return nullptr;

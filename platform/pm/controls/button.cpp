@@ -218,7 +218,7 @@ MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // The pressed look follows the pointer while the button is held.
         auto& s = StateOf<ButtonState>(hwnd);
         if (s.tracking) SetHilite(hwnd, s, Inside(hwnd, mp1));
-        return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_BUTTON1UP: {
         // Only a release on the button that was pressed fires it.
