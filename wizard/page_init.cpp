@@ -158,8 +158,7 @@ HWND InitialisePage(HWND page, WizardPage which) {
         break;
     case Progress:
         InitialiseProgressPage(page);
-        // As while the update check runs: no button has the focus, so Enter aborts nothing.
-        return page;
+        return WinWindowFromID(page, ID_EXIT_INSTALLATION);
     case Completion:
         InitialiseCompletionPage(page);
         return WinWindowFromID(page, ID_NEXT);
