@@ -15,6 +15,8 @@ namespace {
 // The question box sits this many pixels right of and above the wizard's lower left corner,
 // so the page it is about stays in view.
 constexpr LONG kQuestionOffset = 30;
+// Pixels between the question and the title bar.
+constexpr LONG kTextGap = 4;
 
 constexpr ULONG kErrorStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
 constexpr ULONG kNoticeStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
@@ -51,17 +53,20 @@ LONG WrappedTextHeight(HWND control, const char* text, LONG width) {
     return height;
 }
 
-// A question longer than the text area makes the box taller: the text area grows upward, the
-// buttons stay at the bottom, and the box never grows beyond the screen.
+// The text area reaches from its place above the buttons up to just below the title bar, and
+// a question longer than that makes the box taller: the area grows upward, the buttons stay at
+// the bottom, and the box never grows beyond the screen.
 void FitQuestionText(HWND box, const char* question) {
     HWND text = WinWindowFromID(box, ID_QUESTION_TEXT);
     SWP area{}, frame{};
     if (!text || !WinQueryWindowPos(text, &area) || !WinQueryWindowPos(box, &frame)) return;
-    LONG grow = WrappedTextHeight(text, question, area.cx) - area.cy;
-    grow = std::min(grow, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - frame.cy);
-    if (grow <= 0) return;
-    WinSetWindowPos(text, NULLHANDLE, 0, 0, area.cx, area.cy + grow, SWP_SIZE);
-    WinSetWindowPos(box, NULLHANDLE, 0, 0, frame.cx, frame.cy + grow, SWP_SIZE);
+    const LONG top = frame.cy - WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME) -
+                     WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) - kTextGap;
+    const LONG room = top - area.y;
+    LONG grow = WrappedTextHeight(text, question, area.cx) - room;
+    grow = std::clamp<LONG>(grow, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - frame.cy);
+    WinSetWindowPos(text, NULLHANDLE, 0, 0, area.cx, room + grow, SWP_SIZE);
+    if (grow > 0) WinSetWindowPos(box, NULLHANDLE, 0, 0, frame.cx, frame.cy + grow, SWP_SIZE);
 }
 
 void PlaceQuestionBox(HWND box) {
