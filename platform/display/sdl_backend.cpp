@@ -154,6 +154,8 @@ public:
         wakeEvent_ = sdl_.RegisterEvents(1);
         if (wakeEvent_ == static_cast<Uint32>(-1)) return Fail(error, "cannot register SDL events");
         sdl_.StartTextInput();
+        // The desktop draws PM's own pointer; the host's would cover it.
+        sdl_.ShowCursor(SDL_DISABLE);
         return true;
     }
 
