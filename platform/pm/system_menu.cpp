@@ -73,11 +73,14 @@ void Select(HWND menu, int index) {
     Invalidate(menu);
 }
 
+// The frame is active again after its menu, unless the menu went because another window
+// became active.
 void CloseMenu(HWND menu) {
     HWND frame = StateOf<MenuState>(menu).frame;
+    const bool wasActive = WinQueryActiveWindow(HWND_DESKTOP) == menu;
     if (WinQueryCapture(HWND_DESKTOP) == menu) WinSetCapture(HWND_DESKTOP, 0);
     WinDestroyWindow(menu);
-    if (WinIsWindow(0, frame)) WinSetActiveWindow(HWND_DESKTOP, frame);
+    if (wasActive && WinIsWindow(0, frame)) WinSetActiveWindow(HWND_DESKTOP, frame);
 }
 
 void Choose(HWND menu, int index, bool mouse) {

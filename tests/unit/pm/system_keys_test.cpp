@@ -118,4 +118,21 @@ TEST_F(SystemKeys, SystemMenuOpensOnTheIconAndChoosesByMnemonic) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
 }
 
+TEST_F(SystemKeys, AnotherWindowActivatedClosesTheMenuAndStaysActive) {
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SHELLPOSITION;
+    HWND other =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "SYSKEYS", "Other", 0, 0, 0, nullptr);
+    ASSERT_NE(other, 0u);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    Key(display::VkEsc, display::ModShift); // Shift+Esc opens the menu too
+    HWND menu = WinQueryActiveWindow(HWND_DESKTOP);
+    ASSERT_NE(menu, frame);
+    ASSERT_EQ(WinQueryWindow(menu, QW_OWNER), frame);
+    WinSetActiveWindow(HWND_DESKTOP, other);
+    Dispatch();
+    EXPECT_FALSE(WinIsWindow(hab, menu));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other);
+    WinDestroyWindow(other);
+}
+
 } // namespace
