@@ -15,6 +15,8 @@ namespace {
 // The question box sits this many pixels right of and above the wizard's lower left corner,
 // so the page it is about stays in view.
 constexpr LONG kQuestionOffset = 30;
+// Pixels between the question and the title bar.
+constexpr LONG kTextGap = 4;
 
 constexpr ULONG kErrorStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
 constexpr ULONG kNoticeStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
@@ -36,14 +38,49 @@ void EnableExitButton(BOOL enable) {
         WinEnableWindow(WinWindowFromID(wizard, ID_EXIT_INSTALLATION), enable);
 }
 
+// The height the text needs in its control, measured line by line as it wraps.
+LONG WrappedTextHeight(HWND control, const char* text, LONG width) {
+    HPS ps = WinGetPS(control);
+    LONG height = 0;
+    for (const char* rest = text; *rest;) {
+        RECTL line{0, 0, width, 0x7FFF};
+        LONG used = WinDrawText(ps, -1, rest, &line, 0, 0, DT_QUERYEXTENT | DT_WORDBREAK | DT_TOP);
+        if (used <= 0) break;
+        height += line.yTop - line.yBottom;
+        rest += used;
+    }
+    WinReleasePS(ps);
+    return height;
+}
+
+// The text area reaches from its place above the buttons up to just below the title bar, and
+// a question longer than that makes the box taller: the area grows upward, the buttons stay at
+// the bottom, and the box never grows beyond the screen.
+void FitQuestionText(HWND box, const char* question) {
+    HWND text = WinWindowFromID(box, ID_QUESTION_TEXT);
+    SWP area{}, frame{};
+    if (!text || !WinQueryWindowPos(text, &area) || !WinQueryWindowPos(box, &frame)) return;
+    const LONG top = frame.cy - WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME) -
+                     WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) - kTextGap;
+    const LONG room = top - area.y;
+    LONG grow = WrappedTextHeight(text, question, area.cx) - room;
+    grow = std::clamp<LONG>(grow, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - frame.cy);
+    WinSetWindowPos(text, NULLHANDLE, 0, 0, area.cx, room + grow, SWP_SIZE);
+    if (grow > 0) WinSetWindowPos(box, NULLHANDLE, 0, 0, frame.cx, frame.cy + grow, SWP_SIZE);
+}
+
 void PlaceQuestionBox(HWND box) {
-    SWP wizard{};
+    SWP wizard{}, self{};
     HWND wizardWindow = WizardWindow.load();
     if (wizardWindow == NULLHANDLE || !WinQueryWindowPos(wizardWindow, &wizard)) {
         wizard.x = 0;
         wizard.y = 0;
     }
-    WinSetWindowPos(box, HWND_TOP, wizard.x + kQuestionOffset, wizard.y + kQuestionOffset, 0, 0,
+    WinQueryWindowPos(box, &self);
+    // A box made taller for a long question still shows its title bar.
+    LONG y =
+        std::min(wizard.y + kQuestionOffset, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - self.cy);
+    WinSetWindowPos(box, HWND_TOP, wizard.x + kQuestionOffset, std::max<LONG>(y, 0), 0, 0,
                     SWP_MOVE | SWP_ZORDER);
 }
 
@@ -53,7 +90,9 @@ MRESULT EXPENTRY QuestionBoxProc(HWND box, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const char* caption = BoxCaption();
         WinSetWindowText(box, caption ? caption : "");
         EnableExitButton(FALSE);
-        WinSetDlgItemText(box, ID_QUESTION_TEXT, static_cast<const char*>(PVOIDFROMMP(mp2)));
+        const char* question = static_cast<const char*>(PVOIDFROMMP(mp2));
+        WinSetDlgItemText(box, ID_QUESTION_TEXT, question);
+        FitQuestionText(box, question);
         PlaceQuestionBox(box);
         return MRFROMLONG(FALSE);
     }

@@ -94,7 +94,8 @@ HWND InitialiseUpdateCheck(HWND page) {
         // A check that ended between the pages could not tell this page; tell it now.
         if (!UpdateCheckRunning.load())
             WinPostMsg(page, WM_COMMAND, MPFROMSHORT(ID_NEXT), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return WinWindowFromID(page, ID_EXIT_INSTALLATION);
+        // The page itself takes the keys: Enter must not fall on "Exit Installation".
+        return page;
     }
     TickChoice(page, InstallChoices.CheckForUpdates.load());
     EnableBackAndNext(page);

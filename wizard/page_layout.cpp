@@ -2,12 +2,19 @@
 
 #include "startup_state.h"
 
+#include <atomic>
+
 namespace {
 
 // Body controls and the Back and Next buttons; "Exit Installation" and the picture stay put.
 constexpr ULONG kFirstBodyId = 355;
 constexpr ULONG kLastBodyId = 373;
 constexpr LONG kTitleHeight = 20;
+
+// The place of the page shown last; pages are shown one at a time, on the main thread.
+std::atomic<bool> HasKeptPosition{false};
+std::atomic<LONG> KeptX{0};
+std::atomic<LONG> KeptY{0};
 
 SWP PositionOf(HWND control) {
     SWP swp{};
@@ -44,8 +51,8 @@ PagePlacement PlacePage(const PageGeometry& g) {
     PagePlacement p;
     p.height = g.pictureHeight + g.titleBarHeight + g.separatorY + 55;
     p.width = g.titleWidth + g.pictureWidth + 40;
-    p.x = (g.screenWidth - p.width) / 2;
-    p.y = (g.screenHeight - p.height) / 2;
+    p.x = g.hasKeptPosition ? g.keptX : (g.screenWidth - p.width) / 2;
+    p.y = g.hasKeptPosition ? g.keptY : (g.screenHeight - p.height) / 2;
     p.titleX = g.pictureWidth + 25;
     p.titleY = p.height - g.titleBarHeight - 30;
     p.dx = g.titleX - p.titleX;
@@ -79,6 +86,9 @@ void PageLayout(HWND page, WizardPage which) {
     g.pictureHeight = installerHeader.PictureHeight;
     g.screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     g.screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    g.hasKeptPosition = HasKeptPosition.load();
+    g.keptX = KeptX.load();
+    g.keptY = KeptY.load();
     PagePlacement p = PlacePage(g);
 
     WinSetWindowPos(page, HWND_TOP, p.x, p.y, p.width, p.height,
@@ -99,4 +109,12 @@ void PageLayout(HWND page, WizardPage which) {
         WinSetWindowPos(control, NULLHANDLE, moved.x, moved.y, moved.cx, moved.cy,
                         SWP_SIZE | SWP_MOVE);
     }
+}
+
+void RememberPagePosition(HWND page) {
+    SWP swp{};
+    if (!WinQueryWindowPos(page, &swp)) return;
+    KeptX = swp.x;
+    KeptY = swp.y;
+    HasKeptPosition = true;
 }

@@ -1,5 +1,6 @@
-// PageLayout: sizes every page for the header's side picture and centres it on the screen, then
-// moves the body controls so they keep their distance to the title.
+// PageLayout: sizes every page for the header's side picture, centres the first on the screen
+// (later pages take the place of the page before), then moves the body controls so they keep
+// their distance to the title.
 #pragma once
 
 #include "os2_pm.h"
@@ -13,6 +14,10 @@ struct PageGeometry {
     // From the installer header and the screen.
     LONG pictureWidth = 0, pictureHeight = 0;
     LONG screenWidth = 0, screenHeight = 0;
+    // Where the page before stood: the next page takes its place, so a wizard the person
+    // moved stays where they put it. Without one the page is centred.
+    bool hasKeptPosition = false;
+    LONG keptX = 0, keptY = 0;
 };
 
 struct PagePlacement {
@@ -31,3 +36,6 @@ SWP MoveBodyControl(SWP control, const PagePlacement& placement, bool isStretch,
 
 // Applies the layout to a page just created from its template.
 void PageLayout(HWND page, WizardPage which);
+
+// Notes where a page that is about to go stood, for the next page.
+void RememberPagePosition(HWND page);

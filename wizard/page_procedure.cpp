@@ -21,6 +21,19 @@ WizardPage PageShown() {
     return static_cast<WizardPage>(CurrentPage.load());
 }
 
+// A page that waits for work of another thread: the update check, the installation.
+bool PageWaits() {
+    WizardPage which = PageShown();
+    return (which == UpdateCheck && AwaitingUpdateCheck.load()) || which == Progress;
+}
+
+// The clock over a page that waits, the arrow otherwise; over "Exit Installation", which
+// still works while the page waits, the arrow as well.
+HPOINTER PagePointer(ULONG controlId, HPOINTER usual) {
+    if (!PageWaits() || controlId == ID_EXIT_INSTALLATION) return usual;
+    return WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+}
+
 // The common first steps of every page, then its own; returns whether the focus was set.
 BOOL OpenPage(HWND page) {
     WizardPage which = PageShown();
@@ -31,8 +44,12 @@ BOOL OpenPage(HWND page) {
     WinEnableControl(page, ID_BACK, FALSE);
     WinInvalidateRect(page, nullptr, TRUE);
     HWND focus = InitialisePage(page, which);
-    // The page may have ended already (a worker's message during a notice).
-    if (focus && WinIsWindowEnabled(focus)) {
+    // The pointer tells at once whether this page waits (the one before may have waited).
+    WinSetPointer(HWND_DESKTOP,
+                  PagePointer(0, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)));
+    // The page may have ended already (a worker's message during a notice). The page itself
+    // may take the focus, when no button should.
+    if (focus && (focus == page || WinIsWindowEnabled(focus))) {
         WinSetFocus(HWND_DESKTOP, focus);
         return TRUE;
     }
@@ -73,6 +90,15 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
             break;
         }
         return MRFROMLONG(0);
+    case WM_CONTROLPOINTER:
+        return MRFROMLONG(PagePointer(SHORT1FROMMP(mp1), LONGFROMMP(mp2)));
+    case WM_MOUSEMOVE:
+        if (!PageWaits()) break;
+        WinSetPointer(HWND_DESKTOP, PagePointer(0, 0));
+        return MRFROMLONG(TRUE);
+    case WM_DESTROY:
+        RememberPagePosition(page);
+        break;
     case WM_CLOSE:
         WinPostMsg(page, WM_COMMAND, MPFROMSHORT(ID_EXIT_INSTALLATION),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
@@ -93,6 +119,9 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (WinWindowFromID(page, ID_RELEASE_NOTES)) {
             WinEnableControl(page, ID_RELEASE_NOTES, TRUE);
             WinEnableControl(page, ID_NEXT, TRUE);
+            // Back from the viewer the person goes on with Next, not with "Exit Installation",
+            // where the focus went when the two buttons were disabled.
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, ID_NEXT));
         }
         return MRFROMLONG(0);
     }

@@ -47,6 +47,25 @@ MRESULT EXPENTRY ViewClientProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) 
     return WinDefWindowProc(client, msg, mp1, mp2);
 }
 
+// The frame's own procedure, under the viewer's keys.
+std::atomic<PFNWP> ViewerFrameProc{nullptr};
+
+// Keys the text control leaves alone reach the frame, its owner: Esc and F3 close the viewer,
+// as they leave a reading window elsewhere in the system.
+MRESULT EXPENTRY ViewFrameProc(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) &&
+        !(SHORT1FROMMP(mp1) & (KC_ALT | KC_CTRL | KC_SHIFT))) {
+        USHORT key = SHORT2FROMMP(mp2);
+        if (key == VK_ESC || key == VK_F3) {
+            WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                       MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+            return MRFROMLONG(TRUE);
+        }
+    }
+    PFNWP next = ViewerFrameProc.load();
+    return next ? next(frame, msg, mp1, mp2) : WinDefWindowProc(frame, msg, mp1, mp2);
+}
+
 // A PRESPARAMS block holding one font name and size.
 std::vector<ULONG> FontPresParams(const char* font) {
     std::size_t length = std::strlen(font) + 1;
@@ -65,6 +84,7 @@ void OpenViewer(HAB anchor, const char* fileName) {
     HWND client = NULLHANDLE;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &frameFlags,
                                     TextViewerClass, fileName, 0, NULLHANDLE, 0, &client);
+    if (frame) ViewerFrameProc = WinSubclassWindow(frame, ViewFrameProc);
     std::vector<ULONG> font = FontPresParams(kViewerFont);
     HWND text =
         WinCreateWindow(frame, WC_MLE, "", MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL,

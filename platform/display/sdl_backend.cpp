@@ -5,7 +5,9 @@
 #include "sdl_library.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace display {
 
@@ -92,6 +94,19 @@ int PmButton(Uint8 sdlButton) {
     }
 }
 
+// The host display the environment names: X when DISPLAY is set, else Wayland.
+struct HostDisplay {
+    const char* driver = nullptr; // SDL's video driver name
+    const char* variable = "";
+    std::string value;
+};
+
+HostDisplay ChosenHostDisplay() {
+    for (auto [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}})
+        if (const char* v = std::getenv(variable); v && *v) return {driver, variable, v};
+    return {};
+}
+
 class SdlBackend final : public DisplayBackend {
 public:
     SdlBackend(const SdlLibrary& sdl, int width, int height)
@@ -107,7 +122,17 @@ public:
         // The installer owns its signals; SDL must not turn Ctrl-C into a window close.
         sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        if (sdl_.InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start SDL video");
+        // The window goes where the environment says, never to a video driver nobody sees
+        // (SDL would fall back to an off-screen one when the X server named is not there).
+        // SDL_VIDEODRIVER, when set, still wins over this hint.
+        const HostDisplay host = ChosenHostDisplay();
+        if (host.driver) sdl_.SetHint(SDL_HINT_VIDEODRIVER, host.driver);
+        if (sdl_.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (!host.driver) return Fail(error, "cannot start SDL video");
+            error = std::string("cannot open the display \"") + host.value + "\" named by " +
+                    host.variable + " (" + sdl_.GetError() + ")";
+            return false;
+        }
         videoInit_ = true;
         // A desktop that would look tiny on a large host screen is scaled by a whole factor.
         int scale = 1;
@@ -129,6 +154,8 @@ public:
         wakeEvent_ = sdl_.RegisterEvents(1);
         if (wakeEvent_ == static_cast<Uint32>(-1)) return Fail(error, "cannot register SDL events");
         sdl_.StartTextInput();
+        // The desktop draws PM's own pointer; the host's would cover it.
+        sdl_.ShowCursor(SDL_DISABLE);
         return true;
     }
 

@@ -34,6 +34,7 @@ namespace display {
     X(WaitEvent)                                                                                   \
     X(WaitEventTimeout)                                                                            \
     X(StartTextInput)                                                                              \
+    X(ShowCursor)                                                                                  \
     X(GetModState)                                                                                 \
     X(GetTicks)
 

@@ -201,7 +201,15 @@ typedef struct _CREATESTRUCT {
 #define SC_MAXIMIZE 0x8003
 #define SC_CLOSE 0x8004
 #define SC_NEXT 0x8005
+#define SC_APPMENU 0x8006
+#define SC_SYSMENU 0x8007
 #define SC_RESTORE 0x8008
+#define SC_HIDE 0x8011
+
+// System pointers (WinQuerySysPointer)
+#define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
 
 // WM_CHAR flags (low half of the first parameter)
 #define KC_NONE 0x0000
@@ -248,6 +256,17 @@ typedef struct _CREATESTRUCT {
 #define VK_ENTER 0x1E
 #define VK_SYSRQ 0x1F
 #define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
 #endif
 
 // ---- window styles, classes and frame flags ---------------------------------------------------
@@ -994,9 +1013,16 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE_PM hmod, ULONG idres);
 BOOL WinDestroyPointer(HPOINTER hptr);
+HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
+BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
+HPOINTER WinQueryPointer(HWND hwndDesktop);
 
 // Painting
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+// A presentation space of the window outside WM_PAINT; here it serves to measure text
+// (WinDrawText with DT_QUERYEXTENT), what is drawn through it is not shown.
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
 BOOL WinEndPaint(HPS hps);
 BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,

@@ -27,7 +27,6 @@ std::vector<Placed> VisibleTopLevels() {
         if (w && (w->style & WS_VISIBLE) && w->surface)
             out.push_back({w->x, w->y, w->cx, w->cy, w->surface});
     }
-    st.desktopDirty = false;
     return out;
 }
 
@@ -53,6 +52,11 @@ void NotifyDesktopChanged() {
 }
 
 void ComposeDesktop(display::Framebuffer& fb) {
+    ComposeWindows(fb);
+    DrawPointer(fb);
+}
+
+void ComposeWindows(display::Framebuffer& fb) {
     auto placed = VisibleTopLevels();
     display::Painter p(fb, fb.Bounds(), {0, 0});
     p.FillRect(fb.Bounds(), display::colors::Desktop);

@@ -4,16 +4,21 @@
 #pragma once
 
 #include "display/backend.h"
-#include <cstdint>
 #include "display/framebuffer.h"
+#include <cstdint>
 
 namespace pm {
 
 // Desktop size in pixels; takes effect when set before the first message queue (1024x768).
 void SetDesktopSize(int width, int height);
 
-// Draws every visible top-level window into fb (the desktop's size), bottom first.
+// Draws every visible top-level window into fb (the desktop's size), bottom first, and the
+// mouse pointer over them: the desktop as a person sees it.
 void ComposeDesktop(display::Framebuffer& fb);
+// The same without the pointer.
+void ComposeWindows(display::Framebuffer& fb);
+// Draws the pointer into fb; returns the rectangle it covers.
+display::Rect DrawPointer(display::Framebuffer& fb);
 
 // Delivers a mouse or keyboard event (PM screen coordinates) as PM messages. Any thread.
 // Events of a person are also written to OS2_RECORD.

@@ -64,6 +64,7 @@ HWND LoadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg,
         w->templateId = t->id;
         w->font = font;
         w->systemModal = (t->frameFlags & FCF_SYSMODAL) != 0;
+        if (w->systemModal) MakeModalLocked(w);
     }
     if (pfnDlgProc) WinSubclassWindow(frame, pfnDlgProc);
     HWND firstTab = 0;
@@ -87,7 +88,8 @@ HWND LoadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg,
         std::lock_guard lock(State().mutex);
         Window* w = FindLocked(frame);
         if (!w) return 0;
-        bool chosen = changedFocus && w->lastFocus;
+        // The procedure may also have given the focus to the dialog itself (no control).
+        bool chosen = changedFocus && (w->lastFocus || State().focus == frame);
         if (!chosen && start) {
             if (State().active == frame)
                 focusNow = true;

@@ -8,12 +8,15 @@
 #include "display/colors.h"
 #include "display/fonts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno> // program_invocation_short_name
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace pm {
 
@@ -66,8 +69,30 @@ void EndDisplayThread(std::unique_ptr<display::DisplayBackend>& backend) {
     if (gAtExit && backend->Interactive()) (void)backend.release();
 }
 
+// A host display that does not answer (an X server on another machine that is gone) must not
+// keep the program waiting invisibly: after a few seconds it ends as a platform that cannot
+// start, naming the variable that pointed there.
+constexpr auto kDisplayAnswerTime = std::chrono::seconds(5);
+
+void WatchDisplayStart() {
+    std::thread([] {
+        std::unique_lock lock(gBackendMutex);
+        if (gDisplayReadyCv.wait_for(lock, kDisplayAnswerTime, [] { return gDisplayReady; }))
+            return;
+        const char* variable =
+            std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
+        const char* value = std::getenv(variable);
+        std::fprintf(stderr, "%s: no display: the display \"%s\" named by %s does not answer\n",
+                     program_invocation_short_name, value ? value : "", variable);
+        std::fflush(stderr);
+        std::_Exit(ExitPlatformConfig);
+    }).detach();
+}
+
 void DisplayThread(int width, int height) {
     std::string error;
+    std::string kindError;
+    if (display::ChooseBackendKind(kindError) == display::BackendKind::Sdl) WatchDisplayStart();
     auto backend = display::CreateBackend(width, height, error);
     if (!backend) {
         std::fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name, error.c_str());
@@ -80,28 +105,38 @@ void DisplayThread(int width, int height) {
         gDisplayReady = true;
         gDisplayReadyCv.notify_all();
     }
+    // The windows as composed, and the same with the pointer over them, as shown: a pointer
+    // that moves is drawn again over the part of the desktop it left, without composing anew.
+    display::Framebuffer desk(width, height, display::colors::Desktop);
     display::Framebuffer fb(width, height, display::colors::Desktop);
+    display::Rect pointerArea;
     bool interactive = backend->Interactive();
     for (;;) {
         if (gStopDisplay) { // also when the stop came before the backend was there to wake
             EndDisplayThread(backend);
             return;
         }
-        bool dirty;
+        bool dirty, pointerMoved;
         {
+            // Only this thread takes the flags down: a screenshot composes its own picture and
+            // leaves the window's to be brought up to date here.
             std::lock_guard lock(State().mutex);
-            dirty = State().desktopDirty;
-            // Nobody looks at a headless desktop between screenshots, and each screenshot
-            // composes its own picture: composing here would only cost time.
-            if (!interactive) State().desktopDirty = false;
+            dirty = std::exchange(State().desktopDirty, false);
+            pointerMoved = std::exchange(State().pointerDirty, false);
         }
-        if (dirty) {
-            if (interactive) {
-                ComposeDesktop(fb);
-                backend->Present(fb, {});
-            }
-            NoteNewActiveWindow();
+        if (interactive && dirty) {
+            ComposeWindows(desk);
+            fb = desk;
+            pointerArea = DrawPointer(fb);
+            backend->Present(fb, {});
+        } else if (interactive && pointerMoved) {
+            const display::Rect old = pointerArea;
+            for (int y = old.yBottom; y < old.yTop; ++y)
+                std::copy(desk.Row(y) + old.xLeft, desk.Row(y) + old.xRight, fb.Row(y) + old.xLeft);
+            pointerArea = DrawPointer(fb);
+            backend->Present(fb, {old, pointerArea});
         }
+        if (dirty) NoteNewActiveWindow();
         display::InputEvent ev;
         bool got = backend->WaitEvent(ev, -1);
         if (gStopDisplay) {

@@ -88,28 +88,57 @@ void ScreenOriginLocked(const Window* w, LONG& x, LONG& y) {
     }
 }
 
-// A visible system-modal window other than w, which then may not become active.
-Window* BlockingModalLocked(const Window* w) {
+namespace {
+
+bool OwnedByLocked(const Window* w, const Window* owner) {
+    for (int depth = 0; w && depth < 64; ++depth) {
+        if (w->owner == owner->hwnd) return true;
+        w = FindLocked(w->owner);
+    }
+    return false;
+}
+
+bool IsVisibleModal(const Window* m) {
+    return m && m->modalOrder && (m->style & WS_VISIBLE) && !m->destroying;
+}
+
+} // namespace
+
+Window* BlockerOfLocked(const Window* w) {
+    Window* blocker = nullptr;
+    if (!w) return nullptr;
     for (HWND h : State().topLevels) {
         Window* m = FindLocked(h);
-        if (m && m != w && m->systemModal && (m->style & WS_VISIBLE)) return m;
+        if (!IsVisibleModal(m) || m == w || m->modalOrder <= w->modalOrder) continue;
+        if (OwnedByLocked(w, m)) continue; // a box's own windows stay usable
+        if (!blocker || m->modalOrder > blocker->modalOrder) blocker = m;
     }
-    return nullptr;
+    return blocker;
+}
+
+void MakeModalLocked(Window* w) {
+    w->modalOrder = State().nextModalOrder++;
+}
+
+void KeepModalsOnTopLocked() {
+    auto& order = State().topLevels;
+    auto modal = [](HWND h) { return IsVisibleModal(FindLocked(h)); };
+    auto firstModal =
+        std::stable_partition(order.begin(), order.end(), [&](HWND h) { return !modal(h); });
+    std::stable_sort(firstModal, order.end(), [](HWND a, HWND b) {
+        return FindLocked(a)->modalOrder < FindLocked(b)->modalOrder;
+    });
 }
 
 void SetActiveLocked(HWND top, HWND wantFocus) {
     auto& st = State();
     Window* w = FindLocked(top);
-    // While a system-modal box is up nothing else becomes active, also not a window another
+    // While a modal box is up no window it blocks becomes active, also not a window another
     // thread opens meanwhile: it waits behind the box, with the focus it asked for kept for
     // when the box has gone.
-    if (Window* modal = w ? BlockingModalLocked(w) : nullptr) {
+    if (BlockerOfLocked(w)) {
         if (wantFocus && wantFocus != top) w->lastFocus = wantFocus;
-        auto& order = st.topLevels;
-        if (auto it = std::find(order.begin(), order.end(), modal->hwnd); it != order.end()) {
-            order.erase(it);
-            order.push_back(modal->hwnd);
-        }
+        KeepModalsOnTopLocked();
         st.desktopDirty = true;
         return;
     }
@@ -150,6 +179,7 @@ void SetActiveLocked(HWND top, HWND wantFocus) {
                 st.topLevels.erase(it);
                 st.topLevels.push_back(top);
             }
+            KeepModalsOnTopLocked();
             QueueFocusMessageLocked(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(oldActive));
         }
         ++st.activations;

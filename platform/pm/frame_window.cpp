@@ -5,6 +5,7 @@
 #include "paint.h"
 #include "pm_internal.h"
 #include "resource_images.h"
+#include "system_menu.h"
 
 #include "display/colors.h"
 
@@ -183,7 +184,13 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SYSCOMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case SC_CLOSE:
+            // Alt+F4 closes as the title bar does; the close is written to OS2_RECORD here.
+            if (SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR) RecordClose();
             WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+            break;
+        case SC_SYSMENU:
+            if (LayoutOfFrame(hwnd).sysMenu.xRight > 0 || IsMinimized(hwnd))
+                OpenSystemMenu(hwnd, true);
             break;
         case SC_MAXIMIZE:
             // The max button toggles between maximised and the size before.
@@ -214,6 +221,10 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
         if (IsMinimized(hwnd)) {
             WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+            return MRFROMLONG(TRUE);
+        }
+        if (Inside(l.sysMenu, x, y)) {
+            OpenSystemMenu(hwnd, false);
             return MRFROMLONG(TRUE);
         }
         // The min and max buttons act on their release, like any button.
@@ -272,7 +283,10 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         x = sw / 8;
         y = sh / 8;
     }
-    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, x, y, cx,
+    // Created in its normal state and then maximised or minimised, so that it has a size and
+    // place to be restored to.
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle,
+                                 flStyle & ~(WS_VISIBLE | WS_MAXIMIZED | WS_MINIMIZED), x, y, cx,
                                  cy, 0, HWND_TOP, idResources, nullptr, nullptr);
     if (!frame) return 0;
     SetFrameFlags(frame, fcf);
@@ -296,6 +310,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     if (phwndClient) *phwndClient = client;
     ULONG fl = 0;
     if (flStyle & WS_MAXIMIZED) fl |= SWP_MAXIMIZE;
+    if (flStyle & WS_MINIMIZED) fl |= SWP_MINIMIZE;
     if (flStyle & WS_VISIBLE) fl |= SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER;
     if (fl) WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, fl);
     return frame;

@@ -30,12 +30,8 @@ HWND HitTestLocked(LONG x, LONG y, LONG& wx, LONG& wy) {
         }
     }
     if (!top) return 0;
-    // A system-modal box takes all input while it is up.
-    for (HWND h : st.topLevels) {
-        Window* w = FindLocked(h);
-        if (w && w->systemModal && (w->style & WS_VISIBLE) && w != top) return 0;
-    }
-    if (top->style & WS_DISABLED) return 0;
+    // A modal box takes all input of the windows it blocks while it is up.
+    if (BlockerOfLocked(top) || (top->style & WS_DISABLED)) return 0;
     Window* at = top;
     if (top->style & WS_MINIMIZED) { // an icon: the frame takes the click
         wx = x - top->x;
@@ -96,17 +92,46 @@ ULONG KeyFlags(bool fromPerson) {
 // icons included, so a keyboard alone reaches every window.
 void SwitchToNextWindowLocked() {
     auto& st = State();
-    if (Window* a = FindLocked(st.active); a && a->systemModal) return; // it keeps the input
     if (std::erase(st.topLevels, st.active)) st.topLevels.insert(st.topLevels.begin(), st.active);
+    KeepModalsOnTopLocked(); // a modal box stays where it is, above what it blocks
     for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
         Window* w = FindLocked(*it);
-        if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying) {
+        if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying &&
+            !BlockerOfLocked(w)) {
             SetActiveLocked(*it);
             break;
         }
     }
     st.desktopDirty = true;
     WakeDisplay();
+}
+
+// The system keys of the active frame, as PM's own accelerators give them before any window
+// sees the key: Alt+F4 closes, Alt+F5 restores, Alt+F9 minimises, Alt+F10 maximises, Alt+Space
+// and Shift+Esc open the system menu. False when the key is not one of them (or the frame
+// lacks the part it asks for).
+bool SystemKeyLocked(const display::InputEvent& ev) {
+    auto& st = State();
+    Window* frame = FindLocked(st.active);
+    if (!frame || frame->isMenu || !frame->frameFlags) return false;
+    const bool alt = ev.modifiers & display::ModAlt, shift = ev.modifiers & display::ModShift;
+    const ULONG flags = frame->frameFlags;
+    USHORT command = 0;
+    if (alt && ev.key == display::VkF1 + 3 && (flags & FCF_SYSMENU))
+        command = SC_CLOSE;
+    else if (alt && ev.key == display::VkF1 + 4 && (flags & (FCF_MINBUTTON | FCF_MAXBUTTON)))
+        command = SC_RESTORE;
+    else if (alt && ev.key == display::VkF1 + 8 && (flags & FCF_MINBUTTON))
+        command = SC_MINIMIZE;
+    else if (alt && ev.key == display::VkF1 + 9 && (flags & FCF_MAXBUTTON))
+        command = SC_MAXIMIZE;
+    else if (((alt && ev.key == display::VkSpace) || (shift && ev.key == display::VkEsc)) &&
+             (flags & FCF_SYSMENU))
+        command = SC_SYSMENU;
+    if (!command) return false;
+    PostLocked(frame->hwnd, WM_SYSCOMMAND, MPFROMSHORT(command),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
 }
 
 MPARAM MousePoint(LONG wx, LONG wy) {
@@ -147,12 +172,20 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
     FocusMessages messages;
     auto& st = State();
     std::lock_guard lock(st.mutex);
+    const bool mouse = ev.kind == K::MouseMove || ev.kind == K::MouseDown ||
+                       ev.kind == K::MouseDoubleClick || ev.kind == K::MouseUp;
+    if (mouse) {
+        MovePointerLocked(ev.pos);
+        WakeDisplay();
+    }
     switch (ev.kind) {
     case K::MouseMove: {
         if (DragToLocked(ev.pos)) return;
         LONG wx = 0, wy = 0;
         if (HWND h = MouseTargetLocked(ev.pos, wx, wy))
             PostMouseLocked(h, WM_MOUSEMOVE, ev.pos, wx, wy, ev.modifiers);
+        else
+            SetPointerLocked(0); // over the desktop, or a window a box blocks: the arrow
         return;
     }
     case K::MouseDown:
@@ -194,6 +227,7 @@ void RouteInput(const display::InputEvent& ev, bool fromPerson) {
             SwitchToNextWindowLocked();
             return;
         }
+        if (SystemKeyLocked(ev)) return;
         HWND focus = st.focus ? st.focus : st.active; // keys still reach the active window
         // A disabled or hidden control takes no keys, even while it still has the focus.
         if (!focus || !ev.key || !UsableLocked(FindLocked(focus))) return;

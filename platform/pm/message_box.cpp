@@ -137,24 +137,34 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
                        : icon == MB_ICONASTERISK    ? "i"
                                                     : nullptr;
 
-    // Size: the text wraps at a comfortable width; buttons share one row.
+    LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    LONG border = FrameBorderWidth(FCF_DLGBORDER);
+    LONG title = TitleBarHeight(FCF_TITLEBAR);
+    int bh = bold.LineHeight() + 10;
+    int iconWidth = sign ? IconSize + Margin : 0;
+    // Size: the text wraps at a comfortable width and the box grows to hold it all; a text too
+    // long for that on the screen is wrapped wider, up to the screen's width, before the box
+    // stops growing at the screen's height.
+    const int chromeWidth = iconWidth + 2 * Margin + 2 * static_cast<int>(border);
+    const int chromeHeight = bh + 3 * Margin + static_cast<int>(2 * border + title);
+    const int widest = std::max(160, static_cast<int>(sw) - chromeWidth);
+    const int tallest = std::max(font.LineHeight(), static_cast<int>(sh) - chromeHeight);
     int textWidth = std::clamp(font.TextWidth(text) + 8, 160, 360);
     auto ext = display::Painter::MeasureText(font, text, display::TextWordBreak, textWidth);
-    int textHeight = std::max(ext.height, font.LineHeight());
-    int bh = bold.LineHeight() + 10;
+    while (ext.height > tallest && textWidth < widest) {
+        textWidth = std::min(widest, textWidth + textWidth / 2);
+        ext = display::Painter::MeasureText(font, text, display::TextWordBreak, textWidth);
+    }
+    int textHeight = std::clamp(ext.height, font.LineHeight(), tallest);
     int bw = 0;
     for (auto& b : buttons)
         bw = std::max(bw, bold.TextWidth(b.text) + 24);
     bw = std::max(bw, 70);
     int rowWidth = static_cast<int>(buttons.size()) * (bw + 8) - 8;
-    int iconWidth = sign ? IconSize + Margin : 0;
-    LONG border = FrameBorderWidth(FCF_DLGBORDER);
-    LONG title = TitleBarHeight(FCF_TITLEBAR);
     int cx = std::max(iconWidth + textWidth, rowWidth) + 2 * Margin + 2 * border;
     int bodyHeight = std::max(textHeight, sign ? IconSize : 0);
     int cy = bodyHeight + bh + 3 * Margin + 2 * border + title;
-    LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 
     HWND box = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME, caption.c_str(), 0,
                                (sw - cx) / 2, (sh - cy) / 2, cx, cy, hwndOwner, HWND_TOP, 0,
@@ -167,6 +177,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         w->isDialog = true;
         w->isMessageBox = true;
         w->systemModal = (flStyle & MB_SYSTEMMODAL) != 0;
+        // System- and application-modal alike: the application is this process.
+        MakeModalLocked(w);
         w->font = "9.WarpSans";
     }
     WinSubclassWindow(box, MessageBoxProc);

@@ -6,8 +6,13 @@
 #include "display/colors.h"
 #include "display/fonts.h"
 
+#include "display/text_layout.h"
+
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace pm {
 
@@ -21,6 +26,42 @@ struct PaintContext {
 
 thread_local std::vector<PaintContext*> tlsContexts;
 std::atomic<ULONG> nextHps{0x10000};
+
+// Presentation spaces from WinGetPS: the window whose font they measure with.
+std::mutex gScreenPsMutex;
+std::map<HPS, HWND> gScreenPs;
+
+HWND WindowOfPs(HPS hps) {
+    for (PaintContext* c : tlsContexts)
+        if (c->hps == hps) return c->hwnd;
+    std::lock_guard lock(gScreenPsMutex);
+    auto it = gScreenPs.find(hps);
+    return it == gScreenPs.end() ? 0 : it->second;
+}
+
+// DT_QUERYEXTENT: as PM does, only the first line is laid out (wrapped at the box's width with
+// DT_WORDBREAK); the box becomes that line's extent and the characters it takes, with the
+// spaces or the line break after it, are returned, so a caller can measure line after line.
+LONG QueryTextExtent(HWND hwnd, std::string_view text, PRECTL prcl, ULONG flCmd) {
+    const display::Font& font = FontOf(hwnd);
+    const int width = static_cast<int>(prcl->xRight - prcl->xLeft);
+    auto lines = display::LayoutText(font, text, width, (flCmd & DT_WORDBREAK) != 0,
+                                     (flCmd & DT_MNEMONIC) != 0, 1);
+    const LONG lineHeight = font.LineHeight();
+    const LONG lineWidth = lines.empty() ? 0 : lines.front().width;
+    LONG x = prcl->xLeft;
+    if (flCmd & DT_RIGHT)
+        x = prcl->xRight - lineWidth;
+    else if (flCmd & DT_CENTER)
+        x = prcl->xLeft + (width - lineWidth) / 2;
+    LONG y = prcl->yTop - lineHeight;
+    if (flCmd & DT_BOTTOM)
+        y = prcl->yBottom;
+    else if (flCmd & DT_VCENTER)
+        y = prcl->yBottom + (prcl->yTop - prcl->yBottom - lineHeight) / 2;
+    *prcl = RECTL{x, y, x + lineWidth, y + lineHeight};
+    return lines.empty() ? 0 : static_cast<LONG>(lines.front().next);
+}
 
 struct PaintNode {
     HWND hwnd;
@@ -184,7 +225,10 @@ PaintInfo QueryPaintInfo(HWND hwnd) {
     info.cx = w->cx;
     info.cy = w->cy;
     Window* top = TopLevelOfLocked(w);
-    info.activeTop = top && st.active == top->hwnd;
+    // A frame keeps its active look while its system menu is open.
+    Window* active = FindLocked(st.active);
+    if (active && active->isMenu) active = FindLocked(active->owner);
+    info.activeTop = top && active == top;
     for (Window* p = w; p; p = (p->parent == HWND_DESKTOP || p->parent == HWND_OBJECT)
                                    ? nullptr
                                    : FindLocked(p->parent))
@@ -222,14 +266,30 @@ BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
     return TRUE;
 }
 
+HPS WinGetPS(HWND hwnd) {
+    if (!WinIsWindow(0, hwnd)) {
+        SetLastError(PMERR_INVALID_HWND);
+        return 0;
+    }
+    HPS hps = nextHps++;
+    std::lock_guard lock(gScreenPsMutex);
+    gScreenPs[hps] = hwnd;
+    return hps;
+}
+
+BOOL WinReleasePS(HPS hps) {
+    std::lock_guard lock(gScreenPsMutex);
+    return gScreenPs.erase(hps) ? TRUE : FALSE;
+}
+
 LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
                  ULONG flCmd) {
-    display::Painter* p = PainterOf(hps);
-    if (!p || !prcl || !lpchText) return 0;
-    HWND hwnd = 0;
-    for (PaintContext* c : tlsContexts)
-        if (c->hps == hps) hwnd = c->hwnd;
+    if (!prcl || !lpchText) return 0;
     std::string_view text(lpchText, cchText < 0 ? std::strlen(lpchText) : cchText);
+    HWND hwnd = WindowOfPs(hps);
+    if (flCmd & DT_QUERYEXTENT) return hwnd ? QueryTextExtent(hwnd, text, prcl, flCmd) : 0;
+    display::Painter* p = PainterOf(hps);
+    if (!p) return 0;
     return p->DrawTextBox(FontOf(hwnd), {prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop},
                           text, ColorOf(clrFore), flCmd, ColorOf(clrBack));
 }

@@ -41,9 +41,9 @@ struct Queue {
     std::deque<QMSG> posted;
     std::deque<SentMessage*> sent;
     std::condition_variable cv;
-    bool waiting = false;  // blocked in a receive loop
-    bool internal = false; // a PM-internal thread (script player); not counted for idleness
-    int inSend = 0;        // handling a message sent from another thread
+    bool waiting = false;     // blocked in a receive loop
+    bool internal = false;    // a PM-internal thread (script player); not counted for idleness
+    int inSend = 0;           // handling a message sent from another thread
     bool firstThread = false; // the process's first thread owns this queue
 };
 
@@ -94,7 +94,11 @@ struct Window {
     ULONG dlgResult = 0;
     ULONG templateId = 0; // dialogs made from a template
     bool isMessageBox = false;
+    bool isMenu = false; // a frame's system menu, owned by the frame
     bool systemModal = false;
+    // Nonzero for a modal box (a message box, a system-modal dialog): while it is visible it
+    // takes the input of every window of the application but the boxes shown after it.
+    std::uint64_t modalOrder = 0;
     bool destroying = false;
     LONG hitHeight = 0; // nonzero: only the top hitHeight pixels take mouse input
 };
@@ -122,6 +126,12 @@ struct PmState {
     bool desktopDirty = true;
     std::uint64_t activations = 0;  // counts changes of the active window
     bool activeNotePending = false; // the display should look at a newly active window
+    std::uint64_t nextModalOrder = 1;
+    // The mouse pointer: its shape (0: the arrow), where it is on the screen (it starts in the
+    // middle, as PM puts it) and whether the display has still to show a change of either.
+    HPOINTER pointer = 0;
+    display::Point pointerPos{-1, -1};
+    bool pointerDirty = false;
     long exitCode = -1; // another thread asked the first thread to end the process with it
     // Counts the messages window procedures were given: the script player bounds only a wait
     // in which this stands still.
@@ -142,6 +152,12 @@ void InvalidateLocked(Window* w);
 // focus or its first tab stop. The WM_SETFOCUS and WM_ACTIVATE messages this causes are queued
 // and go out when the FocusMessages guard of the public call ends.
 void SetActiveLocked(HWND top, HWND wantFocus = 0);
+// The visible modal box that blocks the top-level window w (the latest shown), or nullptr.
+Window* BlockerOfLocked(const Window* w);
+// Makes w a modal box, later than every box before it.
+void MakeModalLocked(Window* w);
+// Keeps the visible modal boxes above the windows they block, in the order they were shown.
+void KeepModalsOnTopLocked();
 // Moves the focus within the active window (or activates its top-level window first).
 void SetFocusLocked(HWND hwnd);
 // True when the window and its parents below the top-level window are enabled and visible.
@@ -218,6 +234,11 @@ void WakeDisplay();
 // A minimised frame shows as an icon of this size in a row along the desktop's bottom.
 constexpr LONG MinimizedCx = 80;
 constexpr LONG MinimizedCy = 56;
+
+// Moves the pointer to a screen point (mouse input). Mutex held.
+void MovePointerLocked(display::Point at);
+// Sets the pointer's shape. Mutex held.
+void SetPointerLocked(HPOINTER pointer);
 
 // Frame geometry.
 LONG FrameBorderWidth(ULONG frameFlags);

@@ -51,8 +51,8 @@ void InvalidateLocked(Window* w) {
     // the whole page under it. An empty rectangle still stands for the whole window.
     LONG x = 0, y = 0;
     OffsetInTopLevelLocked(w, x, y);
-    const display::Rect mine = display::MakeRect(x, y, std::max<LONG>(w->cx, 1),
-                                                 std::max<LONG>(w->cy, 1));
+    const display::Rect mine =
+        display::MakeRect(x, y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1));
     const bool whole = w == top || (top->needsPaint && top->invalid.Empty());
     top->invalid = whole ? display::Rect{} : display::Union(top->invalid, mine);
     top->needsPaint = true;
@@ -87,6 +87,7 @@ void LinkLocked(Window* w, HWND parent, HWND insertBehind) {
             st.topLevels.insert(st.topLevels.begin(), w->hwnd);
         else
             st.topLevels.push_back(w->hwnd);
+        KeepModalsOnTopLocked();
         st.desktopDirty = true;
     } else if (Window* p = FindLocked(parent)) {
         p->children.push_back(w->hwnd);
@@ -264,6 +265,20 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (owner) WinPostMsg(owner, msg, mp1, mp2);
         return nullptr;
     }
+    case WM_MOUSEMOVE: {
+        // The arrow, unless the owner of a control asks for another pointer over it (a page
+        // at work shows the clock).
+        HPOINTER pointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+        HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+        if (owner && WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP)
+            pointer = LONGFROMMR(WinSendMsg(owner, WM_CONTROLPOINTER,
+                                            MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+                                            MPFROMLONG(pointer)));
+        WinSetPointer(HWND_DESKTOP, pointer);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_CONTROLPOINTER:
+        return MRFROMLONG(LONGFROMMP(mp2));
     case WM_SYSCOMMAND:
         if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
         return nullptr;

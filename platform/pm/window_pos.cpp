@@ -124,6 +124,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
             else
                 st.topLevels.push_back(hwnd);
         }
+        if (w->parent == HWND_DESKTOP) KeepModalsOnTopLocked();
         activate = (fl & SWP_ACTIVATE) && w->parent == HWND_DESKTOP;
         if (w->parent == HWND_DESKTOP) {
             st.desktopDirty = true;

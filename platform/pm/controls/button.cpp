@@ -13,8 +13,44 @@ namespace c = display::colors;
 struct ButtonState : ControlState {
     USHORT check = 0;
     bool hilite = false;
-    bool tracking = false; // pressed with the mouse, holding the capture until the release
+    bool tracking = false;    // pressed with the mouse, holding the capture until the release
+    bool homeDefault = false; // the dialog's default: it has the emphasis while no push button
+                              // beside it has the focus
 };
+
+bool IsPushButtonWindow(HWND hwnd) {
+    std::lock_guard lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || !IsClass(w->className, WC_BUTTON)) return false;
+    ULONG kind = w->style & BS_PRIMARYSTYLES;
+    return kind == BS_PUSHBUTTON || kind == BS_USERBUTTON;
+}
+
+// As in PM, the push button with the focus carries the default emphasis (Enter presses it);
+// when the focus goes to anything else, the dialog's own default button has it again.
+void GiveDefaultEmphasis(HWND button, HWND to) {
+    HWND parent = WinQueryWindow(button, QW_PARENT);
+    for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+        if (!IsPushButtonWindow(c)) continue;
+        bool has = (WinQueryWindowULong(c, QWL_STYLE) & BS_DEFAULT) != 0;
+        if (has != (c == to)) WinSendMsg(c, BM_SETDEFAULT, MPFROMSHORT(c == to), nullptr);
+    }
+}
+
+void FocusChanged(HWND hwnd, HWND other, bool gained) {
+    if (!IsPushButtonWindow(hwnd)) return;
+    if (gained) {
+        GiveDefaultEmphasis(hwnd, hwnd);
+        return;
+    }
+    // The push button taking the focus next to this one takes the emphasis itself.
+    HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+    if (other && IsPushButtonWindow(other) && WinQueryWindow(other, QW_PARENT) == parent) return;
+    HWND home = 0;
+    for (HWND c = WinQueryWindow(parent, QW_TOP); c && !home; c = WinQueryWindow(c, QW_NEXT))
+        if (IsPushButtonWindow(c) && StateOf<ButtonState>(c).homeDefault) home = c;
+    GiveDefaultEmphasis(hwnd, home);
+}
 
 bool Inside(HWND hwnd, MPARAM mp1) {
     PaintInfo info = QueryPaintInfo(hwnd);
@@ -129,7 +165,11 @@ void PaintButton(HWND hwnd) {
 MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CREATE:
-        StateOf<ButtonState>(hwnd);
+        StateOf<ButtonState>(hwnd).homeDefault =
+            (WinQueryWindowULong(hwnd, QWL_STYLE) & BS_DEFAULT) != 0;
+        return nullptr;
+    case WM_SETFOCUS:
+        FocusChanged(hwnd, HWNDFROMMP(mp1), SHORT1FROMMP(mp2) != 0);
         return nullptr;
     case WM_PAINT:
         PaintButton(hwnd);
@@ -178,7 +218,7 @@ MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // The pressed look follows the pointer while the button is held.
         auto& s = StateOf<ButtonState>(hwnd);
         if (s.tracking) SetHilite(hwnd, s, Inside(hwnd, mp1));
-        return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_BUTTON1UP: {
         // Only a release on the button that was pressed fires it.
