@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -128,7 +129,16 @@ MRESULT EXPENTRY QuestionBoxProc(HWND box, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
+namespace {
+std::string captionOverride;
+} // namespace
+
+void UseBoxCaption(const std::string& caption) {
+    captionOverride = caption;
+}
+
 const char* BoxCaption() {
+    if (!captionOverride.empty()) return captionOverride.c_str();
     return installerHeader.Title.empty() ? nullptr : installerHeader.Title.c_str();
 }
 

@@ -6,6 +6,7 @@
 #include "os2_pm.h"
 
 #include <cstddef>
+#include <string>
 
 enum QuestionAnswer : ULONG {
     AnswerYes = 0,
@@ -33,3 +34,5 @@ int NoticeBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The caption every box and page carries: the header's title, none before it was read.
 const char* BoxCaption();
+// Gives every box from now on another caption (the removal's, instead of the installation's).
+void UseBoxCaption(const std::string& caption);

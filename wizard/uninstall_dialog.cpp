@@ -85,9 +85,12 @@ void ShowReport(HWND dialog) {
     std::string summary = ProductText("{product} has been removed from your computer.");
     if (r.configChanged) summary += "  You must reboot for the changes to take effect.";
     WinSetDlgItemText(dialog, ID_TEXT_2, summary.c_str());
-    std::string details = std::to_string(r.filesDeleted) + " files were deleted and " +
-                          std::to_string(r.originalsRestored) +
-                          " files it had replaced were put back.";
+    auto files = [](int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
+    std::string details =
+        files(r.filesDeleted) + (r.filesDeleted == 1 ? " was" : " were") + " deleted.";
+    if (r.originalsRestored > 0)
+        details += "  " + files(r.originalsRestored) + " it had replaced " +
+                   (r.originalsRestored == 1 ? "was" : "were") + " put back.";
     if (!r.keptFiles.empty())
         details +=
             "  Kept, because they were changed after the installation: " + JoinPaths(r.keptFiles) +
@@ -107,7 +110,13 @@ MRESULT EXPENTRY RemovalDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
     switch (msg) {
     case WM_INITDLG: {
         removal.dialog = dialog;
-        WinSetWindowText(dialog, installerHeader.Title.c_str());
+        WinSetWindowText(dialog, BoxCaption());
+        // In the middle of the screen, where the wizard's pages open.
+        SWP swp{};
+        if (WinQueryWindowPos(dialog, &swp))
+            WinSetWindowPos(
+                dialog, HWND_TOP, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2,
+                (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2, 0, 0, SWP_MOVE);
         TID thread = 0;
         if (DosCreateThread(&thread, RemovalThread, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
             NoticeBox("%s", kThreadText);
@@ -158,6 +167,7 @@ bool IsUninstallOption(const char* argument) {
 }
 
 int RunUninstall() {
+    UseBoxCaption(ProductText("Removing {product}"));
     bool readable = false;
     const std::vector<LogSection> sections = ReadLogSections(defaultPaths.InstallLog, &readable);
     FILESTATUS3 status{};
