@@ -8,41 +8,26 @@
 # again: killed anywhere in that, the machine must come back as it was before.
 #   crash_e2e.sh BINARY_DIR [KILL_POINTS] [express|abort]
 set -eu
-. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 points=${2:-40}
 mode=${3:-express}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-crash.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-installer=$bin/orv71-install
 
 fail() {
     echo "FAIL (crash): $*" >&2
     exit 1
 }
+. "$(dirname "$0")/machine_runs.sh"
 
-express='wait 330
-click 371
-wait 331
-click 361
-click 371
-wait 336
-click 362
-click 371
-wait 339
-click 371
-wait 341
-click 368
-click 371'
+express=$complete_script
 leave='wait 330
 click 258'
 
 # The machine before the run.
 pristine=$work/pristine
-"$bin/os2machine" create "$pristine" >/dev/null
-supported_adapter "$pristine/machine.toml"
-sed -i "s|^installed = .*|installed = []|" "$pristine/machine.toml"
+quiet_machine "$pristine"
 for f in OS2/DLL/ORVDISP.DLL OS2/DLL/ORVGRADD.DLL OS2/VODEZIV.IVA ORV/qzoption.exe ORV/readme.txt; do
     mkdir -p "$pristine/drives/C/$(dirname "$f")"
     printf 'previous version of %s\r\n' "$f" >"$pristine/drives/C/$f"
@@ -54,16 +39,7 @@ if [ "$mode" = abort ]; then
     # The package's last member meets a newer file: Cancel there, then Yes to removing.
     printf 'the user'"'"'s own\r\n' >"$pristine/drives/C/ORV/whatsnew.txt"
     touch -d '2030-01-01' "$pristine/drives/C/ORV/whatsnew.txt"
-    killed_script='wait 330
-click 371
-wait 331
-click 361
-click 371
-wait 336
-click 362
-click 371
-wait 339
-click 371
+    killed_script="$express_script
 wait 269
 click 267
 wait msgbox
@@ -71,7 +47,7 @@ answer OK
 wait msgbox
 answer Yes
 wait 341
-click 371'
+click 371"
 fi
 
 run() { # run MACHINE SCRIPT: plays the script to its end; prints the exit code
@@ -83,12 +59,6 @@ run() { # run MACHINE SCRIPT: plays the script to its end; prints the exit code
     set -e
 }
 
-state_of() { # state_of MACHINE NAME: the drives and the desktop, to compare
-    rm -rf "$work/$2"
-    cp -a "$1/drives" "$work/$2"
-    "$bin/os2machine" desktop "$1" >"$work/$2.desktop"
-}
-
 # The last section of the product in the machine's log: its lines, or nothing.
 last_section() {
     local log="$1/drives/C/OS2/INSTALL/KVINST.LOG"
@@ -96,23 +66,19 @@ last_section() {
     tr -d '\r' <"$log" | awk '/^\[Kelvane Oravel\]$/{s=""} {s = s $0 "\n"} END{printf "%s", s}'
 }
 
-matches() { # matches MACHINE NAME: the drives and desktop equal the state NAME
-    diff -rq -x KVINST.LOG -x KVBACKUP "$work/$2" "$1/drives" >/dev/null &&
-        "$bin/os2machine" desktop "$1" | cmp -s - "$work/$2.desktop"
-}
 
-state_of "$pristine" before
+snapshot before "$pristine"
 cp -a "$pristine" "$work/reference"
 start=$(date +%s%N)
 code=$(run "$work/reference" "$killed_script")
 duration=$(($(date +%s%N) - start))
 if [ "$mode" = abort ]; then
     [ "$code" -eq 6 ] || fail "the reference run ended with $code"
-    matches "$work/reference" before || fail "the reference run was not undone"
+    matches before "$work/reference" KVBACKUP >/dev/null 2>&1 || fail "the reference run was not undone"
 else
     [ "$code" -eq 0 ] || fail "the reference installation failed"
 fi
-state_of "$work/reference" complete
+snapshot complete "$work/reference"
 
 undone=0
 finished=0
@@ -142,7 +108,7 @@ $leave"
     [ "$code" -eq 5 ] || fail "kill point $k: the next start ended with $code: $(tail -3 "$work/stderr.txt")"
     found=$(find "$machine/drives" -name '*.kv$' | head -3)
     [ -z "$found" ] || fail "kill point $k: temporaries left: $found"
-    if ! matches "$machine" "$expect"; then
+    if ! matches "$expect" "$machine" KVBACKUP >/dev/null 2>&1; then
         diff -rq -x KVINST.LOG -x KVBACKUP "$work/$expect" "$machine/drives" >&2 || true
         fail "kill point $k (after $((delay / 1000000)) ms): not the machine $expect the run"
     fi

@@ -5,7 +5,6 @@
 # or the complete installation, and the exit code says which.
 #   transaction_e2e.sh BINARY_DIR CASE
 set -eu
-. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 case_name=$2
@@ -17,7 +16,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-installer=$bin/orv71-install
 machine=$work/machine
 drives=$machine/drives
 
@@ -25,53 +23,11 @@ fail() {
     echo "FAIL ($case_name): $*" >&2
     exit 1
 }
+. "$(dirname "$0")/machine_runs.sh"
 
-# A fresh machine with a supported adapter and no FTP client: the wizard starts on its first page.
-quiet_machine() {
-    "$bin/os2machine" create "$@" "$machine" >/dev/null
-    supported_adapter "$machine/machine.toml"
-    sed -i "s|^installed = .*|installed = []|" "$machine/machine.toml"
-}
-
-# play CODE SCRIPT [PROGRAM]: runs the installer with the script's lines, expects the exit code.
-play() {
-    printf '%s\n' "$2" >"$work/input.txt"
-    set +e
-    OS2_MACHINE=$machine OS2_DISPLAY=headless OS2_INPUT=$work/input.txt \
-        timeout 120 "${3:-$installer}" >"$work/stdout.txt" 2>"$work/stderr.txt"
-    code=$?
-    set -e
-    [ "$code" -eq "$1" ] || fail "exit code $code, expected $1: $(cat "$work/stderr.txt")"
-}
-
-express_script='wait 330
-click 371
-wait 331
-click 361
-click 371
-wait 336
-click 362
-click 371
-wait 339
-click 371'
-complete_script="$express_script
-wait 341
-click 368
-click 371"
-
-log_of() { tr -d '\r' <"$drives/C/OS2/INSTALL/KVINST.LOG"; }
-desktop() { "$bin/os2machine" desktop "$machine"; }
-
-# The drives and the desktop store as they are now, to compare with later.
-snapshot() { # snapshot NAME
-    rm -rf "$work/$1"
-    cp -a "$drives" "$work/$1"
-    desktop >"$work/$1.desktop"
-}
 # The drives equal a snapshot, the install log and the saved originals aside.
 same_as() { # same_as NAME WHAT
-    diff -r -x KVINST.LOG -x KVBACKUP "$work/$1" "$drives" >&2 || fail "$2: the drives differ"
-    desktop | diff -u "$work/$1.desktop" - >&2 || fail "$2: the desktop differs"
+    matches "$1" "$machine" KVBACKUP || fail "$2: the drives or the desktop differ"
 }
 
 case "$case_name" in
@@ -186,7 +142,7 @@ wait msgbox
 answer Yes
 wait 341
 expect checked 368
-click 371" "$work/installer"
+click 371" "" "$work/installer"
     same_as before "after the failed run"
     log_of | grep -q '^<CFAddLine>' && fail "a CONFIG.SYS record after a failure"
     true ;;

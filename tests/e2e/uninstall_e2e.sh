@@ -3,14 +3,12 @@
 # headless with input scripts: the machine must be as it was before the product came.
 #   uninstall_e2e.sh BINARY_DIR CASE
 set -eu
-. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 case_name=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-uninstall.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-installer=$bin/orv71-install
 machine=$work/machine
 drives=$machine/drives
 
@@ -18,38 +16,10 @@ fail() {
     echo "FAIL ($case_name): $*" >&2
     exit 1
 }
+. "$(dirname "$0")/machine_runs.sh"
 
-quiet_machine() {
-    "$bin/os2machine" create "$machine" >/dev/null
-    supported_adapter "$machine/machine.toml"
-    sed -i "s|^installed = .*|installed = []|" "$machine/machine.toml"
-}
-
-# play CODE SCRIPT [ARGUMENT]: runs the installer with the script, expects the exit code.
-play() {
-    printf '%s\n' "$2" >"$work/input.txt"
-    set +e
-    OS2_MACHINE=$machine OS2_DISPLAY=headless OS2_INPUT=$work/input.txt \
-        timeout 120 "$installer" ${3:+"$3"} >"$work/stdout.txt" 2>"$work/stderr.txt"
-    code=$?
-    set -e
-    [ "$code" -eq "$1" ] || fail "exit code $code, expected $1: $(cat "$work/stderr.txt")"
-}
-
-install_script='wait 330
-click 371
-wait 331
-click 361
-click 371
-wait 336
-click 362
-click 371
-wait 339
-click 371
-wait 341
-click 368
-click 371
-exit'
+install_script="$complete_script
+exit"
 remove_script='wait msgbox
 expect msgbox "Do you want to remove Kelvane Oravel 7.1 from C:\ORV and put back the files and settings it replaced?"
 answer Yes
@@ -59,16 +29,9 @@ expect text 357 "Kelvane Oravel has been removed from your computer.  You must r
 click 371
 exit'
 
-log_of() { tr -d '\r' <"$drives/C/OS2/INSTALL/KVINST.LOG"; }
-desktop() { "$bin/os2machine" desktop "$machine" | grep -v '^(no objects created yet'; }
-snapshot() { # snapshot NAME
-    rm -rf "$work/$1"
-    cp -a "$drives" "$work/$1"
-    desktop >"$work/$1.desktop"
-}
-same_as() { # same_as NAME WHAT: the drives (the log and CONFIG.ORV aside) and the desktop
-    diff -r -x KVINST.LOG -x CONFIG.ORV "$work/$1" "$drives" >&2 || fail "$2: the drives differ"
-    desktop | diff -u "$work/$1.desktop" - >&2 || fail "$2: the desktop differs"
+# The drives (the log and CONFIG.ORV aside) and the desktop equal a snapshot.
+same_as() { # same_as NAME WHAT
+    matches "$1" "$machine" CONFIG.ORV || fail "$2: the drives or the desktop differ"
 }
 
 case "$case_name" in
