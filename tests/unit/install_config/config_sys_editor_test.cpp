@@ -261,6 +261,14 @@ TEST_F(ConfigSysFailureTest, LinesAndFilesBeyondTheOldBuffersStayWhole) {
     EXPECT_EQ(ConfigSys(), after);
 }
 
+TEST_F(ConfigSysFailureTest, ARecordKeepsTheBytesAfterANul) {
+    const std::string old("SET FOO=a\0b", 11);
+    PutConfigSys(old + "\r\n");
+    installerHeader.ConfigSetEntries = "FOO,new,1";
+    ASSERT_TRUE(EditConfigSys().written);
+    EXPECT_EQ(LogRecords(), Rem(old) + Add("SET FOO=new"));
+}
+
 TEST(ConfigLineTableTest, LoadKeepsBytesAfterNulAndReportsMissingFile) {
     TestMachine m;
     m.Put('C', "CONFIG.SYS", std::string("A\0B\r\n", 5));
