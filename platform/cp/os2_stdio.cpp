@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -96,9 +98,26 @@ int CookieSeek(void* cookie, off64_t* offset, int whence) {
     return 0;
 }
 
+// Every open stream's cookie. The C library keeps a cookie only in a form the leak checker cannot
+// follow, so a stream still open when the process ends (the program's own executable, always)
+// would count as lost; the set is never destroyed, so what it holds stays reachable to the end.
+std::mutex cookiesMutex;
+auto* openCookies = new std::set<StreamCookie*>;
+
+StreamCookie* NewCookie(int fd, char drive, bool append) {
+    auto* c = new StreamCookie{fd, drive, append};
+    std::lock_guard lock(cookiesMutex);
+    openCookies->insert(c);
+    return c;
+}
+
 int CookieClose(void* cookie) {
     auto* c = static_cast<StreamCookie*>(cookie);
     const int rc = ::close(c->fd);
+    {
+        std::lock_guard lock(cookiesMutex);
+        openCookies->erase(c);
+    }
     delete c;
     return rc;
 }
@@ -132,7 +151,7 @@ OS2FILE* Os2Fopen(const char* path, const char* mode) {
     if (fd >= 0 && info.kind == 'a') ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
     std::string hostMode(1, info.kind);
     if (info.update) hostMode += '+';
-    auto* cookie = fd >= 0 ? new StreamCookie{fd, file->drive, info.kind == 'a'} : nullptr;
+    auto* cookie = fd >= 0 ? NewCookie(fd, file->drive, info.kind == 'a') : nullptr;
     std::FILE* stream = cookie ? ::fopencookie(cookie, hostMode.c_str(),
                                                {CookieRead, CookieWrite, CookieSeek, CookieClose})
                                : nullptr;
