@@ -46,7 +46,7 @@ protected:
             << "[drive.E]\nroot = \"drives/E\"\nfree_mb = 1\n";
         setenv("OS2_MACHINE", machine.Folder().c_str(), 1);
         machine::ReloadCurrentMachine();
-        installerHeader.ProductName = "Kelvane Oravel 7.1";
+        installerHeader.ProductName = "Kelvane Oravel";
         BootDriveLetter = 'C';
     }
     TestMachine machine;
@@ -68,7 +68,7 @@ const SpaceNeeded kSmall{kMegabyte, 0, 20};
 INSTANTIATE_TEST_SUITE_P(
     Form, DestinationChecks,
     ::testing::Values(
-        Case{"Empty", "", kSmall, "Please enter the directory to install Kelvane Oravel 7.1 into"},
+        Case{"Empty", "", kSmall, "Please enter the directory to install Kelvane Oravel into"},
         Case{"Blanks", "   ", kSmall, "Please enter the directory"},
         Case{"Relative", "ORVREL", kSmall, "\"ORVREL\" is not a full path"},
         Case{"NoDrive", "\\ORVX", kSmall, "\"\\ORVX\" is not a full path"},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DestinationFull",
              "E:\\APPS",
              {5 * kMegabyte + 300 * 1024, 0, 20},
-             "Kelvane Oravel 7.1 needs 6 megabytes on drive E:, which has 1 megabytes free"},
+             "Kelvane Oravel needs 6 megabytes on drive E:, which has 1 megabytes free"},
         Case{"DestinationFits", "D:\\APPS", {5 * kMegabyte, 2 * kMegabyte, 20}, ""},
         Case{"BootDriveFull",
              "D:\\APPS",
