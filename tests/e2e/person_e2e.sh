@@ -130,13 +130,14 @@ readme_custom_destination)
     # The README's unattended installation to D:\APPS\ORV, on the machine its recipe makes.
     [ "$(doc_scripts "$src/README.md")" -ge 1 ] || fail "no script in README.md"
     make_machine
-    add_drive D 500
+    mkdir -p "$drives/D"
+    printf '\n[drive.D]\nroot = "drives/D"\n' >>"$machine/machine.toml"
     run 0 "$work/doc-1.txt"
     [ -f "$drives/D/APPS/ORV/qzoption.exe" ] || fail "nothing in D:\\APPS\\ORV"
-    grep -q 'D:\\APPS\\ORV' "$drives/C/CONFIG.SYS" || fail "CONFIG.SYS does not name D:\\APPS\\ORV" ;;
+    [ ! -e "$drives/C/ORV" ] || fail "files went to C:\\ORV" ;;
 readme_display_adapter)
     # The README's display adapter: with it, the first thing shown is the Welcome page.
-    awk '/^```toml *$/ { on = 1; next } /^```/ { on = 0 } on' "$src/README.md" >"$work/pci.toml"
+    awk '/^```toml *$/ { on = 1; next } /^```/ { if (on) exit } on' "$src/README.md" >"$work/pci.toml"
     grep -q '^\[\[pci.function\]\]' "$work/pci.toml" || fail "no [[pci.function]] table in README.md"
     make_machine
     cat "$work/pci.toml" >>"$machine/machine.toml"
@@ -154,6 +155,11 @@ docs_scripts_played)
             *) fail "$name shows script $n that no test plays" ;;
             esac
         done
+        # A script fenced otherwise would escape the check.
+        if awk '/^```script *$/ { s = 1; next } /^```/ { if (on || s) { on = 0; s = 0 } else on = 1; next }
+                on && /^(wait|click|answer) / { found = 1 } END { exit !found }' "$doc"; then
+            fail "$name shows a script not fenced as \`\`\`script"
+        fi
     done ;;
 *)
     fail "unknown case" ;;
