@@ -142,6 +142,16 @@ readme_display_adapter)
     make_machine
     cat "$work/pci.toml" >>"$machine/machine.toml"
     run 5 <(printf '%s\n' "wait 330" "click 258" "exit") ;;
+tools_kvpack_build)
+    # The kvpack build command of docs/tools.md, run as written there (with this build folder),
+    # gives the whole product: 105 members in the main package.
+    grep -F 'build/kvpack build --runtime build/kvinst --product' "$src/docs/tools.md" |
+        sed -e 's/ *#.*//' -e "s|build/|$bin/|g" -e "s| my-install| $work/my-install|" >"$work/build.sh"
+    [ -s "$work/build.sh" ] || fail "no kvpack build command in docs/tools.md"
+    (cd "$work" && bash "$work/build.sh") || fail "the documented kvpack build failed"
+    "$bin/kvpack" show "$work/my-install" >"$work/show.txt"
+    grep -q '^Package 1 .*, 105 members$' "$work/show.txt" ||
+        fail "the main package is not whole: $(grep '^Package' "$work/show.txt")" ;;
 docs_scripts_played)
     # Every script a document shows (fenced as ```script) is played by a case here or by
     # wizard_e2e.sh docs_script_example; a new one without its case fails.
