@@ -3,8 +3,8 @@
 //   extraction_bench [INSTALLER]
 // INSTALLER defaults to the stand-in build of the product (target orv71_standin_installer). Each
 // side runs as its own process under /usr/bin/time, which also gives the peak memory.
-#include "extraction_driver.h"
 #include "boot_drive.h"
+#include "extraction_driver.h"
 #include "install_choices.h"
 #include "installer_variables.h"
 #include "machine_config.h"
@@ -73,6 +73,28 @@ Timed RunTimed(const std::string& command, const fs::path& scratch) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--extract") return ExtractAll();
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf(
+            "usage: extraction_bench [INSTALLER]\n"
+            "Extracts every package of an installer headless on a fresh machine, as an express\n"
+            "installation does, and beside it tar -xzf of the same files; 7 rounds, the best\n"
+            "of each reported with its CPU time and peak memory.\n"
+            "\n"
+            "  INSTALLER   the installer to measure (default: orv71-standin-install in the\n"
+            "              build folder; build the target orv71_standin_installer first).\n"
+            "  --extract   the measured side itself, run by the benchmark in a child process\n"
+            "              on the machine OS2_MACHINE names, with the installer as\n"
+            "              C:\\KVINST.EXE; not for use by hand.\n"
+            "  -h, --help  this text.\n"
+            "\n"
+            "Each side runs as its own process under /usr/bin/time. The exit status is 1 when\n"
+            "the installer is missing or a side fails.\n");
+        return 0;
+    }
+    if (argc > 1 && argv[1][0] == '-') {
+        std::fprintf(stderr, "extraction_bench: unknown option %s (try --help)\n", argv[1]);
+        return 2;
+    }
 
     const fs::path installer =
         argc > 1 ? fs::path(argv[1]) : fs::path(KV_BINARY_DIR) / "orv71-standin-install";

@@ -24,7 +24,30 @@
 #include "wizard_loop.h"
 #include "wizard_state.h"
 
+#include <cstdio>
+
 namespace {
+
+constexpr const char* kRuntimeVersion = "1.0";
+
+constexpr const char* kUsageText =
+    "Usage: %s [option]\n"
+    "\n"
+    "Installs the product this installer carries, through its setup wizard.\n"
+    "\n"
+    "Options:\n"
+    "  /UNINSTALL      remove the installed product (also --uninstall): asks, then deletes its\n"
+    "                  files and desktop objects and takes back its CONFIG.SYS changes\n"
+    "  --help, /?      print this text and exit\n"
+    "  --version       print the installer's version and exit\n"
+    "\n"
+    "Unattended runs: OS2_INPUT=FILE plays an input script of user actions against the wizard\n"
+    "(docs/scripts.md); OS2_DISPLAY=headless runs it without a window. OS2_MACHINE=FOLDER picks\n"
+    "the machine it installs onto (docs/machine.md).\n"
+    "\n"
+    "Exit codes: 0 installed (or removed), 1 to 4 refused at the start (system level, payload,\n"
+    "boot drive room), 5 left before anything changed, 6 aborted, 7 failed, 8 another installer\n"
+    "is running, 9 nothing to uninstall; 70 and 71 an input script that did not play.\n";
 
 constexpr const char* kSelfFileText = "Could not open SFX archive for reading!";
 constexpr const char* kAnotherRunningText =
@@ -52,6 +75,19 @@ int ExitCodeOf(InstallOutcomeValue outcome) {
 }
 
 } // namespace
+
+const char* OS2ProgramUsage(const char* name) {
+    static char text[2048];
+    std::snprintf(text, sizeof text, kUsageText, name);
+    return text;
+}
+
+const char* OS2ProgramVersion(const char* name) {
+    static char text[256];
+    std::snprintf(text, sizeof text, "%s: kvinst self-extracting installer %s\n", name,
+                  kRuntimeVersion);
+    return text;
+}
 
 int OS2Main(int argc, char* argv[]) {
     RegisterInstallerScriptNames();

@@ -1,14 +1,23 @@
 #include "destination_page.h"
 
+#include "ace/archive_walker.h"
+#include "ace/byte_source.h"
 #include "boot_drive.h"
 #include "browse_path.h"
 #include "free_space.h"
+#include "install_choices.h"
 #include "installer_ids.h"
 #include "message_boxes.h"
 #include "os2_cp.h"
+#include "os2_stdio.h"
+#include "package_marker.h"
 #include "previous_install.h"
+#include "self_file_reader.h"
+#include "startup_state.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -189,7 +198,210 @@ void RowEntered(HWND page, const NOTIFYRECORDENTER* entered) {
     ShowBrowsePath(page);
 }
 
+// The word a member's stored name carries when it goes below the destination directory.
+constexpr std::string_view kUserDirWord = "USERDIR";
+constexpr std::uint64_t kMegabyte = 1048576;
+
+std::string Format(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+std::string ProductName() {
+    return installerHeader.ProductName.empty() ? std::string("the product")
+                                               : installerHeader.ProductName;
+}
+
+unsigned long WholeMegabytes(std::uint64_t bytes) {
+    return static_cast<unsigned long>((bytes + kMegabyte - 1) / kMegabyte);
+}
+
+// The archive reader's view of the executable, read through SelfFile.
+class SelfFileBytes final : public ace::ByteSource {
+public:
+    bool Seek(std::uint64_t absolute) override {
+        return Os2Fseek(SelfFile, static_cast<std::int64_t>(absolute), SEEK_SET) == 0;
+    }
+    std::int64_t Read(void* buffer, std::size_t count) override {
+        const std::size_t got = Os2Fread(buffer, 1, count, SelfFile);
+        if (got < count && Os2Ferror(SelfFile)) return -1;
+        return static_cast<std::int64_t>(got);
+    }
+    std::uint64_t Tell() override {
+        const std::int64_t at = Os2Ftell(SelfFile);
+        return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+    }
+};
+
+void AddPackage(int index, SpaceNeeded& needed) {
+    SelfFileReader reader(SelfFile);
+    SelectedPackage package;
+    if (SelectPackage(reader, index, package) != SelectFound) return;
+    SelfFileBytes bytes;
+    ace::ArchiveWalker walker(bytes, static_cast<std::uint64_t>(package.ArchiveOffset.load()),
+                              static_cast<std::uint64_t>(package.ArchiveSize.load()),
+                              ace::WalkMode::HeadersOnly);
+    if (!walker.Open()) return;
+    ace::MemberInfo member;
+    while (walker.NextMember(member)) {
+        const std::size_t word = member.name.find(kUserDirWord);
+        if (word == std::string::npos) {
+            needed.bootBytes += member.unpackedSize;
+        } else {
+            needed.destinationBytes += member.unpackedSize;
+            needed.longestName =
+                std::max(needed.longestName, member.name.size() - word - kUserDirWord.size());
+        }
+    }
+}
+
+// The first character OS/2 refuses in a name, or 0. Backslashes separate; a colon belongs only
+// to the drive; the installer builds its directories from backslashes, so '/' is refused too.
+char RefusedCharacter(const std::string& path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c < 0x20 || std::strchr("<>|\"?*/", c) != nullptr) return static_cast<char>(c);
+        if (c == ':' && i != 1) return ':';
+    }
+    return 0;
+}
+
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Empty, ".", ".." components make a path that does not name the directory it seems to.
+bool HasOddComponent(const std::string& path) {
+    std::size_t start = 3;
+    while (start < path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::optional<std::string> FormProblem(const std::string& entry, const std::string& path,
+                                       const SpaceNeeded& needed) {
+    const std::string product = ProductName();
+    if (path.find_first_not_of(" ") == std::string::npos)
+        return Format("Please enter the directory to install %s into, for example C:\\ORV.",
+                      product.c_str());
+    if (path.rfind("\\\\", 0) == 0)
+        return Format("%s must be installed on a drive of this computer, not on a network share. "
+                      "Please enter a directory with its drive letter, for example C:\\ORV.",
+                      product.c_str());
+    const bool full = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' &&
+                      (path.size() == 2 || path[2] == '\\');
+    if (!full)
+        return Format("\"%s\" is not a full path. Please enter the directory with its drive "
+                      "letter, for example C:\\ORV.",
+                      entry.c_str());
+    if (char c = RefusedCharacter(path)) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return std::string("A directory name cannot contain control characters. Please "
+                               "enter another directory.");
+        return Format("A directory name cannot contain the character %c. Please enter another "
+                      "directory.",
+                      c);
+    }
+    if (HasOddComponent(path.size() > 3 ? path + "\\" : path))
+        return Format("\"%s\" is not a valid directory name. Please enter another directory.",
+                      entry.c_str());
+    // The longest file below the destination must still fit in a path OS/2 accepts.
+    const std::size_t room = CCHMAXPATH - 2;
+    const std::size_t longest = needed.longestName < room ? room - needed.longestName : 3;
+    if (path.size() > longest)
+        return Format("The directory name is too long: %s needs one of at most %lu characters. "
+                      "Please enter a shorter one.",
+                      product.c_str(), static_cast<unsigned long>(longest));
+    return std::nullopt;
+}
+
+// Free bytes of a drive; false when there is no such drive (or nothing in it).
+bool DriveFreeBytes(char letter, std::uint64_t& free) {
+    FSALLOCATE allocation{};
+    const ULONG number = static_cast<ULONG>((letter & ~0x20) - 'A' + 1);
+    DosError(FERR_DISABLEHARDERR);
+    const APIRET rc = DosQueryFSInfo(number, FSIL_ALLOC, &allocation, sizeof allocation);
+    DosError(FERR_ENABLEHARDERR);
+    if (rc != NO_ERROR) return false;
+    free = std::uint64_t(allocation.cUnitAvail) * allocation.cSectorUnit * allocation.cbSector;
+    return true;
+}
+
+// The first part of the path that exists but is not a directory.
+std::optional<std::string> FileInTheWay(const std::string& path) {
+    for (std::size_t end = 4; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '\\') continue;
+        const std::string prefix = path.substr(0, end);
+        FILESTATUS3 status{};
+        if (DosQueryPathInfo(prefix.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR)
+            return std::nullopt; // from here on everything is created
+        if (!(status.attrFile & FILE_DIRECTORY)) return prefix;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SpaceProblem(char destination, const SpaceNeeded& needed) {
+    const std::string product = ProductName();
+    const char boot = BootDriveLetter;
+    const bool sameDrive = (destination & ~0x20) == (boot & ~0x20);
+    std::uint64_t free = 0;
+    DriveFreeBytes(destination, free);
+    const std::uint64_t onDestination =
+        needed.destinationBytes + (sameDrive ? needed.bootBytes : 0);
+    if (onDestination > free)
+        return Format("%s needs %lu megabytes on drive %c:, which has %lu megabytes free. Please "
+                      "choose another drive, or make room on this one.",
+                      product.c_str(), WholeMegabytes(onDestination), destination & ~0x20,
+                      static_cast<unsigned long>(free / kMegabyte));
+    std::uint64_t bootFree = 0;
+    if (!sameDrive && needed.bootBytes > 0 && DriveFreeBytes(boot, bootFree) &&
+        needed.bootBytes > bootFree)
+        return Format("%s also needs %lu megabytes on the boot drive %c:, which has %lu megabytes "
+                      "free. Please make room on drive %c: first.",
+                      product.c_str(), WholeMegabytes(needed.bootBytes), boot,
+                      static_cast<unsigned long>(bootFree / kMegabyte), boot);
+    return std::nullopt;
+}
+
 } // namespace
+
+SpaceNeeded SelectedPackagesSpace() {
+    SpaceNeeded needed;
+    if (!SelfFile) return needed;
+    const int count = std::min<int>(installerHeader.PackageCount, static_cast<int>(MaxPackages));
+    for (int i = 0; i < count; ++i)
+        if (InstallChoices.PackageSelected[i].load() == 1) AddPackage(i, needed);
+    return needed;
+}
+
+std::optional<std::string> DestinationProblem(const std::string& entryText,
+                                              const SpaceNeeded& needed) {
+    // Next keeps the text without one trailing backslash: "E:\" is the drive's root.
+    std::string path = entryText;
+    if (path.size() > 3 && path.back() == '\\') path.pop_back();
+    if (auto problem = FormProblem(entryText, path, needed)) return problem;
+    std::uint64_t free = 0;
+    const char drive = static_cast<char>(path[0] & ~0x20);
+    if (!DriveFreeBytes(drive, free))
+        return Format("Drive %c: is not available. Please choose a drive from the list.", drive);
+    if (auto file = FileInTheWay(path))
+        return Format("%s is a file, not a directory. Please enter another directory.",
+                      file->c_str());
+    return SpaceProblem(drive, needed);
+}
+
+std::optional<std::string> DestinationProblem(const std::string& entryText) {
+    return DestinationProblem(entryText, SelectedPackagesSpace());
+}
 
 void InitialiseDestinationPage(HWND page) {
     WinSendDlgItemMsg(page, ID_DESTINATION_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(400), MPVOID);

@@ -1,6 +1,7 @@
 // Next on each page: the choices it stores and the page it leads to.
 #include "boot_drive.h"
 #include "browse_path.h"
+#include "destination_page.h"
 #include "driver_probe.h"
 #include "ftp_probe.h"
 #include "install_choices.h"
@@ -129,6 +130,10 @@ void NextPressed(HWND page, WizardPage which) {
     case Destination: {
         char text[DestinationDirMax + 2] = {};
         WinQueryDlgItemText(page, ID_DESTINATION_ENTRY, sizeof text, text);
+        if (auto problem = DestinationProblem(text)) {
+            NoticeBox("%s", problem->c_str());
+            return;
+        }
         SetDestination(StoredDestination(text));
         if (IsDriverLoaded()) {
             InstallChoices.ActivateDriver = true;

@@ -176,9 +176,40 @@ MRESULT EXPENTRY DemoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+constexpr const char* kUsage =
+    "Usage: pmdemo [--help | --version]\n"
+    "\n"
+    "Opens one dialog with every control the installer uses, to look at and to try. Prints\n"
+    "what was chosen (result, name, proxy, mode, reboot, drive, adapter, status) and exits with\n"
+    "the dialog's result: 1 for OK, 2 for Cancel, 3 when the dialog cannot be made.\n"
+    "\n"
+    "Environment:\n"
+    "  OS2_DISPLAY=sdl       show it in a window (headless: no window, with a script)\n"
+    "  OS2_INPUT=FILE        play an input script of user actions (docs/scripts.md)\n"
+    "  OS2_MACHINE=FOLDER    the machine it runs on (docs/machine.md)\n";
+
+// -1 when no argument asks for usage or version; otherwise the exit code.
+int AnswerOptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?" || arg == "-?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("pmdemo (kvinst) 1.0");
+            return 0;
+        }
+        std::fprintf(stderr, "pmdemo: unknown option %s (pmdemo --help lists them)\n", argv[i]);
+        return 2;
+    }
+    return -1;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    if (const int code = AnswerOptions(argc, argv); code >= 0) return code;
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DemoProc, 0, DLG_DEMO, nullptr);

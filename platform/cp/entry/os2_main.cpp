@@ -25,6 +25,12 @@
 
 int OS2Main(int argc, char* argv[]);
 
+// Texts a program may provide for --help (also -h and /?) and --version. They are answered here,
+// before the machine is loaded: asking how to use a program creates no machine folder and opens
+// no window. `name` is the program's file name as it was started.
+extern const char* OS2ProgramUsage(const char* name) __attribute__((weak));
+extern const char* OS2ProgramVersion(const char* name) __attribute__((weak));
+
 namespace {
 
 // The line shown when memory runs out, made before it does.
@@ -62,10 +68,34 @@ bool IsOutOfMemory(const std::exception_ptr& error) {
     std::abort();
 }
 
+const char* BaseName(const char* argv0) {
+    const char* slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
+    return slash ? slash + 1 : (argv0 ? argv0 : "program");
+}
+
+// -1 when no argument asks for usage or version (or the program has no text for it); otherwise
+// the text is printed and the exit code is 0.
+int AnswerInformationOption(int argc, char* argv[]) {
+    const char* name = BaseName(argc > 0 ? argv[0] : nullptr);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* text = nullptr;
+        if ((arg == "--help" || arg == "-h" || arg == "/?" || arg == "-?") && OS2ProgramUsage)
+            text = OS2ProgramUsage(name);
+        else if (arg == "--version" && OS2ProgramVersion)
+            text = OS2ProgramVersion(name);
+        if (!text) continue;
+        std::fputs(text, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     PrepareNoMemoryLine(argc > 0 ? argv[0] : nullptr);
+    if (const int code = AnswerInformationOption(argc, argv); code >= 0) return code;
     std::set_terminate(OnTerminate);
     // A bad machine ends the process here, with one clear line.
     const machine::MachineConfig& config = machine::CurrentMachine();

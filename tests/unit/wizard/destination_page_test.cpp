@@ -139,10 +139,10 @@ TEST_F(DestinationPage, AnotherDriveKeepsThePathBrowsed) {
 
 TEST_F(DestinationPage, NextStoresTheTypedPathWithoutItsTrailingBackslash) {
     Enter("OS2");
-    WinSetDlgItemText(page, ID_DESTINATION_ENTRY, "E:\\APPS\\");
+    WinSetDlgItemText(page, ID_DESTINATION_ENTRY, "D:\\APPS\\");
     WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_NEXT), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
-    EXPECT_STREQ(InstallChoices.DestinationDir, "E:\\APPS");
-    EXPECT_EQ(Variables().Value("%USERPATH%"), "E:\\APPS");
+    EXPECT_STREQ(InstallChoices.DestinationDir, "D:\\APPS");
+    EXPECT_EQ(Variables().Value("%USERPATH%"), "D:\\APPS");
     EXPECT_EQ(CurrentPage.load(), DriverOptions); // the driver module is not loaded
 }
 
