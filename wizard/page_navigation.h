@@ -1,7 +1,8 @@
-// Where Back leads from each page, and the outcomes of Next that depend only on facts the
-// wizard already holds.
+// The facts Back and Next decide on, and the moves that depend on them rather than on the page
+// alone.
 #pragma once
 
+#include "installer_ids.h"
 #include "wizard_page.h"
 
 #include <optional>
@@ -14,8 +15,11 @@ struct NavigationFacts {
     bool driverLoaded = false;
 };
 
-// The page Back shows, or nothing where Back is disabled.
-std::optional<WizardPage> BackTarget(WizardPage page, const NavigationFacts& facts);
+// Back on InstallType: to the last page of the update check the person saw.
+std::optional<WizardPage> BackFromInstallType(const NavigationFacts& facts);
+
+// Back on Ready: the way the person came, express or through the destination.
+std::optional<WizardPage> BackFromReady(const NavigationFacts& facts);
 
 // The page after an accepted licence.
 WizardPage AfterLicence(const NavigationFacts& facts);

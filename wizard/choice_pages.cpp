@@ -1,0 +1,67 @@
+// The installation's choices: express or custom, the destination, the driver's activation, and
+// the Ready page before the installation starts.
+#include "boot_drive.h"
+#include "browse_path.h"
+#include "destination_page.h"
+#include "driver_probe.h"
+#include "install_choices.h"
+#include "page_common.h"
+#include "page_handlers.h"
+
+#include <string>
+
+HWND OpenInstallType(HWND page) {
+    TickChoice(page, InstallChoices.ExpressInstall.load());
+    EnableBackAndNext(page);
+    return WinWindowFromID(page, ID_NEXT);
+}
+
+void NextOnInstallType(HWND page) {
+    InstallChoices.ExpressInstall = Ticked(page, ID_CHOICE_1);
+    if (InstallChoices.ExpressInstall.load()) {
+        std::string express = "C:\\ORV";
+        express[0] = BootDriveLetter;
+        SetDestination(express);
+        ShowPage(page, Ready);
+    } else {
+        ShowPage(page, Destination);
+    }
+}
+
+HWND OpenDestination(HWND page) {
+    InitialiseDestinationPage(page);
+    EnableBackAndNext(page);
+    return WinWindowFromID(page, ID_DESTINATION_ENTRY);
+}
+
+void NextOnDestination(HWND page) {
+    char text[DestinationDirMax + 2] = {};
+    WinQueryDlgItemText(page, ID_DESTINATION_ENTRY, sizeof text, text);
+    SetDestination(StoredDestination(text));
+    if (IsDriverLoaded()) {
+        InstallChoices.ActivateDriver = true;
+        ShowPage(page, Ready);
+    } else {
+        ShowPage(page, DriverOptions);
+    }
+}
+
+HWND OpenDriverOptions(HWND page) {
+    TickChoice(page, InstallChoices.ActivateDriver.load());
+    EnableBackAndNext(page);
+    return WinWindowFromID(page, ID_NEXT);
+}
+
+void NextOnDriverOptions(HWND page) {
+    InstallChoices.ActivateDriver = Ticked(page, ID_CHOICE_1);
+    ShowPage(page, Ready);
+}
+
+HWND OpenReady(HWND page) {
+    EnableBackAndNext(page);
+    return WinWindowFromID(page, ID_NEXT);
+}
+
+void NextOnReady(HWND page) {
+    ShowPage(page, Progress);
+}
