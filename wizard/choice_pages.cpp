@@ -7,6 +7,7 @@
 #include "install_choices.h"
 #include "page_common.h"
 #include "page_handlers.h"
+#include "previous_install.h"
 
 #include <string>
 
@@ -28,6 +29,9 @@ void NextOnInstallType(HWND page) {
     }
 }
 
+// The entry field starts with the earlier installation's directory.
+static_assert(kInstallDirSize == DestinationDirMax + 1, "an earlier directory fits a destination");
+
 HWND OpenDestination(HWND page) {
     InitialiseDestinationPage(page);
     EnableBackAndNext(page);
@@ -35,7 +39,7 @@ HWND OpenDestination(HWND page) {
 }
 
 void NextOnDestination(HWND page) {
-    char text[DestinationDirMax + 2] = {};
+    char text[DestinationEntryLimit + 1] = {};
     WinQueryDlgItemText(page, ID_DESTINATION_ENTRY, sizeof text, text);
     SetDestination(StoredDestination(text));
     if (IsDriverLoaded()) {

@@ -192,7 +192,8 @@ void RowEntered(HWND page, const NOTIFYRECORDENTER* entered) {
 } // namespace
 
 void InitialiseDestinationPage(HWND page) {
-    WinSendDlgItemMsg(page, ID_DESTINATION_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(400), MPVOID);
+    WinSendDlgItemMsg(page, ID_DESTINATION_ENTRY, EM_SETTEXTLIMIT,
+                      MPFROMSHORT(DestinationEntryLimit), MPVOID);
     FillDriveList(page);
     SetUpColumns(page);
     ListDirectories(page);

@@ -61,6 +61,9 @@ bool Ticked(HWND page, ULONG id) {
     return WinQueryButtonCheckstate(page, id) != 0;
 }
 
+// The destination becomes %USERPATH%.
+static_assert(kPathValueSize == DestinationDirMax + 1, "%USERPATH% holds a destination");
+
 void SetDestination(const std::string& directory) {
     std::snprintf(InstallChoices.DestinationDir, sizeof InstallChoices.DestinationDir, "%s",
                   directory.c_str());
