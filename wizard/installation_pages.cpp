@@ -21,5 +21,5 @@ HWND OpenCompletion(HWND page) {
 
 void NextOnCompletion(HWND page) {
     Finish(page);
-    WinDismissDlg(page, kLeaveWizard);
+    WinDismissDlg(page, DismissToLeaveWizard);
 }

@@ -20,7 +20,7 @@ constexpr const char* kReadmeFile = "readme.txt";
 
 void ShowPage(HWND page, WizardPage next) {
     CurrentPage = next;
-    WinDismissDlg(page, kShowCurrentPage);
+    WinDismissDlg(page, DismissToShowCurrentPage);
 }
 
 NavigationFacts CurrentFacts() {

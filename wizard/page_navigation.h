@@ -24,5 +24,5 @@ std::optional<WizardPage> BackFromReady(const NavigationFacts& facts);
 // The page after an accepted licence.
 WizardPage AfterLicence(const NavigationFacts& facts);
 
-// The radio buttons of the download locations, top to bottom: location n is kSiteRadios[n - 1].
-inline constexpr ULONG kSiteRadios[4] = {ID_CHOICE_1, ID_CHOICE_2, ID_CHOICE_3, ID_CHOICE_4};
+// The radio buttons of the download locations, top to bottom: location n is SiteRadios[n - 1].
+inline constexpr ULONG SiteRadios[4] = {ID_CHOICE_1, ID_CHOICE_2, ID_CHOICE_3, ID_CHOICE_4};

@@ -61,7 +61,7 @@ void ExitPressed(HWND page) {
         InstallState = InstallStateValue::Aborted;
         return;
     }
-    WinDismissDlg(page, kLeaveWizard);
+    WinDismissDlg(page, DismissToLeaveWizard);
 }
 
 void BackPressed(HWND page) {

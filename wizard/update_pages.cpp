@@ -91,9 +91,9 @@ HWND OpenDownloadSite(HWND page) {
     static const char* const locations[4] = {"%WEB_LOCATION1%", "%WEB_LOCATION2%",
                                              "%WEB_LOCATION3%", "%WEB_LOCATION4%"};
     for (int i = 0; i < 4; ++i)
-        SetExpandedText(page, kSiteRadios[i], locations[i]);
+        SetExpandedText(page, SiteRadios[i], locations[i]);
     int index = InstallChoices.DownloadSiteIndex.load();
-    if (index >= 0 && index < 4) WinCheckButton(page, kSiteRadios[index], 1);
+    if (index >= 0 && index < 4) WinCheckButton(page, SiteRadios[index], 1);
     char text[512];
     WinQueryDlgItemText(page, ID_TEXT_2, sizeof text, text);
     SetExpandedText(page, ID_TEXT_2, text);
@@ -103,6 +103,6 @@ HWND OpenDownloadSite(HWND page) {
 
 void NextOnDownloadSite(HWND page) {
     for (int i = 0; i < 4; ++i)
-        if (Ticked(page, kSiteRadios[i])) InstallChoices.DownloadSiteIndex = i;
+        if (Ticked(page, SiteRadios[i])) InstallChoices.DownloadSiteIndex = i;
     ShowPage(page, InstallType);
 }

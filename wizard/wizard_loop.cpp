@@ -10,6 +10,6 @@ ULONG RunWizard() {
             WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardPageProc, NULLHANDLE,
                       BehaviourOf(static_cast<WizardPage>(CurrentPage.load())).templateId, nullptr);
         WizardWindow = NULLHANDLE;
-        if (result == kLeaveWizard || result == DID_ERROR) return result;
+        if (result == DismissToLeaveWizard || result == DID_ERROR) return result;
     }
 }
