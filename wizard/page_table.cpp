@@ -48,11 +48,13 @@ constexpr bool EveryPageListedOnce() {
     constexpr WizardPage all[] = {Welcome,      Licence,     UpdateCheck, NewerVersion,
                                   DownloadSite, InstallType, Destination, DriverOptions,
                                   Ready,        Progress,    Completion};
-    for (WizardPage page : all)
-        if (!Find(page)) return false;
+    for (WizardPage page : all) {
+        const PageBehaviour* behaviour = Find(page);
+        if (!behaviour || !behaviour->open || !behaviour->next) return false;
+    }
     return std::size(kPages) == std::size(all);
 }
-static_assert(EveryPageListedOnce(), "the page table needs one entry for every page");
+static_assert(EveryPageListedOnce(), "every page needs its entry, with opening and Next");
 
 // No page has this template; a dialog of it could not be created. Opening and Next do what a
 // page without choices does.

@@ -10,7 +10,8 @@
 #include <optional>
 
 struct PageBehaviour {
-    // The dialog template the page is created from.
+    // The dialog template the page is created from (TemplateOf the page): the key the page is
+    // found by.
     ULONG templateId;
     // The control that takes up the room the layout adds to the page, 0 for none.
     ULONG stretchControl;
