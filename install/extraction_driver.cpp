@@ -246,8 +246,20 @@ int ExtractPackage(const char* memberName, int mode) {
     return 0;
 }
 
-void ResetExtractionState() {
-    ace::ExtractorState& state = ace::Extractor();
-    ace::ResetExtractionState(state);
+namespace {
+
+// The one extractor every package goes through, back to its start value.
+void ResetSharedExtractor() {
+    ace::ResetExtractionState(ace::Extractor());
+}
+
+void ForgetPendingUserBreak() {
     ace::UserBreakPending = false;
+}
+
+} // namespace
+
+void ResetExtractionState() {
+    ResetSharedExtractor();
+    ForgetPendingUserBreak();
 }

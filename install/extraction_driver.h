@@ -3,14 +3,19 @@
 
 #include <atomic>
 
+// The mode of ExtractPackage that writes members; every caller passes it.
 inline constexpr int ModeExtract = 2;
 
 // Extracts the package SelectPackage positioned SelfFile at: every member when memberName is
 // null, else only the member of that name (any case). Returns 0; errors show through
 // InstallState, AbortReason and the boxes.
+// mode: ModeExtract writes the members; any other value only opens and checks the archive. No
+// caller asks for the check alone, so the mode is always ModeExtract.
 int ExtractPackage(const char* memberName, int mode);
 
-// Returns the extractor to its start state before each package (NewerAllAnswered survives).
+// The reset before each package: the process-wide extractor that ExtractPackage uses goes back
+// to its start state (through ace::ResetExtractionState, which resets any one extractor) and a
+// Ctrl+C left pending by the package before is forgotten. NewerAllAnswered survives.
 void ResetExtractionState();
 
 // Set when the user answers All to the newer-file question; holds for the rest of the run.

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstddef>
 
-// The destination directory holds at most this many characters (the entry field's limit is 400).
+// The destination directory holds at most this many characters. The other limits of a
+// destination path (the browsed path, the entry field, the %USERPATH% buffer, the earlier
+// installation's directory) follow from this one.
 inline constexpr std::size_t DestinationDirMax = 399;
 // The installer header lists at most this many packages.
 inline constexpr std::size_t MaxPackages = 20;

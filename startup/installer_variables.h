@@ -9,7 +9,9 @@
 #include <string_view>
 
 inline constexpr std::size_t kVariableCount = 16;
-// Room of the path buffers (%USERPATH% and the %WIN...PATH% family), terminator included.
+// Room of the path buffers (%USERPATH% and the %WIN...PATH% family), terminator included:
+// a destination (DestinationDirMax of install_choices.h, which the start-up does not include)
+// and its terminator. The wizard checks the two agree where it stores the destination.
 inline constexpr std::size_t kPathValueSize = 400;
 // Room of the values the update check fills in, terminator included.
 inline constexpr std::size_t kWebValueSize = 256;

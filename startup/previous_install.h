@@ -3,7 +3,9 @@
 
 #include <cstddef>
 
-// Room of the result, terminator included.
+// Room of the result, terminator included: the directory is offered as the destination, so it
+// holds a destination (DestinationDirMax of install_choices.h, which the start-up does not
+// include) and its terminator. The wizard checks the two agree where it offers it.
 inline constexpr std::size_t kInstallDirSize = 400;
 
 // The directory of the last "qzoption.exe" file record in the install log, or "C:\ORV" on the

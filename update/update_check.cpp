@@ -7,16 +7,13 @@
 #include "message_boxes.h"
 #include "update_description.h"
 #include "update_server.h"
-#include "wizard_state.h"
+#include "wizard_notices.h"
 
 std::atomic<bool> UpdateCheckRunning{false};
 std::atomic<bool> NewerVersionFound{false};
 std::atomic<bool> CheckEndedWithoutNewer{false};
 
 namespace {
-
-constexpr USHORT kNextButton = 371;
-constexpr USHORT kExitInstallationButton = 258;
 
 // Fetches the description into the current directory and reads it; false on any failure.
 bool FetchAndReadDescription() {
@@ -40,11 +37,7 @@ void HandBack(bool newer) {
     NewerVersionFound = newer;
     CheckEndedWithoutNewer = !newer;
     UpdateCheckRunning = false;
-    const HWND wizard = WizardWindow.load();
-    WinEnableWindow(WinWindowFromID(wizard, kNextButton), TRUE);
-    WinEnableWindow(WinWindowFromID(wizard, kExitInstallationButton), TRUE);
-    // As a press of Next would; the wizard moves on while this thread waits.
-    WinSendMsg(wizard, WM_COMMAND, MPFROMSHORT(kNextButton), MPVOID);
+    HandBackFromUpdateCheck();
 }
 
 } // namespace

@@ -2,11 +2,18 @@
 // subdirectory, up with "..", onto another drive.
 #pragma once
 
+#include "install_choices.h"
+
 #include <cstddef>
 #include <string>
 
-// At most this many characters; longer paths are cut.
-inline constexpr std::size_t BrowsePathMax = 399;
+// At most this many characters; longer paths are cut. The browsed path is what the entry field
+// shows and Next stores as the destination.
+inline constexpr std::size_t BrowsePathMax = DestinationDirMax;
+
+// The destination entry field takes one character more than a destination holds: a trailing
+// backslash, which Next drops.
+inline constexpr std::size_t DestinationEntryLimit = DestinationDirMax + 1;
 
 // Starts as "C:\"; it always begins with a drive letter and a colon and ends with a backslash
 // only when it names a drive's root. It persists while the program runs.
@@ -25,5 +32,6 @@ std::string PathInto(const std::string& path, const std::string& name);
 // Another drive: only the first letter changes, the rest of the path stays.
 std::string PathOnDrive(const std::string& path, char driveLetter);
 
-// What Next keeps of the entry field: at most 399 characters, one trailing backslash dropped.
+// What Next keeps of the entry field: at most DestinationDirMax characters, one trailing
+// backslash dropped.
 std::string StoredDestination(const std::string& entryText);

@@ -404,7 +404,8 @@ std::optional<std::string> DestinationProblem(const std::string& entryText) {
 }
 
 void InitialiseDestinationPage(HWND page) {
-    WinSendDlgItemMsg(page, ID_DESTINATION_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(400), MPVOID);
+    WinSendDlgItemMsg(page, ID_DESTINATION_ENTRY, EM_SETTEXTLIMIT,
+                      MPFROMSHORT(DestinationEntryLimit), MPVOID);
     FillDriveList(page);
     SetUpColumns(page);
     ListDirectories(page);

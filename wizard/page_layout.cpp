@@ -1,5 +1,7 @@
 #include "page_layout.h"
 
+#include "page_table.h"
+
 #include "startup_state.h"
 
 #include <atomic>
@@ -23,29 +25,6 @@ SWP PositionOf(HWND control) {
 }
 
 } // namespace
-
-ULONG StretchControlOf(WizardPage page) {
-    switch (page) {
-    case Welcome:
-    case InstallType:
-        return ID_TEXT_2;
-    case Licence:
-        return ID_LICENCE_TEXT;
-    case UpdateCheck:
-    case NewerVersion:
-    case DriverOptions:
-    case Progress:
-        return ID_TEXT_3;
-    case DownloadSite:
-    case Completion:
-        return ID_PAGE_TEXT;
-    case Destination:
-        return ID_DIRECTORY_LIST;
-    case Ready:
-        return 0;
-    }
-    return 0;
-}
 
 PagePlacement PlacePage(const PageGeometry& g) {
     PagePlacement p;

@@ -1,32 +1,14 @@
 #include "page_navigation.h"
 
-std::optional<WizardPage> BackTarget(WizardPage page, const NavigationFacts& facts) {
-    switch (page) {
-    case Licence:
-        return Welcome;
-    case UpdateCheck:
-        return Licence;
-    case NewerVersion:
-        return UpdateCheck;
-    case DownloadSite:
-        return NewerVersion;
-    case InstallType:
-        if (!facts.ftpClientAvailable) return Licence;
-        if (!facts.checkForUpdates || facts.checkEndedWithoutNewer) return UpdateCheck;
-        return DownloadSite;
-    case Destination:
-        return InstallType;
-    case DriverOptions:
-        return Destination;
-    case Ready:
-        if (facts.expressInstall) return InstallType;
-        return facts.driverLoaded ? Destination : DriverOptions;
-    case Welcome:
-    case Progress:
-    case Completion:
-        return std::nullopt;
-    }
-    return std::nullopt;
+std::optional<WizardPage> BackFromInstallType(const NavigationFacts& facts) {
+    if (!facts.ftpClientAvailable) return Licence;
+    if (!facts.checkForUpdates || facts.checkEndedWithoutNewer) return UpdateCheck;
+    return DownloadSite;
+}
+
+std::optional<WizardPage> BackFromReady(const NavigationFacts& facts) {
+    if (facts.expressInstall) return InstallType;
+    return facts.driverLoaded ? Destination : DriverOptions;
 }
 
 WizardPage AfterLicence(const NavigationFacts& facts) {

@@ -1,7 +1,8 @@
-// Where Back leads from each page, and the outcomes of Next that depend only on facts the
-// wizard already holds.
+// The facts Back and Next decide on, and the moves that depend on them rather than on the page
+// alone.
 #pragma once
 
+#include "installer_ids.h"
 #include "wizard_page.h"
 
 #include <optional>
@@ -14,11 +15,14 @@ struct NavigationFacts {
     bool driverLoaded = false;
 };
 
-// The page Back shows, or nothing where Back is disabled.
-std::optional<WizardPage> BackTarget(WizardPage page, const NavigationFacts& facts);
+// Back on InstallType: to the last page of the update check the person saw.
+std::optional<WizardPage> BackFromInstallType(const NavigationFacts& facts);
+
+// Back on Ready: the way the person came, express or through the destination.
+std::optional<WizardPage> BackFromReady(const NavigationFacts& facts);
 
 // The page after an accepted licence.
 WizardPage AfterLicence(const NavigationFacts& facts);
 
-// The radio buttons of the download locations, top to bottom: location n is kSiteRadios[n - 1].
-inline constexpr ULONG kSiteRadios[4] = {ID_CHOICE_1, ID_CHOICE_2, ID_CHOICE_3, ID_CHOICE_4};
+// The radio buttons of the download locations, top to bottom: location n is SiteRadios[n - 1].
+inline constexpr ULONG SiteRadios[4] = {ID_CHOICE_1, ID_CHOICE_2, ID_CHOICE_3, ID_CHOICE_4};

@@ -1,11 +1,11 @@
 #include "page_procedure.h"
 
-#include "destination_page.h"
 #include "install_state.h"
 #include "installer_ids.h"
 #include "message_boxes.h"
-#include "page_handlers.h"
+#include "page_common.h"
 #include "page_layout.h"
+#include "page_table.h"
 #include "progress_page.h"
 #include "wizard_messages.h"
 #include "wizard_state.h"
@@ -23,8 +23,8 @@ WizardPage PageShown() {
 
 // A page that waits for work of another thread: the update check, the installation.
 bool PageWaits() {
-    WizardPage which = PageShown();
-    return (which == UpdateCheck && AwaitingUpdateCheck.load()) || which == Progress;
+    auto waits = BehaviourOf(PageShown()).waits;
+    return waits && waits();
 }
 
 // The clock over a page that waits, the arrow otherwise; over "Exit Installation", which
@@ -43,7 +43,7 @@ BOOL OpenPage(HWND page) {
     WinSendMsg(page, WM_SETICON, MPFROMLONG(InstallerIcon()), MPVOID);
     WinEnableControl(page, ID_BACK, FALSE);
     WinInvalidateRect(page, nullptr, TRUE);
-    HWND focus = InitialisePage(page, which);
+    HWND focus = BehaviourOf(which).open(page);
     // The pointer tells at once whether this page waits (the one before may have waited).
     WinSetPointer(HWND_DESKTOP,
                   PagePointer(0, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)));
@@ -61,7 +61,7 @@ void ExitPressed(HWND page) {
         InstallState = InstallStateValue::Aborted;
         return;
     }
-    WinDismissDlg(page, kLeaveWizard);
+    WinDismissDlg(page, DismissToLeaveWizard);
 }
 
 void BackPressed(HWND page) {
@@ -77,7 +77,7 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case ID_NEXT:
-            NextPressed(page, PageShown());
+            BehaviourOf(PageShown()).next(page);
             break;
         case ID_BACK:
             BackPressed(page);
@@ -104,8 +104,8 @@ MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return MRFROMLONG(0);
     case WM_CONTROL:
-        if (PageShown() == Destination)
-            DestinationControl(page, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
+        if (auto control = BehaviourOf(PageShown()).control)
+            control(page, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
         return MRFROMLONG(0);
     case UM_PROGRESS:
         ShowProgress(page);

@@ -3,8 +3,8 @@
 
 #include "os2_pm.h"
 
-// A page ends with this to leave the wizard; with 0 after a handler set CurrentPage.
-inline constexpr ULONG kLeaveWizard = 1;
-inline constexpr ULONG kShowCurrentPage = 0;
+// What a page ends with: leave the wizard, or show the page a handler set in CurrentPage.
+inline constexpr ULONG DismissToLeaveWizard = 1;
+inline constexpr ULONG DismissToShowCurrentPage = 0;
 
 MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);

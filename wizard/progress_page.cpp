@@ -11,8 +11,8 @@
 #include "os2_process.h"
 #include "restart_request.h"
 #include "section_undo.h"
-#include "uninstall_program.h"
 #include "startup_state.h"
+#include "uninstall_program.h"
 #include "wizard_messages.h"
 #include "wizard_state.h"
 
@@ -22,7 +22,6 @@ std::atomic<LONG> ProgressBarLength{0};
 
 namespace {
 
-constexpr ULONG kThreadStack = 32768;
 constexpr ULONG kUndoQuestionStyle = MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE;
 
 constexpr const char kNotCompletedTitle[] = "{product} Installation Not Completed";
@@ -63,7 +62,7 @@ LONG ProgressArmPosition(LONG barLength, LONG done, LONG total) {
 void InitialiseProgressPage(HWND page) {
     EnableBackAndNext(page, FALSE);
     TID thread = 0;
-    if (DosCreateThread(&thread, InstallThread, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
+    if (DosCreateThread(&thread, InstallThread, 0, CREATE_READY, WorkerThreadStack) != NO_ERROR) {
         // Without its thread nothing was installed; the Completion page says so.
         ErrorBox("%s", kThreadText);
         InstallOutcome = InstallOutcomeValue::Failed;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr ULONG kThreadStack = 32768;
 constexpr ULONG kWindowDataBytes = 32;
 constexpr const char* kViewerFont = "9.Warpsans";
 
@@ -128,7 +127,7 @@ void TextViewer(ULONG) {
 bool StartTextViewer(const char* fileName) {
     ViewerFileName = fileName;
     TID thread = 0;
-    if (DosCreateThread(&thread, TextViewer, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
+    if (DosCreateThread(&thread, TextViewer, 0, CREATE_READY, WorkerThreadStack) != NO_ERROR) {
         // No thread for the viewer: said so, and its file goes as the viewer would remove it.
         DosDelete(fileName);
         NoticeBox("There is not enough memory to show %s.", fileName);

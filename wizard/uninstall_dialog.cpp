@@ -12,13 +12,13 @@
 #include "startup_state.h"
 #include "uninstall.h"
 #include "wizard_messages.h"
+#include "wizard_state.h"
 
 #include <atomic>
 #include <string>
 
 namespace {
 
-constexpr ULONG kThreadStack = 32768;
 constexpr ULONG kQuestionStyle = MB_YESNO | MB_QUERY | MB_SYSTEMMODAL | MB_MOVEABLE;
 
 constexpr const char kNoLogText[] =
@@ -118,7 +118,8 @@ MRESULT EXPENTRY RemovalDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
                 dialog, HWND_TOP, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2,
                 (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2, 0, 0, SWP_MOVE);
         TID thread = 0;
-        if (DosCreateThread(&thread, RemovalThread, 0, CREATE_READY, kThreadStack) != NO_ERROR) {
+        if (DosCreateThread(&thread, RemovalThread, 0, CREATE_READY, WorkerThreadStack) !=
+            NO_ERROR) {
             NoticeBox("%s", kThreadText);
             WinDismissDlg(dialog, DID_ERROR);
         }

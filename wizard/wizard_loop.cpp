@@ -1,14 +1,14 @@
 #include "wizard_loop.h"
 
-#include "installer_ids.h"
 #include "page_procedure.h"
+#include "wizard_page.h"
 #include "wizard_state.h"
 
 ULONG RunWizard() {
     for (;;) {
         ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardPageProc, NULLHANDLE,
-                                 DLG_FIRST_PAGE + CurrentPage.load(), nullptr);
+                                 TemplateOf(static_cast<WizardPage>(CurrentPage.load())), nullptr);
         WizardWindow = NULLHANDLE;
-        if (result == kLeaveWizard || result == DID_ERROR) return result;
+        if (result == DismissToLeaveWizard || result == DID_ERROR) return result;
     }
 }

@@ -1,6 +1,6 @@
-// What the installation engine tells the wizard's page while it works: the few messages it sends
-// to WizardWindow, in one place. Each is sent, not posted: the caller waits until the page has
-// handled it on the wizard's thread.
+// What the installation engine and the update check tell the wizard's page: the few messages
+// they send to WizardWindow, in one place. Each is sent, not posted: the caller waits until the
+// page has handled it on the wizard's thread.
 #pragma once
 
 // One archive member done or undone: the Progress page redraws its bar.
@@ -9,3 +9,7 @@ void NotifyProgress();
 void SetInstallStatus(const char* text);
 // The installation thread has finished its part (its last action).
 void NotifyInstallEnded();
+
+// The update check has ended: Next and "Exit Installation" work again and the page moves on as
+// after a press of Next.
+void HandBackFromUpdateCheck();

@@ -18,9 +18,6 @@ enum WizardPage : int {
     Completion = DLG_COMPLETION - DLG_FIRST_PAGE,
 };
 
-inline ULONG TemplateOf(WizardPage page) {
+constexpr ULONG TemplateOf(WizardPage page) {
     return DLG_FIRST_PAGE + static_cast<ULONG>(page);
 }
-
-// The control that takes up the room the layout adds to a page, 0 for none.
-ULONG StretchControlOf(WizardPage page);

@@ -11,3 +11,7 @@ extern std::atomic<HWND> WizardWindow;
 
 // The page to show next, as its template id minus the first page's id.
 extern std::atomic<int> CurrentPage;
+
+// The stack of every thread the wizard starts (the update check, the installation, the text
+// viewer, the removal).
+inline constexpr ULONG WorkerThreadStack = 32768;

@@ -2,6 +2,7 @@
 #include "installer_ids.h"
 #include "os2_pm.h"
 #include "page_layout.h"
+#include "page_table.h"
 
 #include <gtest/gtest.h>
 

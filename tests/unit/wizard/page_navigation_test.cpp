@@ -2,6 +2,7 @@
 #include "installer_ids.h"
 #include "os2_pm.h"
 #include "page_navigation.h"
+#include "page_table.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,10 @@ TEST(Navigation, TheLicenceLeadsToTheUpdateCheckOnlyWithTheFtpClient) {
 }
 
 TEST(Navigation, DownloadRadiosTopToBottomAreLocationsOneToFour) {
-    EXPECT_EQ(kSiteRadios[0], 362u);
-    EXPECT_EQ(kSiteRadios[1], 363u);
-    EXPECT_EQ(kSiteRadios[2], 365u);
-    EXPECT_EQ(kSiteRadios[3], 364u);
+    EXPECT_EQ(SiteRadios[0], 362u);
+    EXPECT_EQ(SiteRadios[1], 363u);
+    EXPECT_EQ(SiteRadios[2], 365u);
+    EXPECT_EQ(SiteRadios[3], 364u);
     // On the page, location 1 is the top radio button and each next one stands below it.
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -82,7 +83,7 @@ TEST(Navigation, DownloadRadiosTopToBottomAreLocationsOneToFour) {
     LONG above = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i + 1);
-        HWND radio = WinWindowFromID(page, kSiteRadios[i]);
+        HWND radio = WinWindowFromID(page, SiteRadios[i]);
         ASSERT_NE(radio, NULLHANDLE);
         EXPECT_EQ(WinQueryWindowULong(radio, QWL_STYLE) & BS_PRIMARYSTYLES,
                   static_cast<ULONG>(BS_AUTORADIOBUTTON));
