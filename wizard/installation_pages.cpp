@@ -7,7 +7,9 @@
 
 HWND OpenProgress(HWND page) {
     InitialiseProgressPage(page);
-    return WinWindowFromID(page, ID_EXIT_INSTALLATION);
+    // The page holds the focus itself: Enter, which presses the button with the focus, must not
+    // stop the installation by accident; "Exit Installation" stays one click or Tab away.
+    return page;
 }
 
 void NextOnProgress(HWND page) {

@@ -90,7 +90,7 @@ TEST_F(ProgressPages, ProgressStartsTheInstallationWithBackAndNextDisabled) {
     EXPECT_FALSE(Enabled(ID_BACK));
     EXPECT_FALSE(Enabled(ID_NEXT));
     EXPECT_TRUE(Enabled(ID_EXIT_INSTALLATION));
-    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(page, ID_EXIT_INSTALLATION));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), page); // Enter presses nothing
 }
 
 TEST_F(ProgressPages, ExitDuringTheInstallationFirstAbortsThenEnds) {
