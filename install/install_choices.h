@@ -3,6 +3,8 @@
 // text is written before the installation thread starts and only read afterwards.
 #pragma once
 
+#include "installer_header.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -11,8 +13,6 @@
 // destination path (the browsed path, the entry field, the %USERPATH% buffer, the earlier
 // installation's directory) follow from this one.
 inline constexpr std::size_t DestinationDirMax = 399;
-// The installer header lists at most this many packages.
-inline constexpr std::size_t MaxPackages = 20;
 
 struct InstallChoicesState {
     std::atomic<bool> LicenceAccepted{false};
@@ -22,7 +22,7 @@ struct InstallChoicesState {
     std::atomic<bool> ExpressInstall{true};
     char DestinationDir[DestinationDirMax + 1] = {}; // the value of %USERPATH%
     std::atomic<bool> ActivateDriver{true};
-    std::array<std::atomic<int>, MaxPackages> PackageSelected{}; // 1 = extract this package
+    std::array<std::atomic<int>, kMaxPackages> PackageSelected{}; // 1 = extract this package
 };
 
 inline InstallChoicesState InstallChoices;

@@ -57,7 +57,7 @@ bool SelectPackageForInstallation(int index) {
 }
 
 void ExtractSelectedPackages() {
-    const int count = std::min<int>(installerHeader.PackageCount, static_cast<int>(MaxPackages));
+    const int count = std::min(installerHeader.PackageCount, kMaxPackages);
     int selected = 0;
     for (int i = 0; i < count; ++i)
         if (InstallChoices.PackageSelected[i].load() == 1) ++selected;

@@ -377,7 +377,7 @@ std::optional<std::string> SpaceProblem(char destination, const SpaceNeeded& nee
 SpaceNeeded SelectedPackagesSpace() {
     SpaceNeeded needed;
     if (!SelfFile) return needed;
-    const int count = std::min<int>(installerHeader.PackageCount, static_cast<int>(MaxPackages));
+    const int count = std::min(installerHeader.PackageCount, kMaxPackages);
     for (int i = 0; i < count; ++i)
         if (InstallChoices.PackageSelected[i].load() == 1) AddPackage(i, needed);
     return needed;
