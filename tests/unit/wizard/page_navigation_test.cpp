@@ -12,6 +12,30 @@ namespace {
 
 const bool noDisplay = (setenv("OS2_DISPLAY", "none", 1), true);
 
+TEST(PageTable, EveryPageHasItsTemplateAnOpeningAndANext) {
+    const struct {
+        WizardPage page;
+        ULONG templateId;
+    } pages[] = {{Welcome, DLG_WELCOME},
+                 {Licence, DLG_LICENCE},
+                 {UpdateCheck, DLG_UPDATE_CHECK},
+                 {NewerVersion, DLG_NEWER_VERSION},
+                 {DownloadSite, DLG_DOWNLOAD_SITE},
+                 {InstallType, DLG_INSTALL_TYPE},
+                 {Destination, DLG_DESTINATION},
+                 {DriverOptions, DLG_DRIVER_OPTIONS},
+                 {Ready, DLG_READY},
+                 {Progress, DLG_PROGRESS},
+                 {Completion, DLG_COMPLETION}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.templateId);
+        const PageBehaviour& behaviour = BehaviourOf(p.page);
+        EXPECT_EQ(behaviour.templateId, p.templateId);
+        EXPECT_NE(behaviour.open, nullptr);
+        EXPECT_NE(behaviour.next, nullptr);
+    }
+}
+
 TEST(Navigation, BackIsDisabledOnWelcomeProgressAndCompletion) {
     NavigationFacts facts;
     EXPECT_FALSE(BackTarget(Welcome, facts));
