@@ -11,14 +11,14 @@ namespace {
 constexpr ULONG kAnyEntry =
     FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED;
 
-unsigned long DosDateTimeOf(const FILEFINDBUF3& found) {
-    std::uint16_t date = 0, time = 0;
-    std::memcpy(&date, &found.fdateLastWrite, sizeof date);
-    std::memcpy(&time, &found.ftimeLastWrite, sizeof time);
-    return (static_cast<unsigned long>(date) << 16) | time;
-}
-
 } // namespace
+
+unsigned long DosDateTimeOf(const FDATE& date, const FTIME& time) {
+    std::uint16_t d = 0, t = 0;
+    std::memcpy(&d, &date, sizeof d);
+    std::memcpy(&t, &time, sizeof t);
+    return (static_cast<unsigned long>(d) << 16) | t;
+}
 
 std::vector<TreeEntry> FolderEntries(const std::string& dir) {
     std::vector<TreeEntry> entries;
@@ -33,7 +33,8 @@ std::vector<TreeEntry> FolderEntries(const std::string& dir) {
         const std::string name(found.achName, found.cchName);
         if (name != "." && name != "..")
             entries.push_back({dir + "\\" + name, (found.attrFile & FILE_DIRECTORY) != 0,
-                               found.cbFile, DosDateTimeOf(found)});
+                               found.cbFile,
+                               DosDateTimeOf(found.fdateLastWrite, found.ftimeLastWrite)});
         count = 1;
     } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR);
     DosFindClose(handle);

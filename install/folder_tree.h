@@ -2,6 +2,8 @@
 // the removal of the folders of a tree that hold no file.
 #pragma once
 
+#include "os2.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@ struct TreeEntry {
     unsigned long size = 0;        // files only
     unsigned long dosDateTime = 0; // last write, date in the high 16 bits
 };
+
+// A last-write date and time as one DOS date-time word, the date in the high 16 bits (as archive
+// members and the log's file stamps carry it).
+unsigned long DosDateTimeOf(const FDATE& date, const FTIME& time);
 
 // The entries directly inside dir; nothing when it cannot be read.
 std::vector<TreeEntry> FolderEntries(const std::string& dir);

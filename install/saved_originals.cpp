@@ -132,3 +132,25 @@ bool RestoreOriginal(const std::string& original, const std::string& saved) {
     CreateParentsQuietly(original);
     return MoveFile(saved, original);
 }
+
+void DeleteInstalledFile(const std::string& path) {
+    FILESTATUS3 status{};
+    if (!Exists(path, &status) || (status.attrFile & FILE_DIRECTORY) != 0) return;
+    ClearAttributes(path);
+    DosDelete(path.c_str());
+}
+
+SavedOriginals::SavedOriginals(const LogSection& section) {
+    const std::string backupRoot = BackupRoot();
+    for (const LogRecord& record : section.records) {
+        std::string original, saved;
+        if (record.tag == logtag::FileSaved &&
+            SplitSavedRecord(record, backupRoot, original, saved))
+            copies_[original] = saved;
+    }
+}
+
+bool SavedOriginals::IsBackInPlace(const std::string& path) const {
+    auto it = copies_.find(path);
+    return it != copies_.end() && !Exists(it->second);
+}

@@ -3,6 +3,9 @@
 // so that an undo, a recovery or an uninstall can put them back.
 #pragma once
 
+#include "log_reader.h"
+
+#include <map>
 #include <string>
 
 // The folder holding every run's saved originals, with its trailing backslash.
@@ -37,3 +40,19 @@ bool CreateDirectoryLogged(const std::string& path);
 
 // Creates every missing directory on the way to path's parent; nothing is logged.
 void CreateParentsQuietly(const std::string& path);
+
+// Deletes a file a run installed, a read-only one too; a directory or a missing name is left.
+void DeleteInstalledFile(const std::string& path);
+
+// The originals a run's section saved, each with its saved copy.
+class SavedOriginals {
+public:
+    explicit SavedOriginals(const LogSection& section);
+    // Whether the file at an original's place is the original again: its saved copy is gone (an
+    // earlier, interrupted undo or removal put it back, or it was never moved away). Such a file
+    // is never deleted as the run's own.
+    bool IsBackInPlace(const std::string& path) const;
+
+private:
+    std::map<std::string, std::string> copies_;
+};

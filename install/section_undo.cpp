@@ -9,51 +9,19 @@
 #include "startup_state.h"
 #include "wizard_notices.h"
 
-#include <map>
-
-namespace {
-
-void DeleteFile(const std::string& path) {
-    FILESTATUS3 status{};
-    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return;
-    if (status.attrFile & FILE_DIRECTORY) return; // only files are ever recorded as installed
-    if (status.attrFile != FILE_NORMAL) {
-        status.attrFile = FILE_NORMAL;
-        DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0);
-    }
-    DosDelete(path.c_str());
-}
-
-} // namespace
-
 void UndoRecords(const LogSection& section, const UndoProgress& progress) {
     const std::string backupRoot = BackupRoot();
-    // Files the run replaced, with their saved copies. Where that copy is gone, the file at the
-    // original's place is the original again (put back by an earlier, interrupted undo, or never
-    // moved away): it stays.
-    std::map<std::string, std::string> savedCopies;
-    for (const LogRecord& record : section.records) {
-        std::string original, saved;
-        if (record.tag == logtag::FileSaved &&
-            SplitSavedRecord(record, backupRoot, original, saved))
-            savedCopies[original] = saved;
-    }
-    auto isOriginal = [&](const std::string& path) {
-        auto it = savedCopies.find(path);
-        FILESTATUS3 status{};
-        return it != savedCopies.end() && DosQueryPathInfo(it->second.c_str(), FIL_STANDARD,
-                                                           &status, sizeof status) != NO_ERROR;
-    };
+    const SavedOriginals originals(section);
     // Last change first: a file replaced twice gets its first original back, a directory is
     // emptied before it is removed.
     for (auto it = section.records.rbegin(); it != section.records.rend(); ++it) {
         const LogRecord& record = *it;
         if (!record.hasValue) continue;
         if (record.tag == logtag::FileInst) {
-            if (!isOriginal(record.text)) DeleteFile(record.text);
+            if (!originals.IsBackInPlace(record.text)) DeleteInstalledFile(record.text);
             if (progress) progress();
         } else if (record.tag == logtag::FileTemp) {
-            DeleteFile(record.text);
+            DeleteInstalledFile(record.text);
         } else if (record.tag == logtag::FileSaved) {
             std::string original, saved;
             if (SplitSavedRecord(record, backupRoot, original, saved))

@@ -51,22 +51,6 @@ bool Exists(const std::string& path) {
     return Query(path, status);
 }
 
-unsigned long DosDateTimeOf(const FILESTATUS3& status) {
-    std::uint16_t date = 0, time = 0;
-    std::memcpy(&date, &status.fdateLastWrite, sizeof date);
-    std::memcpy(&time, &status.ftimeLastWrite, sizeof time);
-    return (static_cast<unsigned long>(date) << 16) | time;
-}
-
-void Delete(const std::string& path) {
-    FILESTATUS3 status{};
-    if (Query(path, status) && status.attrFile != FILE_NORMAL) {
-        status.attrFile = FILE_NORMAL;
-        DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0);
-    }
-    DosDelete(path.c_str());
-}
-
 void DestroyObjects(const std::vector<const LogSection*>& installations, RemovalReport& report) {
     std::vector<std::string> ids; // in the order they were made
     for (auto it = installations.rbegin(); it != installations.rend(); ++it)
@@ -161,16 +145,13 @@ struct Stamp {
 void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
                  RemovalReport& report, std::vector<std::string>& folders) {
     const std::string backupRoot = BackupRoot();
-    std::map<std::string, std::string> savedCopies;
+    const SavedOriginals originals(section);
     std::map<std::string, Stamp> stamps;
     for (const LogRecord& record : section.records) {
-        std::string original, saved, path;
+        std::string path;
         Stamp stamp;
-        if (record.tag == logtag::FileSaved &&
-            SplitSavedRecord(record, backupRoot, original, saved))
-            savedCopies[original] = saved;
-        else if (record.tag == logtag::FileStamp &&
-                 SplitFileStamp(record, stamp.size, stamp.dosDateTime, path))
+        if (record.tag == logtag::FileStamp &&
+            SplitFileStamp(record, stamp.size, stamp.dosDateTime, path))
             stamps[path] = stamp;
     }
     for (auto it = section.records.rbegin(); it != section.records.rend(); ++it) {
@@ -179,17 +160,15 @@ void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
         if (record.tag == logtag::FileInst) {
             const std::string& path = record.text;
             FILESTATUS3 status{};
-            auto saved = savedCopies.find(path);
-            // A replaced file whose saved copy is gone is the original again (put back by a
-            // removal that was interrupted): it stays.
-            const bool original = saved != savedCopies.end() && !Exists(saved->second);
-            if (Query(path, status) && !original && (status.attrFile & FILE_DIRECTORY) == 0) {
+            if (Query(path, status) && !originals.IsBackInPlace(path) &&
+                (status.attrFile & FILE_DIRECTORY) == 0) {
                 auto stamp = stamps.find(path);
-                const bool changed =
-                    stamp != stamps.end() && (status.cbFile != stamp->second.size ||
-                                              DosDateTimeOf(status) != stamp->second.dosDateTime);
+                const bool changed = stamp != stamps.end() &&
+                                     (status.cbFile != stamp->second.size ||
+                                      DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite) !=
+                                          stamp->second.dosDateTime);
                 if (!changed || !callbacks.deleteChanged || callbacks.deleteChanged(path)) {
-                    Delete(path);
+                    DeleteInstalledFile(path);
                     ++report.filesDeleted;
                     WriteLogRecord(logtag::FileDeleted, {path});
                 } else {
@@ -199,7 +178,7 @@ void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
             }
             if (callbacks.progress) callbacks.progress();
         } else if (record.tag == logtag::FileTemp) {
-            Delete(record.text);
+            DeleteInstalledFile(record.text);
         } else if (record.tag == logtag::FileSaved) {
             std::string original, saved;
             if (SplitSavedRecord(record, backupRoot, original, saved) && Exists(saved) &&
@@ -209,7 +188,7 @@ void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
             }
         } else if (record.tag == logtag::ConfigSaved) {
             std::string original, saved;
-            if (SplitSavedRecord(record, backupRoot, original, saved)) Delete(saved);
+            if (SplitSavedRecord(record, backupRoot, original, saved)) DeleteInstalledFile(saved);
         } else if (record.tag == logtag::NewDir) {
             if (DosDeleteDir(record.text.c_str()) == NO_ERROR)
                 WriteLogRecord(logtag::DirRemoved, {record.text});

@@ -1,6 +1,7 @@
 #include "uninstall_program.h"
 
 #include "desktop_object_creation.h"
+#include "folder_tree.h"
 #include "install_log.h"
 #include "installer_variables.h"
 #include "log_records.h"
@@ -68,12 +69,9 @@ void InstallUninstallProgram(const LogSection* resumed) {
         DosDelete(temporary.c_str());
         return;
     }
-    if (DosQueryPathInfo(target.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR) {
-        std::uint16_t date = 0, time = 0;
-        std::memcpy(&date, &status.fdateLastWrite, sizeof date);
-        std::memcpy(&time, &status.ftimeLastWrite, sizeof time);
-        WriteFileStamp(target, status.cbFile, (static_cast<unsigned long>(date) << 16) | time);
-    }
+    if (DosQueryPathInfo(target.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR)
+        WriteFileStamp(target, status.cbFile,
+                       DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite));
 }
 
 void CreateUninstallObject() {

@@ -7,6 +7,7 @@
 #include "wps_object_store.h"
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -30,34 +31,8 @@ void MakeFolderDirectories(const machine::WpsObjectStore& store) {
         if (o.IsFolder() && !o.directory.empty()) DosCreateDir(o.directory.c_str(), nullptr);
 }
 
-} // namespace
-
-HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
-                        ULONG ulFlags) {
-    if (!pszClassName || !pszLocation) return 0;
-    if (ulFlags > CO_UPDATEIFEXISTS) return 0;
-    std::lock_guard lock(storeMutex);
-    try {
-        const machine::MachineConfig& m = machine::CurrentMachine();
-        const auto file = machine::WpsStoreFile(m.folder);
-        machine::WpsObjectStore store = machine::WpsObjectStore::Load(file, m.bootDrive);
-        const HOBJECT handle =
-            store.Create(pszClassName, pszTitle ? pszTitle : "",
-                         pszSetupString ? pszSetupString : "", pszLocation, ModeFromFlags(ulFlags));
-        if (handle == 0) return 0;
-        store.Save(file);
-        MakeFolderDirectories(store);
-        return handle;
-    } catch (const std::exception&) {
-        return 0; // a damaged or unwritable store: the object was not created
-    }
-}
-
-namespace {
-
 // Runs change on the machine's store and writes it back when change returns true.
-template <typename Change>
-bool ChangeStore(Change change) {
+template <typename Change> bool ChangeStore(Change change) {
     std::lock_guard lock(storeMutex);
     try {
         const machine::MachineConfig& m = machine::CurrentMachine();
@@ -73,12 +48,30 @@ bool ChangeStore(Change change) {
 
 } // namespace
 
+HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
+                        ULONG ulFlags) {
+    if (!pszClassName || !pszLocation) return 0;
+    if (ulFlags > CO_UPDATEIFEXISTS) return 0;
+    HOBJECT handle = 0;
+    std::optional<machine::WpsObjectStore> written;
+    const bool created = ChangeStore([&](machine::WpsObjectStore& store) {
+        handle =
+            store.Create(pszClassName, pszTitle ? pszTitle : "",
+                         pszSetupString ? pszSetupString : "", pszLocation, ModeFromFlags(ulFlags));
+        if (handle != 0) written = store;
+        return handle != 0;
+    });
+    if (!created) return 0; // a damaged or unwritable store: the object was not created
+    MakeFolderDirectories(*written);
+    return handle;
+}
+
 HOBJECT WinQueryObject(PCSZ pszObjectID) {
     if (!pszObjectID || !*pszObjectID) return 0;
     HOBJECT found = 0;
     ChangeStore([&](machine::WpsObjectStore& store) {
         const machine::WpsObject* o = pszObjectID[0] == '<' ? store.FindById(pszObjectID)
-                                                              : store.ResolveLocation(pszObjectID);
+                                                            : store.ResolveLocation(pszObjectID);
         if (o) found = o->handle;
         return false;
     });
@@ -119,15 +112,8 @@ ULONG WinQueryFolderContents(HOBJECT hFolder, HOBJECT* pObjects, ULONG max) {
 BOOL WinRegisterObjectClass(PCSZ pszClassName, PCSZ pszModName) {
     (void)pszModName;
     if (!pszClassName || !*pszClassName) return FALSE;
-    std::lock_guard lock(storeMutex);
-    try {
-        const machine::MachineConfig& m = machine::CurrentMachine();
-        const auto file = machine::WpsStoreFile(m.folder);
-        machine::WpsObjectStore store = machine::WpsObjectStore::Load(file, m.bootDrive);
+    return ChangeStore([&](machine::WpsObjectStore& store) {
         store.RegisterClass(pszClassName);
-        store.Save(file);
-        return TRUE;
-    } catch (const std::exception&) {
-        return FALSE;
-    }
+        return true;
+    });
 }
