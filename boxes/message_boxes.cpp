@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -21,6 +22,7 @@ constexpr LONG kTextGap = 4;
 
 constexpr ULONG kErrorStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
 constexpr ULONG kNoticeStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+constexpr ULONG kIconBits = 0x00F0;
 
 // Formats into buffer, cutting what does not fit; returns the length kept.
 template <std::size_t N>
@@ -131,7 +133,12 @@ MRESULT EXPENTRY QuestionBoxProc(HWND box, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace {
 std::string captionOverride;
+std::atomic<BoxResponder*> responder{nullptr};
 } // namespace
+
+void SetBoxResponder(BoxResponder* newResponder) {
+    responder = newResponder;
+}
 
 void UseBoxCaption(const std::string& caption) {
     captionOverride = caption;
@@ -150,6 +157,14 @@ QuestionAnswer QuestionBox(const char* format, ...) {
     va_start(args, format);
     FormatInto(text, format, args);
     va_end(args);
+    if (BoxResponder* answering = responder.load()) {
+        const QuestionAnswer answer = answering->AnswerReplaceNewer(text.data());
+        if (answer == AnswerCancel) {
+            AbortReason = AbortReasonValue::Cancel;
+            InstallState = InstallStateValue::Aborted;
+        }
+        return answer;
+    }
     ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, QuestionBoxProc, NULLHANDLE, DLG_QUESTION,
                              text.data());
     // A box that could not be shown overwrites nothing: No keeps the file that is there.
@@ -165,6 +180,10 @@ ULONG ErrorBox(const char* format, ...) {
     va_end(args);
     AbortReason = AbortReasonValue::Error;
     InstallState = InstallStateValue::Aborted;
+    if (BoxResponder* answering = responder.load()) {
+        answering->Shown(BoxResponder::Kind::Error, text.data());
+        return MBID_OK;
+    }
     return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.data(), BoxCaption(), 0, kErrorStyle);
 }
 
@@ -174,6 +193,20 @@ int NoticeBox(const char* format, ...) {
     va_start(args, format);
     std::size_t length = FormatInto(text, format, args);
     va_end(args);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.data(), BoxCaption(), 0, kNoticeStyle);
+    OkBox(text.data(), BoxCaption(), kNoticeStyle);
     return static_cast<int>(length);
+}
+
+bool YesNoBox(YesNoQuestion which, const char* text, ULONG style) {
+    if (BoxResponder* answering = responder.load()) return answering->AnswerYesNo(which, text);
+    return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, BoxCaption(), 0, style) == MBID_YES;
+}
+
+void OkBox(const char* text, const char* caption, ULONG style) {
+    if (BoxResponder* answering = responder.load()) {
+        const bool error = (style & kIconBits) == MB_ERROR;
+        answering->Shown(error ? BoxResponder::Kind::Error : BoxResponder::Kind::Notice, text);
+        return;
+    }
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, caption, 0, style);
 }

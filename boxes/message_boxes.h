@@ -32,6 +32,34 @@ ULONG ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Shows the text with OK and the information icon; returns the length of the text shown.
 int NoticeBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The yes-or-no questions asked outside the question box, named so that a run without a person
+// can answer each from its own setting.
+enum class YesNoQuestion {
+    DeleteCopiedFiles,    // after an installation that did not complete
+    FinishInterruptedRun, // at start-up, about a run that was cut short
+    DeleteChangedFile,    // a removal meets a file changed since it was installed
+    RemoveProduct,        // the removal's confirmation
+};
+
+// Asks with Yes and No in the given style (MB_YESNO and an icon); true for Yes.
+bool YesNoBox(YesNoQuestion which, const char* text, ULONG style);
+
+// Shows a text with OK in the given style under the given caption.
+void OkBox(const char* text, const char* caption, ULONG style);
+
+// What answers the boxes in a run without a person: it is told every text a box would show and
+// answers every question at once. While one is set no box is shown.
+class BoxResponder {
+public:
+    virtual ~BoxResponder() = default;
+    enum class Kind { Notice, Error };
+    virtual void Shown(Kind kind, const char* text) = 0;
+    virtual QuestionAnswer AnswerReplaceNewer(const char* question) = 0;
+    virtual bool AnswerYesNo(YesNoQuestion which, const char* question) = 0;
+};
+// Hands every box from now on to responder (nullptr shows them again).
+void SetBoxResponder(BoxResponder* responder);
+
 // The caption every box and page carries: the header's title, none before it was read.
 const char* BoxCaption();
 // Gives every box from now on another caption (the removal's, instead of the installation's).

@@ -24,6 +24,12 @@ std::atomic<int> ExtractingSupportFile{0};
 
 namespace {
 
+std::atomic<PackageListener> packageListener{nullptr};
+
+void TellPackage(int index, int number, int count, bool ended) {
+    if (PackageListener listener = packageListener.load()) listener(index, number, count, ended);
+}
+
 // Room of the base directory's work copy.
 constexpr std::size_t kBaseDirRoom = 1023;
 constexpr ULONG kFinalMessageStyle = MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE;
@@ -65,13 +71,17 @@ void ExtractSelectedPackages() {
         NoticeBox("No packages selected for installation!");
         return;
     }
+    int number = 0;
     for (int i = 0; i < count; ++i) {
         if (InstallChoices.PackageSelected[i].load() != 1) continue;
         if (InstallState.load() == InstallStateValue::Aborted) break;
         if (!SelectPackageForInstallation(i)) break;
         ResetExtractionState();
         SetInstallStatus("Press \"Exit Installation\" to Abort.");
+        TellPackage(i, ++number, selected, false);
         ExtractPackage(nullptr, ModeExtract);
+        if (InstallState.load() != InstallStateValue::Aborted)
+            TellPackage(i, number, selected, true);
     }
 }
 
@@ -81,9 +91,7 @@ void ShowFinalMessage() {
         text = "Error unpacking files, Installer may be corrupt!";
     else if (InstallState.load() == InstallStateValue::Aborted)
         text = "User aborted installation!";
-    if (text != nullptr)
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, installerHeader.Title.c_str(), 0,
-                      kFinalMessageStyle);
+    if (text != nullptr) OkBox(text, installerHeader.Title.c_str(), kFinalMessageStyle);
 }
 
 } // namespace
@@ -120,6 +128,10 @@ void APIENTRY InstallThread(ULONG) {
     NotifyInstallEnded();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+}
+
+void ListenToPackages(PackageListener listener) {
+    packageListener = listener;
 }
 
 int ExtractSupportFile(const char* memberName) {

@@ -9,6 +9,11 @@
 // Thread entry (started by the Progress page with a 32768-byte stack, argument unused).
 void APIENTRY InstallThread(ULONG unused);
 
+// Told as each selected package starts (ended false) and after it was extracted whole (ended
+// true): number counts the selected packages from 1 to count. An unattended run reports them.
+using PackageListener = void (*)(int index, int number, int count, bool ended);
+void ListenToPackages(PackageListener listener);
+
 // Extracts one member of package 0 into the boot drive's root; returns 0.
 int ExtractSupportFile(const char* memberName);
 

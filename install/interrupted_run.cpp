@@ -45,8 +45,7 @@ const LogRecord* Find(const LogSection& section, const char* tag) {
 }
 
 bool Ask(const char* text) {
-    return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, ProductText(text).c_str(), BoxCaption(), 0,
-                         kQuestionStyle) == MBID_YES;
+    return YesNoBox(YesNoQuestion::FinishInterruptedRun, ProductText(text).c_str(), kQuestionStyle);
 }
 
 // The finishing steps of the interrupted run, as the installation thread and the wizard would
@@ -82,8 +81,7 @@ bool RecoverInterruptedRun() {
             const std::string text = "The file \"" + path + "\" was changed after " +
                                      installerHeader.ProductName +
                                      " installed it.  Delete it anyway?";
-            return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), BoxCaption(), 0,
-                                 kQuestionStyle) == MBID_YES;
+            return YesNoBox(YesNoQuestion::DeleteChangedFile, text.c_str(), kQuestionStyle);
         };
         if (finish)
             RemoveInstallations(InstallationsToRemove(sections, installerHeader.ProductName),

@@ -23,6 +23,12 @@ void NextOnInstallType(HWND page) {
     if (InstallChoices.ExpressInstall.load()) {
         std::string express = "C:\\ORV";
         express[0] = BootDriveLetter;
+        // The express directory is checked as a typed one would be: a file of its name or a
+        // boot drive without room for the packages is said here, before anything is written.
+        if (auto problem = DestinationProblem(express)) {
+            NoticeBox("%s", problem->c_str());
+            return;
+        }
         SetDestination(express);
         ShowPage(page, Ready);
     } else {

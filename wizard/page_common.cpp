@@ -18,7 +18,10 @@ constexpr const char* kReadmeFile = "readme.txt";
 
 } // namespace
 
+std::atomic<unsigned> PagesShown{0};
+
 void ShowPage(HWND page, WizardPage next) {
+    ++PagesShown;
     CurrentPage = next;
     WinDismissDlg(page, DismissToShowCurrentPage);
 }

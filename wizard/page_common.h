@@ -6,10 +6,13 @@
 #include "page_navigation.h"
 #include "wizard_page.h"
 
+#include <atomic>
 #include <string>
 
 // Ends the page and shows another.
 void ShowPage(HWND page, WizardPage next);
+// Counts the pages ShowPage ended: a Next that changed nothing leaves it as it was.
+extern std::atomic<unsigned> PagesShown;
 
 // The facts Back and Next decide on, read now.
 NavigationFacts CurrentFacts();

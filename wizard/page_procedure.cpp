@@ -7,6 +7,7 @@
 #include "page_layout.h"
 #include "page_table.h"
 #include "progress_page.h"
+#include "unattended_run.h"
 #include "wizard_messages.h"
 #include "wizard_state.h"
 
@@ -72,8 +73,15 @@ void BackPressed(HWND page) {
 
 MRESULT EXPENTRY WizardPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        return MRFROMLONG(OpenPage(page));
+    case WM_INITDLG: {
+        const BOOL focused = OpenPage(page);
+        if (RunsUnattended()) WinPostMsg(page, UM_ANSWER_PAGE, MPVOID, MPVOID);
+        return MRFROMLONG(focused);
+    }
+    case UM_ANSWER_PAGE:
+        // A page that waits for work goes on by itself when the work is done.
+        if (!PageWaits()) AnswerPage(page, PageShown());
+        return MRFROMLONG(0);
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case ID_NEXT:

@@ -104,10 +104,9 @@ void FinishInstallation(HWND page) {
         InstallOutcome = AbortReason.load() == AbortReasonValue::Error
                              ? InstallOutcomeValue::Failed
                              : InstallOutcomeValue::Aborted;
-        ULONG answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP,
-                                     "Do you wish to delete the files that were already copied?",
-                                     BoxCaption(), 0, kUndoQuestionStyle);
-        if (answer == MBID_YES) {
+        if (YesNoBox(YesNoQuestion::DeleteCopiedFiles,
+                     "Do you wish to delete the files that were already copied?",
+                     kUndoQuestionStyle)) {
             // "<Removed>" is on the disk before the first file goes, "<End>" follows the last:
             // an undo that is interrupted is taken up again at the next start.
             WriteRemovedMark();

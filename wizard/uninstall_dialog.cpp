@@ -10,6 +10,7 @@
 #include "os2.h"
 #include "progress_page.h"
 #include "startup_state.h"
+#include "unattended_run.h"
 #include "uninstall.h"
 #include "wizard_messages.h"
 #include "wizard_state.h"
@@ -52,8 +53,7 @@ bool AskDeleteChanged(const std::string& path) {
     const std::string format = ProductText(kChangedFileText);
     char text[1200];
     std::snprintf(text, sizeof text, format.c_str(), path.c_str());
-    return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, BoxCaption(), 0, kQuestionStyle) ==
-           MBID_YES;
+    return YesNoBox(YesNoQuestion::DeleteChangedFile, text, kQuestionStyle);
 }
 
 void APIENTRY RemovalThread(ULONG) {
@@ -103,6 +103,11 @@ void ShowReport(HWND dialog) {
                                "{product} added to it yourself.");
     WinSetDlgItemText(dialog, ID_TEXT_3, details.c_str());
     WinEnableControl(dialog, ID_NEXT, TRUE);
+    if (RunsUnattended()) {
+        SayUnattended(summary);
+        SayUnattended(details);
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(ID_NEXT), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, ID_NEXT));
 }
 
@@ -152,21 +157,6 @@ MRESULT EXPENTRY RemovalDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
 
 } // namespace
 
-bool IsUninstallOption(const char* argument) {
-    if (argument == nullptr) return false;
-    const std::string text = argument;
-    auto same = [&](const char* option) {
-        const std::string wanted = option;
-        if (text.size() != wanted.size()) return false;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (std::toupper(static_cast<unsigned char>(text[i])) !=
-                std::toupper(static_cast<unsigned char>(wanted[i])))
-                return false;
-        return true;
-    };
-    return same("/UNINSTALL") || same("--uninstall") || same("-UNINSTALL");
-}
-
 int RunUninstall() {
     UseBoxCaption(ProductText("Removing {product}"));
     bool readable = false;
@@ -185,8 +175,7 @@ int RunUninstall() {
     }
     const std::string dir = InstalledDirectory(*removal.installations.front());
     const std::string question = ReplaceAll(ProductText(kConfirmText), "{dir}", dir);
-    if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, question.c_str(), BoxCaption(), 0,
-                      kQuestionStyle) != MBID_YES)
+    if (!YesNoBox(YesNoQuestion::RemoveProduct, question.c_str(), kQuestionStyle))
         return ExitLeftUnchanged;
     if (!OpenLog()) {
         ErrorBox("Log file \"%s\" open failed! Installation aborted!",

@@ -3,8 +3,5 @@
 // an end text saying what was removed, what was kept and why, and whether to restart.
 #pragma once
 
-// Whether a command-line argument asks for the removal: /UNINSTALL (any case) or --uninstall.
-bool IsUninstallOption(const char* argument);
-
 // Runs the removal; returns the program's exit code.
 int RunUninstall();

@@ -15,6 +15,7 @@ inline constexpr int ExitAborted = 6;        // the user stopped the installatio
 inline constexpr int ExitFailed = 7;         // an error stopped the installation
 inline constexpr int ExitAnotherRunning = 8; // another installer is running on this machine
 inline constexpr int ExitNotInstalled = 9;   // a removal found no installation (or no log)
+inline constexpr int ExitBadCommand = 10;    // an option, or the response file it names, unusable
 
 // The platform's own, with one line on standard error.
 inline constexpr int ExitScriptFailed = 70; // an OS2_INPUT action did not hold or could not be done

@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "input_recorder.h"
 #include "pm_internal.h"
+#include "pm_unattended.h"
 #include "script_player.h"
 
 #include "display/colors.h"
@@ -30,6 +31,8 @@ bool gDisplayReady = false; // the backend is up (or there is none to wait for)
 std::once_flag gStartOnce;
 std::atomic<bool> gStopDisplay{false};
 std::atomic<bool> gAtExit{false};
+std::atomic<bool> gDesktopStarted{false};
+std::atomic<bool> gWithoutInput{false}; // the program answers its own windows
 
 void SetDisplayReady() {
     std::lock_guard lock(gBackendMutex);
@@ -182,6 +185,7 @@ void WakeDisplay() {
 
 void StartDesktopOnce() {
     std::call_once(gStartOnce, [] {
+        gDesktopStarted = true;
         int w, h;
         {
             std::lock_guard lock(State().mutex);
@@ -190,6 +194,11 @@ void StartDesktopOnce() {
         }
         const char* disp = std::getenv("OS2_DISPLAY");
         const char* input = std::getenv("OS2_INPUT");
+        if (gWithoutInput.load() && input && *input) {
+            std::fprintf(stderr, "%s: OS2_INPUT is not played: this run answers itself\n",
+                         program_invocation_short_name);
+            input = nullptr;
+        }
         bool none = disp && std::strcmp(disp, "none") == 0;
         OpenRecorderFromEnvironment();
         if (none) SetDisplayReady();
@@ -207,7 +216,8 @@ void StartDesktopOnce() {
                 std::fflush(stderr);
                 std::_Exit(ExitPlatformConfig);
             }
-            if (kind == display::BackendKind::Headless && !(input && *input)) {
+            if (kind == display::BackendKind::Headless && !(input && *input) &&
+                !gWithoutInput.load()) {
                 std::fprintf(stderr,
                              "%s: the headless display needs an input script: set OS2_INPUT to "
                              "a script file, or run with a display (DISPLAY or OS2_DISPLAY=sdl)\n",
@@ -222,3 +232,9 @@ void StartDesktopOnce() {
 }
 
 } // namespace pm
+
+BOOL PmRunWithoutInput() {
+    if (pm::gDesktopStarted.load()) return FALSE;
+    pm::gWithoutInput = true;
+    return TRUE;
+}

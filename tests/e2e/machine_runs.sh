@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that run whole installations and removals: a quiet machine,
 # the express road as a script, playing a script, and the machine's state to compare with later.
-# The sourcing script sets bin, work, machine, drives and defines fail.
+# The sourcing script sets bin, work, machine, drives and defines fail; one that serves an update
+# description kills $ftp_pid when it ends.
 . "$(dirname "${BASH_SOURCE[0]}")/supported_adapter.sh"
 
 installer=$bin/orv71-install
@@ -40,6 +41,45 @@ play() {
     code=$?
     set -e
     [ "$code" -eq "$1" ] || fail "exit code $code, expected $1: $(cat "$work/stderr.txt")"
+}
+
+# add_drive LETTER [FREE_MB]: one more drive, its table before the first one that is not a drive.
+add_drive() {
+    mkdir -p "$drives/$1"
+    printf '\n[drive.%s]\nroot = "drives/%s"\n' "$1" "$1" >"$work/drive.toml"
+    [ -n "${2:-}" ] && printf 'free_mb = %s\n' "$2" >>"$work/drive.toml"
+    awk -v add="$(cat "$work/drive.toml")" '
+        !done && /^\[/ && !/^\[drive\./ { print add; print ""; done = 1 }
+        { print }
+        END { if (!done) print add }' "$machine/machine.toml" >"$work/machine.toml"
+    mv "$work/machine.toml" "$machine/machine.toml"
+}
+
+# An FTP server on loopback that serves update/zader2.ini with the given lines; the machine's
+# host name of the maker's server points at it.
+ftp_server() { # ftp_server LINES...
+    mkdir -p "$work/ftp/update"
+    printf '%s\r\n' "$@" >"$work/ftp/update/zader2.ini"
+    port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -d "$work/ftp" >"$work/ftp.log" 2>&1 &
+    ftp_pid=$!
+    up=
+    for _ in $(seq 100); do
+        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && { up=1; break; }
+        kill -0 "$ftp_pid" 2>/dev/null || fail "the FTP server ended at start: $(cat "$work/ftp.log")"
+        sleep 0.1
+    done
+    [ -n "$up" ] || fail "the FTP server did not listen on port $port within 10 s: $(cat "$work/ftp.log")"
+    ftp_host "127.0.0.1:$port"
+}
+
+ftp_host() { # ftp_host ADDRESS: where the machine finds ftp.kelvane.example
+    if grep -q '^\[network\]' "$machine/machine.toml"; then
+        sed -i "/^\[network\]/,\$ { /^hosts = /d }" "$machine/machine.toml"
+        sed -i "/^\[network\]/a hosts = { \"ftp.kelvane.example\" = \"$1\" }" "$machine/machine.toml"
+    else
+        printf '\n[network]\nhosts = { "ftp.kelvane.example" = "%s" }\n' "$1" >>"$machine/machine.toml"
+    fi
 }
 
 log_of() { tr -d '\r' <"$drives/C/OS2/INSTALL/KVINST.LOG"; }

@@ -3,7 +3,6 @@
 # --version, and the scripts the README and docs/ show, played as they stand there.
 #   person_e2e.sh BINARY_DIR CASE
 set -eu
-. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 case_name=$2
@@ -11,7 +10,6 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-person.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-installer=$bin/orv71-install
 machine=$work/machine
 drives=$machine/drives
 
@@ -20,19 +18,9 @@ fail() {
     exit 1
 }
 
-make_machine() { "$bin/os2machine" create "$@" "$machine" >/dev/null; }
+. "$(dirname "$0")/machine_runs.sh"
 
-# add_drive LETTER [FREE_MB]: one more drive, its table before the first one that is not a drive.
-add_drive() {
-    mkdir -p "$drives/$1"
-    printf '\n[drive.%s]\nroot = "drives/%s"\n' "$1" "$1" >"$work/drive.toml"
-    [ -n "${2:-}" ] && printf 'free_mb = %s\n' "$2" >>"$work/drive.toml"
-    awk -v add="$(cat "$work/drive.toml")" '
-        !done && /^\[/ && !/^\[drive\./ { print add; print ""; done = 1 }
-        { print }
-        END { if (!done) print add }' "$machine/machine.toml" >"$work/machine.toml"
-    mv "$work/machine.toml" "$machine/machine.toml"
-}
+make_machine() { "$bin/os2machine" create "$@" "$machine" >/dev/null; }
 
 no_ftp_library() { sed -i 's|^installed = .*|installed = []|' "$machine/machine.toml"; }
 

@@ -5,7 +5,6 @@
 # Each case makes a machine with os2machine, plays a script and checks the exit code, the files,
 # the install log, CONFIG.SYS, the desktop objects and the machine's events.
 set -eu
-. "$(dirname "$0")/supported_adapter.sh"
 
 bin=$1
 case_name=$2
@@ -17,7 +16,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-installer=$bin/orv71-install
 machine=$work/machine
 drives=$machine/drives
 
@@ -26,21 +24,10 @@ fail() {
     exit 1
 }
 
+. "$(dirname "$0")/machine_runs.sh"
+
 make_machine() {
     "$bin/os2machine" create "$@" "$machine" >/dev/null
-}
-
-# add_drive LETTER [FREE_MB]: one more drive with a folder of its own.
-add_drive() {
-    mkdir -p "$drives/$1"
-    printf '\n[drive.%s]\nroot = "drives/%s"\n' "$1" "$1" >"$work/drive.toml"
-    [ -n "${2:-}" ] && printf 'free_mb = %s\n' "$2" >>"$work/drive.toml"
-    # Drive tables go before the first table that is not a drive.
-    awk -v add="$(cat "$work/drive.toml")" '
-        !done && /^\[/ && !/^\[drive\./ { print add; print ""; done = 1 }
-        { print }
-        END { if (!done) print add }' "$machine/machine.toml" >"$work/machine.toml"
-    mv "$work/machine.toml" "$machine/machine.toml"
 }
 
 free_mb() { # free_mb DRIVE N
@@ -197,33 +184,6 @@ keep_config() { # keep_config BOOT: remembers CONFIG.SYS as it was before the ru
 }
 
 no_pci_text="No PCI display device has been detected in your system. Non-PCI display devices cannot be automatically detected during the installation process.  Kelvane Oravel supports most non-PCI devices, but you will need to complete the Kelvane Oravel installation to determine if your graphics chip is fully supported. If your chip is not supported directly, Kelvane Oravel will not be hardware accelerated, but it should still be able to display high resolution modes using your graphics chip's built-in VESA BIOS."
-
-# An FTP server on loopback that serves update/zader2.ini with the given lines; the machine's
-# host name of the maker's server points at it.
-ftp_server() { # ftp_server LINES...
-    mkdir -p "$work/ftp/update"
-    printf '%s\r\n' "$@" >"$work/ftp/update/zader2.ini"
-    port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -d "$work/ftp" >"$work/ftp.log" 2>&1 &
-    ftp_pid=$!
-    up=
-    for _ in $(seq 100); do
-        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && { up=1; break; }
-        kill -0 "$ftp_pid" 2>/dev/null || fail "the FTP server ended at start: $(cat "$work/ftp.log")"
-        sleep 0.1
-    done
-    [ -n "$up" ] || fail "the FTP server did not listen on port $port within 10 s: $(cat "$work/ftp.log")"
-    ftp_host "127.0.0.1:$port"
-}
-
-ftp_host() { # ftp_host ADDRESS: where the machine finds ftp.kelvane.example
-    if grep -q '^\[network\]' "$machine/machine.toml"; then
-        sed -i "/^\[network\]/,\$ { /^hosts = /d }" "$machine/machine.toml"
-        sed -i "/^\[network\]/a hosts = { \"ftp.kelvane.example\" = \"$1\" }" "$machine/machine.toml"
-    else
-        printf '\n[network]\nhosts = { "ftp.kelvane.example" = "%s" }\n' "$1" >>"$machine/machine.toml"
-    fi
-}
 
 case "$case_name" in
 express_reboot_now)

@@ -10,12 +10,12 @@
 #include "install_state.h"
 #include "install_thread.h"
 #include "installer_variables.h"
-#include "section_undo.h"
-#include "uninstall_program.h"
 #include "os2_stdio.h"
 #include "page_handlers.h"
 #include "progress_page.h"
+#include "section_undo.h"
 #include "startup_state.h"
+#include "uninstall_program.h"
 #include "update/update_check.h"
 #include "wizard_state.h"
 
@@ -89,6 +89,8 @@ std::atomic<bool> SectionEnded{false};
 std::atomic<bool> UpdateCheckRunning{false};
 std::atomic<bool> NewerVersionFound{false};
 std::atomic<bool> CheckEndedWithoutNewer{false};
+
+void ListenToPackages(PackageListener) {}
 
 int ExtractSupportFile(const char* memberName) {
     Note(std::string("ExtractSupportFile ") + memberName);
