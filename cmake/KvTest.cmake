@@ -8,11 +8,9 @@ function(kv_add_test name)
   target_compile_definitions(${name} PRIVATE KV_SHARED_DIR="${KV_SHARED_DIR}"
                                              KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  if(KV_SANITIZE OR KV_TSAN)
-    # The sanitizer builds compile the tests' own sources unoptimised, which halves their compile
-    # time; the code under test keeps the build's optimisation.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # The tests' own sources compile unoptimised, in well under half the time (they are most of
+  # the build); the code under test keeps the build's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   # Each test's outcome, skips included, goes to test-results/ for ./test's summary.
   add_test(NAME ${name} COMMAND ${name}
            --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
