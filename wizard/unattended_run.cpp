@@ -77,8 +77,8 @@ public:
     }
     QuestionAnswer AnswerReplaceNewer(const char* question) override {
         const bool replace = run.answers.replaceNewerFiles;
-        Note(std::string("question: ") + question);
-        Note(std::string("answer: ") + YesNo(replace) + " (replace_newer_files)");
+        Say(std::string("question: ") + question);
+        Say(std::string("answer: ") + YesNo(replace) + " (replace_newer_files)");
         return replace ? AnswerYes : AnswerNo;
     }
     bool AnswerYesNo(YesNoQuestion which, const char* question) override {

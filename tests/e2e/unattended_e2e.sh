@@ -92,6 +92,19 @@ custom)
     reported 'page Destination: D:\Apps\Oravel'
     reported "page Activate the driver: no"
     said "Kelvane Oravel 7.1: installed (exit code 0)" ;;
+newer_file)
+    # A file newer than the product's is kept by default and replaced with replace_newer_files.
+    quiet_machine
+    mkdir -p "$drives/C/ORV"
+    printf 'my own build\r\n' >"$drives/C/ORV/qzoption.exe"
+    touch -d '2030-01-01' "$drives/C/ORV/qzoption.exe"
+    unattended 0 'licence = accept\n'
+    said 'question: File "C:\ORV\qzoption.exe" has a newer modification time. Overwrite?'
+    said "answer: no (replace_newer_files)"
+    grep -q 'my own build' "$drives/C/ORV/qzoption.exe" || fail "the newer file was replaced"
+    unattended 0 'licence = accept\nreplace_newer_files = yes\n'
+    said "answer: yes (replace_newer_files)"
+    ! grep -q 'my own build' "$drives/C/ORV/qzoption.exe" || fail "the newer file was kept" ;;
 refused)
     # A page that does not take its answer ends the run before anything changed.
     quiet_machine
