@@ -48,8 +48,9 @@ page() { # page ID: waits until the page has been shown, then a moment for it to
     fail "page $1 did not appear: $(ls "$work/shots" 2>/dev/null)"
 }
 
+# The window may take a while on a busy machine: a minute before giving up.
 window=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     window=$(xdotool search --name "OS/2 desktop" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
@@ -113,7 +114,9 @@ shots=$(ls "$work/shots" | sed 's/^[0-9]*-//' | grep -vx dialog340.png | tr '\n'
 EOF
 chmod +x "$work/drive.sh"
 
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' \
+# xvfb-run's search for a free display starts at one number for everybody: two tests starting at
+# once may share a server and click into each other's windows. Each starts its search elsewhere.
+ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n $((100 + $$ % 4000)) -s '-screen 0 1024x768x24' \
     "$work/drive.sh" "$work" "$bin/orv71-install"
 
 [ -f "$machine/drives/C/ORV/qzoption.exe" ] || { echo "FAIL (window): nothing installed" >&2; exit 1; }

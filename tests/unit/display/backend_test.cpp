@@ -1,5 +1,7 @@
 #include "display/backend.h"
 
+#include "virtual_x_server.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,10 +153,8 @@ TEST(SdlBackend, OpensAWindowUnderXvfb) {
     std::string out = std::string(KV_BINARY_DIR) + "/display_sdl_child.log";
     // The window system libraries SDL loads (D-Bus, Mesa) keep allocations for the life of
     // the process, so leak checking is off in the child; sanitizers otherwise stay on.
-    std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 "
-                      "xvfb-run -a -s '-screen 0 "
-                      "800x600x24' '" +
-                      self +
+    std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 " +
+                      kvtest::VirtualXServer(800, 600) + "'" + self +
                       "' --gtest_also_run_disabled_tests --gtest_filter=SdlBackendInXvfb.* >'" +
                       out + "' 2>&1";
     int status = std::system(cmd.c_str());

@@ -1,6 +1,8 @@
 // The demo program run as a child process: a dialog from a resource template driven by a
 // script, the script's exit codes, screenshots, the headless run without a script, and a real
 // window under a virtual X server.
+#include "virtual_x_server.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,7 +158,7 @@ TEST_F(DemoRun, ShowsARealWindowUnderAVirtualXServer) {
     // SDL and the X and GL libraries under it keep allocations to the end of the process; in a
     // sanitizer build those are theirs to answer for, not ours.
     Outcome r = Start("OS2_DISPLAY=sdl ASAN_OPTIONS=detect_leaks=0", &script,
-                      "xvfb-run -a -s '-screen 0 1024x768x24' ");
+                      kvtest::VirtualXServer(1024, 768));
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_TRUE(fs::exists(dir / "sdl.png"));
 }
@@ -191,8 +193,8 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
            "rc=0; wait $demo || rc=$?; exit $rc\n";
     std::string cmd = "env -u WAYLAND_DISPLAY -u OS2_INPUT OS2_DISPLAY=sdl OS2_RECORD='" +
                       rec.string() +
-                      "' ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 "
-                      "1024x768x24' sh '" +
+                      "' ASAN_OPTIONS=detect_leaks=0 timeout 90 " +
+                      kvtest::VirtualXServer(1024, 768) + "sh '" +
                       (dir / "person.sh").string() + "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
