@@ -210,7 +210,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
                                  HWND_TOP, buttons[i].id, nullptr, &pp);
         if (i == defIndex) focus = b;
     }
-    if (focus) WinSetFocus(HWND_DESKTOP, focus);
+    // Shown first, then given the focus: a box that took the focus while still hidden would be
+    // active without blocking anything yet, and a window another thread activates meanwhile
+    // would come before it.
     WinSetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     if (focus) WinSetFocus(HWND_DESKTOP, focus);
     ULONG result = WinProcessDlg(box);
