@@ -12,13 +12,7 @@ set -eu
 bin=$1
 points=${2:-40}
 mode=${3:-express}
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-crash.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL (crash): $*" >&2
-    exit 1
-}
+suite=crash
 . "$(dirname "$0")/machine_runs.sh"
 
 express=$complete_script

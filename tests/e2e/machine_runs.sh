@@ -1,8 +1,28 @@
-# Sourced by the end-to-end scripts that run whole installations and removals: a quiet machine,
-# the express road as a script, playing a script, and the machine's state to compare with later.
-# The sourcing script sets bin, work, machine, drives and defines fail; one that serves an update
-# description kills $ftp_pid when it ends.
+# Sourced by the end-to-end scripts that run whole installations and removals: their work folder,
+# a quiet machine, the express road as a script, playing a script, the machine's state to compare
+# with later, more drives and an FTP server. The sourcing script sets bin, suite (a word for its
+# work folder) and, with cases, case_name.
 . "$(dirname "${BASH_SOURCE[0]}")/supported_adapter.sh"
+
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-$suite.XXXXXX")
+ftp_pid=
+# At the end: no process of the script left, nothing of its folder (also files a case made
+# immutable).
+cleanup() {
+    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null
+    jobs -p | xargs -r kill 2>/dev/null || true
+    chattr -R -i "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+machine=$work/machine
+drives=$machine/drives
+
+fail() {
+    echo "FAIL (${case_name:-$suite}): $*" >&2
+    exit 1
+}
 
 installer=$bin/orv71-install
 

@@ -6,18 +6,7 @@ set -eu
 
 bin=$1
 case_name=$2
-src=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-person.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-machine=$work/machine
-drives=$machine/drives
-
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    exit 1
-}
-
+suite=person
 . "$(dirname "$0")/machine_runs.sh"
 
 make_machine() { "$bin/os2machine" create "$@" "$machine" >/dev/null; }

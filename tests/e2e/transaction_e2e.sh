@@ -8,21 +8,7 @@ set -eu
 
 bin=$1
 case_name=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-transaction.XXXXXX")
-cleanup() {
-    jobs -p | xargs -r kill 2>/dev/null || true
-    chattr -R -i "$work" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-machine=$work/machine
-drives=$machine/drives
-
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    exit 1
-}
+suite=transaction
 . "$(dirname "$0")/machine_runs.sh"
 
 # The drives equal a snapshot, the install log and the saved originals aside.

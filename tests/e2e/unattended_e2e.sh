@@ -6,22 +6,7 @@ set -eu
 
 bin=$1
 case_name=$2
-src=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-unattended.XXXXXX")
-ftp_pid=
-cleanup() {
-    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-machine=$work/machine
-drives=$machine/drives
-
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    exit 1
-}
+suite=unattended
 . "$(dirname "$0")/machine_runs.sh"
 
 # unattended CODE RESPONSE [OPTION...]: writes the response file to C:\RESPONSE.RSP (RESPONSE

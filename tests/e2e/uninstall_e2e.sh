@@ -6,16 +6,7 @@ set -eu
 
 bin=$1
 case_name=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-uninstall.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-machine=$work/machine
-drives=$machine/drives
-
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    exit 1
-}
+suite=uninstall
 . "$(dirname "$0")/machine_runs.sh"
 
 install_script="$complete_script

@@ -8,22 +8,7 @@ set -eu
 
 bin=$1
 case_name=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv-e2e-wizard.XXXXXX")
-ftp_pid=
-cleanup() {
-    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-machine=$work/machine
-drives=$machine/drives
-
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    exit 1
-}
-
+suite=wizard
 . "$(dirname "$0")/machine_runs.sh"
 
 make_machine() {
