@@ -122,8 +122,12 @@ private:
         bool withLiteralAndRepeat;
         std::uint8_t literal;
         std::uint8_t repeatLength;
+        std::uint32_t newDistance; // the step's distance, when it sends a new one
+        // The repeat list after the step. Worked out from the arrival the step came from only
+        // when the search reaches this position, as most steps offered are beaten later.
         std::array<std::uint32_t, 4> recent;
     };
+    void SettleRecent(Arrival& a) const;
     std::vector<Arrival> arrivals_;
     std::vector<CopyCandidate> candidates_;     // new-distance candidates of the segment
     std::vector<std::uint32_t> candidateStart_; // per position, its first candidate
