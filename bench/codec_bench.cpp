@@ -261,7 +261,7 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
         std::printf("  tar|%s -9 %ju (ours x%.3f)", packer, static_cast<std::uintmax_t>(size),
                     static_cast<double>(archive.size()) / size);
     }
-    std::printf("\n  plain:  the files in one stream:");
+    std::printf("\n  as one stream of the files:");
     Timing gzipWrite;
     for (const Other& o : others) {
         const std::string tool = std::string(o.name).substr(0, std::string(o.name).find(' '));
