@@ -220,6 +220,10 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     recent_ = {};
     std::size_t pos = next_;
     std::size_t end = pos;
+    // A later member of a solid stream starts with the prices of the member before, which may
+    // be quite unlike it: its first segment is worth a second search.
+    std::optional<std::size_t> reparseAt;
+    if (membersBefore_ > 0) reparseAt = pos;
     {
         // The member's end as a buffer position; a long member ends beyond the buffer.
         const std::uint64_t e = pos + size;
@@ -256,7 +260,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
         const std::size_t length = std::min(kSegment, end - pos);
         const auto start = recent_;
         if (effort_.optimal)
-            ParseSegment(pos, length, blockTally, segment);
+            ParseSegment(pos, length, blockTally, reparseAt == pos, segment);
         else
             ChainParse(*finder_, effort_, pos, pos + length, segment);
         if (!contenders_.empty()) {
@@ -290,6 +294,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     flush();
     sink(out.Finish());
     next_ = end;
+    ++membersBefore_;
 }
 
 } // namespace ace

@@ -263,10 +263,7 @@ void Lz77Encoder::CandidateParse(bool lazy, std::size_t pos, std::size_t length,
     }
 }
 
-void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
-                               std::vector<Token>& tokens) {
-    search_->Take(pos, length, candidates_, candidateStart_);
-    ShortestPath(pos, length);
+void Lz77Encoder::PathTokens(std::size_t length, std::vector<Token>& tokens) const {
     tokens.clear();
     for (std::size_t i = length; i > 0; i = arrivals_[i].from) {
         const Arrival& a = arrivals_[i];
@@ -278,8 +275,47 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const Symbol
         tokens.push_back(a.token);
     }
     std::reverse(tokens.begin(), tokens.end());
+}
+
+std::int64_t Lz77Encoder::PathPrice(std::span<const Token> path) const {
+    std::int64_t price = 0;
+    for (const Token& t : path) {
+        price += prices_.main[t.mainSymbol];
+        if (t.mainSymbol >= kRepeatSymbolBase)
+            price += prices_.length[t.lengthSymbol] + t.extraBitCount * kBit;
+    }
+    return price;
+}
+
+void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
+                               bool mayReparse, std::vector<Token>& tokens) {
+    search_->Take(pos, length, candidates_, candidateStart_);
+    const auto start = recent_;
+    ShortestPath(pos, length);
+    PathTokens(length, tokens);
     recent_ = arrivals_[length].recent;
+    const std::int64_t pricedBefore = mayReparse ? PathPrice(tokens) : 0;
     // The next segment is priced by the block as it now stands.
+    PriceBy(block, tokens);
+    if (!mayReparse) return;
+    // A second search pays only where the new prices tell a story of their own; elsewhere it
+    // hardly ever does, and it costs as much as the first.
+    const std::int64_t pricedAfter = PathPrice(tokens);
+    if (pricedBefore - pricedAfter <= static_cast<std::int64_t>(tokens.size()) * kReparseMismatch)
+        return;
+    const auto firstRecent = recent_;
+    recent_ = start;
+    ShortestPath(pos, length);
+    PathTokens(length, second_);
+    SymbolTally first = block, other = block;
+    first.Add(tokens);
+    other.Add(second_);
+    if (CodedBits(other) >= CodedBits(first)) {
+        recent_ = firstRecent;
+        return;
+    }
+    tokens.swap(second_);
+    recent_ = arrivals_[length].recent;
     PriceBy(block, tokens);
 }
 
