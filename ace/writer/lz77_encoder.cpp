@@ -221,9 +221,9 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     std::size_t pos = next_;
     std::size_t end = pos;
     // A later member of a solid stream starts with the prices of the member before, which may
-    // be quite unlike it: its first segment is worth a second search.
-    std::optional<std::size_t> reparseAt;
-    if (membersBefore_ > 0) reparseAt = pos;
+    // be quite unlike it: its first segment is worth a second search. (A flag, not a position:
+    // the buffer may slide before that segment is parsed.)
+    bool firstSegmentOfLaterMember = membersBefore_ > 0;
     {
         // The member's end as a buffer position; a long member ends beyond the buffer.
         const std::uint64_t e = pos + size;
@@ -260,9 +260,10 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
         const std::size_t length = std::min(kSegment, end - pos);
         const auto start = recent_;
         if (effort_.optimal)
-            ParseSegment(pos, length, blockTally, reparseAt == pos, segment);
+            ParseSegment(pos, length, blockTally, firstSegmentOfLaterMember, segment);
         else
             ChainParse(*finder_, effort_, pos, pos + length, segment);
+        firstSegmentOfLaterMember = false;
         if (!contenders_.empty()) {
             std::uint64_t bits = SegmentBits(segment);
             auto chosen = recent_;
