@@ -3,8 +3,9 @@
 // Without a folder it runs two corpora. "headers+elf" (about 6 MB): C headers from /usr/include
 // and ELF programs from /usr/bin. "mixed" (about 5 MB): text, several ELF binaries, runs of
 // repeated bytes, 200 KB of random bytes, in nested folders. Files are taken in sorted order and
-// the random bytes from a fixed seed, so every run sees the same bytes. The other compressors see
-// the corpus as one concatenated file, as they would see a tar of it.
+// the random bytes from a fixed seed, so every run on one machine sees the same bytes (programs
+// installed into /usr/bin later change which ELF files are taken). tar | gzip -9 and tar | xz -9
+// pack the tree as tar writes it; the plain compressors see the files as one concatenated file.
 #include "ace/archive_walker.h"
 #include "ace/byte_source.h"
 #include "ace/writer/archive_writer.h"
@@ -230,7 +231,6 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
     const Other others[] = {{"gzip -9", "gzip -9 -c", raw + ".gz"},
                             {"bzip2 -9", "bzip2 -9 -c", raw + ".bz2"},
                             {"xz -9", "xz -9 -c", raw + ".xz"}};
-    // The same tree as tar writes it: what a user would otherwise download.
     const fs::path tree = fs::path(dir) / "tree";
     for (const auto& e : entries) {
         std::string name = e.name;
@@ -246,15 +246,23 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
     }
     std::printf("corpus %s: %zu files, %zu bytes\n", label.c_str(), files, total);
     std::printf("  size:   ours %zu (level %d, solid)", archive.size(), level);
-    if (HaveCommand("tar") && HaveCommand("gzip")) {
-        const std::string tgz = std::string(dir) + "/tree.tar.gz";
-        TimeCommand("tar -C " + tree.string() + " -cf - . | gzip -9 -c > " + tgz, 1);
-        const auto size = fs::file_size(tgz);
-        std::printf("  tar|gzip -9 %ju (ours x%.3f)", static_cast<std::uintmax_t>(size),
+    // The tree as tar writes it, packed: what a user would otherwise download. gzip -9 is the
+    // bar the payload must stay under, xz -9 the best there is.
+    std::uintmax_t tarXzSize = 0;
+    for (const char* packer : {"gzip", "xz"}) {
+        if (!HaveCommand("tar") || !HaveCommand(packer)) {
+            std::printf("  tar|%s -9: missing", packer);
+            continue;
+        }
+        const std::string packed = std::string(dir) + "/tree.tar." + packer;
+        TimeCommand("tar -C " + tree.string() + " -cf - . | " + packer + " -9 -c > " + packed, 1);
+        const auto size = fs::file_size(packed);
+        if (std::string(packer) == "xz") tarXzSize = size;
+        std::printf("  tar|%s -9 %ju (ours x%.3f)", packer, static_cast<std::uintmax_t>(size),
                     static_cast<double>(archive.size()) / size);
     }
+    std::printf("\n  as one stream of the files:");
     Timing gzipWrite;
-    std::uintmax_t xzSize = 0;
     for (const Other& o : others) {
         const std::string tool = std::string(o.name).substr(0, std::string(o.name).find(' '));
         if (!HaveCommand(tool)) {
@@ -264,17 +272,16 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
         const Timing t = TimeCommand(o.pack + " " + raw + " > " + o.file, 1);
         if (tool == "gzip") gzipWrite = t;
         const auto size = fs::file_size(o.file);
-        if (tool == "xz") xzSize = size;
         std::printf("  %s %ju (ours x%.3f)", o.name, static_cast<std::uintmax_t>(size),
                     static_cast<double>(archive.size()) / size);
     }
-    // The best of the others is the yardstick of what the payload could still lose.
-    if (xzSize > 0) {
-        const double ratio = static_cast<double>(archive.size()) / static_cast<double>(xzSize);
-        std::printf("\n  from xz -9: ours is %.1f%% %s (%+jd bytes)", std::abs(ratio - 1) * 100,
+    // How far the payload is from the best of the others, as it would be downloaded.
+    if (tarXzSize > 0) {
+        const double ratio = static_cast<double>(archive.size()) / static_cast<double>(tarXzSize);
+        std::printf("\n  from tar|xz -9: ours is %.1f%% %s (%+jd bytes)", std::abs(ratio - 1) * 100,
                     ratio > 1 ? "larger" : "smaller",
                     static_cast<std::intmax_t>(archive.size()) -
-                        static_cast<std::intmax_t>(xzSize));
+                        static_cast<std::intmax_t>(tarXzSize));
     }
     // MB/s of wall time, then of CPU time in brackets: the machine may be shared.
     std::printf("\n  write:  ours %.1f (%.1f) MB/s  gzip -9 %.1f (%.1f) MB/s\n", mb / writeSeconds,
@@ -337,7 +344,9 @@ int main(int argc, char** argv) {
                 "usage: codec_bench [FOLDER] [--level N] [--only headers+elf|mixed]\n"
                 "                   [--decode-runs N] [--levels]\n"
                 "Writes a corpus as a solid archive, decodes it back, and sets size and speed\n"
-                "beside gzip, bzip2, xz, tar | gzip and libdeflate-gunzip in the same run.\n"
+                "beside tar | gzip -9, tar | xz -9, gzip, bzip2, xz and libdeflate-gunzip in the\n"
+                "same run. Sizes are given as ours x the other's; the line \"from tar|xz -9\"\n"
+                "says how far each corpus's archive is from the best of them.\n"
                 "\n"
                 "  FOLDER            the corpus: a folder's tree, read into memory first.\n"
                 "                    Without it two built-in corpora run: headers+elf (C\n"

@@ -19,6 +19,11 @@ constexpr int kUnpricedBits = 7; // a difference the pre-code has no code for ye
 // best.
 constexpr double kSpaceScale = 1.5;
 
+// 2^k for 0 <= k <= 15, without a call into the maths library: Repair asks for it per symbol.
+double PowerOfTwo(int k) {
+    return static_cast<double>(std::uint32_t{1} << k);
+}
+
 // What the table costs per difference for one encoding, so that a change to one length can be
 // priced by the two differences it touches and the zero stretches around them.
 class TablePrices {
@@ -95,23 +100,29 @@ std::vector<std::uint8_t> CheapestPath(const std::vector<std::uint32_t>& freq, s
     constexpr int kStates = 16;
     std::array<double, kStates> unitCost{};
     for (int l = 1; l <= maxLength; ++l)
-        unitCost[l] = spacePrice * std::ldexp(1.0, maxLength - l);
+        unitCost[l] = spacePrice * PowerOfTwo(maxLength - l);
     constexpr double kNever = 1e300;
     std::array<std::array<double, kStates>, kStates> step{};
     for (int a = 0; a <= maxLength; ++a)
         for (int b = 0; b <= maxLength; ++b)
             step[a][b] = prices.Sendable(a) && prices.Sendable(b) ? prices.DiffPrice(a, b) : kNever;
+    // The states: the lengths the encoding can send, in ascending order.
+    std::array<int, kStates> states{};
+    int stateCount = 0;
+    for (int l = 0; l <= maxLength; ++l)
+        if (prices.Sendable(l)) states[stateCount++] = l;
     std::vector<std::array<std::uint8_t, kStates>> from(size);
     std::array<double, kStates> cost, next;
     cost.fill(kNever);
     cost[0] = 0; // the symbol before the first counts as unused
     for (std::size_t i = 0; i < size; ++i) {
         next.fill(kNever);
-        for (int l = freq[i] ? 1 : 0; l <= maxLength; ++l) {
-            if (!prices.Sendable(l)) continue;
+        for (int sl = freq[i] && states[0] == 0 ? 1 : 0; sl < stateCount; ++sl) {
+            const int l = states[sl];
             double best = kNever;
             int bestFrom = 0;
-            for (int p = 0; p <= maxLength; ++p) {
+            for (int sp = 0; sp < stateCount; ++sp) {
+                const int p = states[sp];
                 const double c = cost[p] + step[p][l];
                 if (c < best) {
                     best = c;
@@ -162,7 +173,7 @@ bool ImproveOnce(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_
     CountZeros(lengths, zerosBefore, zerosFrom);
     std::array<double, 16> units{};
     for (int l = 1; l <= maxLength; ++l)
-        units[l] = spacePrice * std::ldexp(1.0, maxLength - l);
+        units[l] = spacePrice * PowerOfTwo(maxLength - l);
     bool changed = false;
     for (std::size_t i = 0; i < size; ++i) {
         const int old = lengths[i];
@@ -214,7 +225,7 @@ void Repair(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_t>& l
             const int l = lengths[s];
             if (!l || (freq[s] && l >= maxLength)) continue;
             const double freed =
-                freq[s] ? std::ldexp(1.0, maxLength - l - 1) : std::ldexp(1.0, maxLength - l);
+                freq[s] ? PowerOfTwo(maxLength - l - 1) : PowerOfTwo(maxLength - l);
             const double ratio = double(freq[s]) / freed;
             if (best == lengths.size() || ratio < bestRatio) {
                 best = s;
@@ -237,7 +248,7 @@ void Repair(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_t>& l
         for (std::size_t s = 0; s < lengths.size(); ++s) {
             const int l = lengths[s];
             if (!freq[s] || l <= 1 || (std::int64_t{1} << (maxLength - l)) > space) continue;
-            const double ratio = double(freq[s]) / std::ldexp(1.0, maxLength - l);
+            const double ratio = double(freq[s]) / PowerOfTwo(maxLength - l);
             if (ratio > bestRatio) {
                 best = s;
                 bestRatio = ratio;

@@ -220,6 +220,10 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     recent_ = {};
     std::size_t pos = next_;
     std::size_t end = pos;
+    // A later member of a solid stream starts with the prices of the member before, which may
+    // be quite unlike it: its first segment is worth a second search. (A flag, not a position:
+    // the buffer may slide before that segment is parsed.)
+    bool firstSegmentOfLaterMember = membersBefore_ > 0;
     {
         // The member's end as a buffer position; a long member ends beyond the buffer.
         const std::uint64_t e = pos + size;
@@ -256,9 +260,10 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
         const std::size_t length = std::min(kSegment, end - pos);
         const auto start = recent_;
         if (effort_.optimal)
-            ParseSegment(pos, length, blockTally, segment);
+            ParseSegment(pos, length, blockTally, firstSegmentOfLaterMember, segment);
         else
             ChainParse(*finder_, effort_, pos, pos + length, segment);
+        firstSegmentOfLaterMember = false;
         if (!contenders_.empty()) {
             std::uint64_t bits = SegmentBits(segment);
             auto chosen = recent_;
@@ -290,6 +295,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
     flush();
     sink(out.Finish());
     next_ = end;
+    ++membersBefore_;
 }
 
 } // namespace ace

@@ -75,10 +75,15 @@ private:
     static std::uint64_t SegmentBits(std::span<const Token> path);
     // The cheapest tokens for stream[pos, pos + length) by the current prices: a shortest path
     // over literal and copy steps (lz77_optimal_parse.cpp). `block`: the symbols of the block
-    // they will join.
+    // they will join. `mayReparse`: where the prices the path leads to differ much from those
+    // it was found by, search again by them and keep the path that codes smaller.
     void ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
-                      std::vector<Token>& tokens);
+                      bool mayReparse, std::vector<Token>& tokens);
     std::uint32_t ShortestPath(std::size_t pos, std::size_t length);
+    // The tokens of the cheapest path the last ShortestPath found.
+    void PathTokens(std::size_t length, std::vector<Token>& tokens) const;
+    // What `path` costs by the current prices, in sixteenths of a bit.
+    std::int64_t PathPrice(std::span<const Token> path) const;
     // The longest copy at every step over the same candidates, from and to `recent`.
     void GreedyPath(std::size_t pos, std::size_t length, std::vector<Token>& tokens,
                     std::array<std::uint32_t, 4>& recent) const;
@@ -122,9 +127,15 @@ private:
         bool withLiteralAndRepeat;
         std::uint8_t literal;
         std::uint8_t repeatLength;
+        std::uint32_t newDistance; // the step's distance, when it sends a new one
+        // The repeat list after the step. Worked out from the arrival the step came from only
+        // when the search reaches this position, as most steps offered are beaten later.
         std::array<std::uint32_t, 4> recent;
     };
+    void SettleRecent(Arrival& a) const;
     std::vector<Arrival> arrivals_;
+    std::vector<Token> second_; // a segment's second path
+    std::uint64_t membersBefore_ = 0;
     std::vector<CopyCandidate> candidates_;     // new-distance candidates of the segment
     std::vector<std::uint32_t> candidateStart_; // per position, its first candidate
 };

@@ -19,6 +19,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
     arrivals_[0].recent = recent_;
     std::size_t longCopyEnd = 0;
     for (std::size_t i = 0; i < length; ++i) {
+        if (i) SettleRecent(arrivals_[i]);
         const Arrival& here = arrivals_[i];
         const std::size_t at = pos + i;
         const std::size_t room = length - i;
@@ -31,17 +32,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             next.token = token;
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = false;
-            if (entry == -2) {
-                next.recent = here.recent;
-            } else if (entry == -1) {
-                next.recent = {newDistance, here.recent[0], here.recent[1], here.recent[2]};
-            } else {
-                next.recent = here.recent;
-                const std::uint32_t d = here.recent[entry];
-                for (int k = entry; k > 0; --k)
-                    next.recent[k] = next.recent[k - 1];
-                next.recent[0] = d;
-            }
+            next.newDistance = newDistance;
         };
         offer(1, here.price + kStepPrice + prices_.main[stream_[at]], LiteralToken(stream_[at]), -2,
               0);
@@ -72,15 +63,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             next.withLiteralAndRepeat = true;
             next.literal = stream_[pos + literalAt];
             next.repeatLength = static_cast<std::uint8_t>(reach - kRepeatShortest);
-            if (entry == -1) {
-                next.recent = {newDistance, here.recent[0], here.recent[1], here.recent[2]};
-            } else {
-                next.recent = here.recent;
-                const std::uint32_t d = here.recent[entry];
-                for (int k = entry; k > 0; --k)
-                    next.recent[k] = next.recent[k - 1];
-                next.recent[0] = d;
-            }
+            next.newDistance = newDistance;
         };
         if (room < 2) continue;
         // Inside a long copy repeats are offered at their full length only: that keeps runs and
@@ -155,7 +138,25 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
         longest = std::max(longest, covered);
         if (longest >= effort_.niceLength) longCopyEnd = i + longest;
     }
+    SettleRecent(arrivals_[length]);
     return arrivals_[length].price;
+}
+
+void Lz77Encoder::SettleRecent(Arrival& a) const {
+    // A repeat taken after the copy and its literal (withLiteralAndRepeat) uses the front entry
+    // and leaves the list as the copy left it.
+    const auto& before = arrivals_[a.from].recent;
+    if (a.repeatEntry == -2) {
+        a.recent = before;
+    } else if (a.repeatEntry == -1) {
+        a.recent = {a.newDistance, before[0], before[1], before[2]};
+    } else {
+        a.recent = before;
+        const std::uint32_t d = before[a.repeatEntry];
+        for (int k = a.repeatEntry; k > 0; --k)
+            a.recent[k] = a.recent[k - 1];
+        a.recent[0] = d;
+    }
 }
 
 std::uint64_t CodedBits(const SymbolTally& tally) {
@@ -262,10 +263,7 @@ void Lz77Encoder::CandidateParse(bool lazy, std::size_t pos, std::size_t length,
     }
 }
 
-void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
-                               std::vector<Token>& tokens) {
-    search_->Take(pos, length, candidates_, candidateStart_);
-    ShortestPath(pos, length);
+void Lz77Encoder::PathTokens(std::size_t length, std::vector<Token>& tokens) const {
     tokens.clear();
     for (std::size_t i = length; i > 0; i = arrivals_[i].from) {
         const Arrival& a = arrivals_[i];
@@ -277,8 +275,47 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const Symbol
         tokens.push_back(a.token);
     }
     std::reverse(tokens.begin(), tokens.end());
+}
+
+std::int64_t Lz77Encoder::PathPrice(std::span<const Token> path) const {
+    std::int64_t price = 0;
+    for (const Token& t : path) {
+        price += prices_.main[t.mainSymbol];
+        if (t.mainSymbol >= kRepeatSymbolBase)
+            price += prices_.length[t.lengthSymbol] + t.extraBitCount * kBit;
+    }
+    return price;
+}
+
+void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const SymbolTally& block,
+                               bool mayReparse, std::vector<Token>& tokens) {
+    search_->Take(pos, length, candidates_, candidateStart_);
+    const auto start = recent_;
+    ShortestPath(pos, length);
+    PathTokens(length, tokens);
     recent_ = arrivals_[length].recent;
+    const std::int64_t pricedBefore = mayReparse ? PathPrice(tokens) : 0;
     // The next segment is priced by the block as it now stands.
+    PriceBy(block, tokens);
+    if (!mayReparse) return;
+    // A second search pays only where the new prices tell a story of their own; elsewhere it
+    // hardly ever does, and it costs as much as the first.
+    const std::int64_t pricedAfter = PathPrice(tokens);
+    if (pricedBefore - pricedAfter <= static_cast<std::int64_t>(tokens.size()) * kReparseMismatch)
+        return;
+    const auto firstRecent = recent_;
+    recent_ = start;
+    ShortestPath(pos, length);
+    PathTokens(length, second_);
+    SymbolTally first = block, other = block;
+    first.Add(tokens);
+    other.Add(second_);
+    if (CodedBits(other) >= CodedBits(first)) {
+        recent_ = firstRecent;
+        return;
+    }
+    tokens.swap(second_);
+    recent_ = arrivals_[length].recent;
     PriceBy(block, tokens);
 }
 

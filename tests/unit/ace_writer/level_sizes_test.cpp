@@ -126,4 +126,40 @@ TEST(LevelSizes, NoLevelIsLargerThanALowerOne) {
     }
 }
 
+// A member of a solid archive starts with the prices the member before left; where the two are
+// unlike, the optimal parse searches the new member's first stretch again by prices of its own.
+// That must not make a higher level larger either.
+TEST(LevelSizes, NoLevelIsLargerThanALowerOneInASolidArchiveOfUnlikeMembers) {
+    const std::vector<std::uint8_t> members[] = {
+        CountingLines(6000, "%d\n"),   ByteRuns(),           LogLines(3000), Records(),
+        CountingLines(6000, "%08d\n"), RandomBytes(5000, 9), LogLines(2000),
+    };
+    std::vector<ace::WriterEntry> entries;
+    for (const auto& data : members) {
+        ace::WriterEntry entry;
+        entry.name = "member" + std::to_string(entries.size());
+        entry.attributes = 0x20;
+        entry.data = data;
+        entries.push_back(std::move(entry));
+    }
+    std::size_t smallest = SIZE_MAX;
+    std::string sizes;
+    for (int level = 1; level <= 9; ++level) {
+        const std::vector<std::uint8_t> archive = ace::WriteArchive(entries, {true, false, level});
+        sizes += " " + std::to_string(archive.size());
+        const ReadBack back = ReadArchive(archive);
+        ASSERT_EQ(back.members.size(), entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_TRUE(back.members[i].outcome.crcOk) << "level " << level << ", member " << i;
+            EXPECT_EQ(back.members[i].data, entries[i].data)
+                << "level " << level << ", member " << i;
+        }
+        if (level > 1) {
+            EXPECT_TRUE(WithinAHair(archive.size(), smallest))
+                << "level " << level << " sizes by level:" << sizes;
+        }
+        smallest = std::min(smallest, archive.size());
+    }
+}
+
 } // namespace
