@@ -84,9 +84,6 @@ private:
     void PathTokens(std::size_t length, std::vector<Token>& tokens) const;
     // What `path` costs by the current prices, in sixteenths of a bit.
     std::int64_t PathPrice(std::span<const Token> path) const;
-    // The longest copy at every step over the same candidates, from and to `recent`.
-    void GreedyPath(std::size_t pos, std::size_t length, std::vector<Token>& tokens,
-                    std::array<std::uint32_t, 4>& recent) const;
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
     // Prices by a Huffman code made for the block's symbols and the path's.
