@@ -198,36 +198,54 @@ private:
         // Stops from the left in ascending order, from the right in descending order; "none"
         // lies beyond the far end.
         constexpr int kNone = 1 << 20;
-        int aw = 0, bw = words - 1;
-        std::uint64_t aBits = notLonger[0], bBits = notShorter[bw];
-        auto nextA = [&]() -> int {
-            while (aBits == 0) {
-                if (++aw == words) return kNone;
-                aBits = notLonger[aw];
-            }
-            const int at = aw * 64 + __builtin_ctzll(aBits);
-            aBits &= aBits - 1;
-            return at;
-        };
-        auto nextB = [&]() -> int {
-            while (bBits == 0) {
-                if (--bw < 0) return -kNone;
-                bBits = notShorter[bw];
-            }
-            const int bit = 63 - __builtin_clzll(bBits);
-            bBits &= ~(std::uint64_t{1} << bit);
-            return bw * 64 + bit;
-        };
         int lastA = -1, lastB = count; // the last pair exchanged
         bool exchanged = false;
-        int stopA = nextA(), stopB = nextB();
-        while (stopA < stopB) {
-            Exchange(left + stopA, left + stopB);
-            lastA = stopA;
-            lastB = stopB;
-            exchanged = true;
+        int stopA, stopB;
+        if (words == 1) {
+            // Most ranges: both scans in one word.
+            std::uint64_t aBits = notLonger[0], bBits = notShorter[0];
+            for (;;) {
+                stopA = aBits != 0 ? __builtin_ctzll(aBits) : kNone;
+                stopB = bBits != 0 ? 63 - __builtin_clzll(bBits) : -kNone;
+                if (stopA >= stopB) break;
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                aBits &= aBits - 1;
+                bBits &= ~(std::uint64_t{1} << stopB);
+            }
+        } else {
+            int aw = 0, bw = words - 1;
+            std::uint64_t aBits = notLonger[0], bBits = notShorter[bw];
+            auto nextA = [&]() -> int {
+                while (aBits == 0) {
+                    if (++aw == words) return kNone;
+                    aBits = notLonger[aw];
+                }
+                const int at = aw * 64 + __builtin_ctzll(aBits);
+                aBits &= aBits - 1;
+                return at;
+            };
+            auto nextB = [&]() -> int {
+                while (bBits == 0) {
+                    if (--bw < 0) return -kNone;
+                    bBits = notShorter[bw];
+                }
+                const int bit = 63 - __builtin_clzll(bBits);
+                bBits &= ~(std::uint64_t{1} << bit);
+                return bw * 64 + bit;
+            };
             stopA = nextA();
             stopB = nextB();
+            while (stopA < stopB) {
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                stopA = nextA();
+                stopB = nextB();
+            }
         }
         int a, b;
         if (exchanged && lastB - lastA <= 2) {

@@ -11,6 +11,10 @@
 #include <iterator>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ace {
 namespace {
 
@@ -136,12 +140,26 @@ void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* 
     if (count > first) std::memcpy(out + first, s.window.get(), count - first);
 }
 
-// The bit stream buffer from the words as read.
-void TurnWords(ExtractorState& s) {
-    for (std::size_t i = 0; i < s.bitBytes.size(); i += 4) {
-        const std::uint32_t word = __builtin_bswap32(LoadLe32(s.bitBytes.data() + i));
-        std::memcpy(s.bitStream.data() + i, &word, 4);
+// The bit stream buffer from the words as read: the bytes of each word turned around, for the
+// words that changed among the first `count` bytes (the others are already in step).
+void TurnWords(ExtractorState& s, std::size_t count) {
+    const std::uint8_t* from = s.bitBytes.data();
+    std::uint8_t* to = s.bitStream.data();
+    const std::size_t stop = std::min((count + 15) & ~std::size_t{15}, s.bitBytes.size());
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < stop; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Bytes within each half-word, then the half-words within each word.
+        const __m128i pairs = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+        const __m128i words = _mm_or_si128(_mm_slli_epi32(pairs, 16), _mm_srli_epi32(pairs, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), words);
     }
+#else
+    for (std::size_t i = 0; i < stop; i += 4) {
+        const std::uint32_t word = __builtin_bswap32(LoadLe32(from + i));
+        std::memcpy(to + i, &word, 4);
+    }
+#endif
 }
 
 // Notes that window bytes up to `end` (exclusive) have been written; `wrapped` when the writing
@@ -177,7 +195,7 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
 void FillBits(ExtractorState& state, BitCursor& cursor) {
     cursor.loadedBytes = static_cast<std::uint16_t>(
         ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size()));
-    TurnWords(state);
+    TurnWords(state, cursor.loadedBytes);
     cursor.bits = 0;
     cursor.available = 0;
     cursor.next = 0;
@@ -195,7 +213,7 @@ BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
     const std::size_t got =
         ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
     cursor.loadedBytes = static_cast<std::uint16_t>(got > 0 ? 8 + got : kept);
-    TurnWords(state);
+    TurnWords(state, 8 + got);
     cursor.bits = 0;
     cursor.available = 0;
     cursor.next = static_cast<std::int32_t>(consumed >> 3);
@@ -221,14 +239,23 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
     // The pre-code's table stands where the code's first entries will; entries a code leaves
     // unreached keep what stood there before (the pre-code's symbols, zero behind them).
+    // Beside it, one lookup per pre-code symbol: the symbol in the low byte, its length above.
     std::uint16_t* const pre = s.preTable.data();
     std::memset(pre, 0, sizeof s.preTable);
-    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), pre)) return false;
-
-    // One lookup per pre-code symbol: the symbol in the low byte, its length above.
     std::uint16_t preEntries[1 << kPreTableBits];
-    for (std::size_t i = 0; i < std::size(preEntries); ++i)
-        preEntries[i] = static_cast<std::uint16_t>(pre[i] | s.preLengths[pre[i]] << 8);
+    std::uint32_t preFilled = 0;
+    if (!LayOutTable(kPreTableBits, u, s.preLengths.data(), s.sortLengths.data(),
+                     s.sortSymbols.data(), [&](const TableSlot& slot) {
+                         const std::uint32_t count = std::uint32_t{1}
+                                                     << (kPreTableBits - slot.tableLength);
+                         std::fill_n(pre + slot.first, count, slot.symbol);
+                         std::fill_n(preEntries + slot.first, count,
+                                     static_cast<std::uint16_t>(slot.symbol | slot.consumed << 8));
+                         preFilled = slot.first + count;
+                     }))
+        return false;
+    std::fill(preEntries + preFilled, std::end(preEntries),
+              static_cast<std::uint16_t>(s.preLengths[0] << 8));
 
     // The symbols are differences modulo u from the previous length; both terms are below u, so
     // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol

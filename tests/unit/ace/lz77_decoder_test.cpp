@@ -1,8 +1,10 @@
 #include "ace_stream_builder.h"
 
+#include "ace/archive_reader.h"
 #include "ace/crc32.h"
 #include "ace/extract_messages.h"
 #include "ace/extractor_state.h"
+#include "ace/lz77_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,56 @@ TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
     ASSERT_EQ(r.members.size(), 1u);
     EXPECT_EQ(r.members[0].output, content);
     EXPECT_TRUE(r.members[0].outcome.crcOk);
+}
+
+TEST(Lz77Decoder, CopiesFromNearlyAWindowBackReadTheBytesAsTheyWere) {
+    // A 64 KiB window that the member fills and goes round. Copies from a window or nearly a
+    // window back read bytes just ahead of P, even right behind a copy that ends there, and
+    // copies from just before the window's end run on from its start.
+    constexpr std::uint32_t kWindow = 1u << 16;
+    Bytes content = RandomBytes(kWindow + 300, 9);
+    std::vector<Token> tokens = Literals(content);
+    auto copy = [&](std::uint32_t back, unsigned length) {
+        tokens.push_back(T::Match(back - 1, length));
+        CopyBack(content, back, length);
+    };
+    auto literal = [&](std::uint8_t b) {
+        tokens.push_back(T::Lit(b));
+        content.push_back(b);
+    };
+    copy(100, 20);
+    copy(kWindow - 3, 40); // from 3 bytes ahead of P, where the copy before ended
+    copy(kWindow, 30);     // from P itself: the bytes a window back
+    literal('a');
+    copy(kWindow - 1, 4);
+    copy(17, 2);
+    copy(kWindow - 20, 259);
+    // Its source ends 8 bytes before the window's end and goes on at its start.
+    copy(static_cast<std::uint32_t>(content.size() % kWindow) + 8, 30);
+    for (unsigned back : {kWindow - 31, kWindow - 32, kWindow - 33, 5u, kWindow - 2})
+        copy(back, 35);
+    // The same across chunk ends: most chunks end with the first copy of a pair.
+    for (unsigned i = 0; i < 300; ++i) {
+        copy(100, 20 + i % 5);
+        copy(kWindow - 3, 40);
+    }
+
+    MemberSpec member = PackedMember(content, tokens);
+    member.parameter = 6; // a 2^16 dictionary
+    const Bytes archive = ArchiveOf({member}, false);
+    ace::MemorySource source(archive);
+    ace::ExtractorState state;
+    state.stream = ace::PackageStream(&source, 0, archive.size());
+    ASSERT_TRUE(ace::AllocateWindow(state, 16));
+    ASSERT_TRUE(ace::OpenArchive(state));
+    ASSERT_TRUE(ace::ReadBlockHeader(state, true));
+    ace::StartMember(state);
+    Bytes output;
+    std::uint8_t chunk[ace::kChunkSize];
+    while (const std::size_t count = ace::ReadMemberChunk(state, chunk, sizeof chunk))
+        output.insert(output.end(), chunk, chunk + count);
+    EXPECT_EQ(output, content);
+    EXPECT_EQ(state.memberCrc, member.crc);
 }
 
 } // namespace
