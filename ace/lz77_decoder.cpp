@@ -260,6 +260,9 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
     // The symbols are differences modulo u from the previous length; both terms are below u, so
     // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol
     // and a run take at most 7 + 4 bits, so one top-up a step covers them.
+    // A run is written as 32 bytes at once into room behind the lengths, then cut to n + 1.
+    constexpr int kLongestRun = 19;
+    std::uint8_t decoded[kMainSymbols + 32];
     int length = 0;
     for (int j = 0; j <= n;) {
         EnsureBits(s, bits);
@@ -271,16 +274,18 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
         if (sym < u) {
             length += sym;
             if (length >= u) length -= u;
-            lengths[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
+            decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
         } else {
             const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-            int run = static_cast<int>(PeekBits(bits, 4)) + 4;
+            const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
             bits.bits <<= 4;
             bits.available -= 4;
-            for (; run > 0 && j <= n; --run)
-                lengths[j++] = same;
+            static_assert(kLongestRun <= 32);
+            std::memset(decoded + j, same, 32);
+            j += run;
         }
     }
+    std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);
     EnsureBits(s, bits);
 
     // Lay the code out at full width first; the table is then filled only as deep as its longest
