@@ -7,6 +7,7 @@
 #include "ace/extract_messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -348,6 +349,19 @@ bool WideCodes(const ExtractorState& s) {
     return s.mainCode.longestSkip > kTableBits || s.lengthCode.longestSkip > kTableBits;
 }
 
+// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits.
+struct DistanceClass {
+    std::uint32_t base;
+    std::uint32_t extraBits;
+};
+constexpr auto kDistanceClasses = [] {
+    std::array<DistanceClass, kMainSymbols - kDistanceSymbolBase> classes{};
+    for (std::uint32_t k = 0; k < classes.size(); ++k)
+        classes[k] =
+            k < 2 ? DistanceClass{k, 0} : DistanceClass{std::uint32_t{1} << (k - 1), k - 1};
+    return classes;
+}();
+
 // The distance of a match symbol (one less than the copy's), with the recent distances moved:
 // entry e of the list goes to the front, and a new distance comes in as entry 3 would, pushing
 // out the oldest. `bits` must hold the distance bits.
@@ -360,10 +374,9 @@ struct MatchStart {
     std::uint32_t distance;
     unsigned bonus, e;
     if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
-        const unsigned k = sym - kDistanceSymbolBase;
-        const unsigned extra = k >= 2 ? k - 1 : 0;
-        const std::uint32_t base = k >= 2 ? std::uint32_t{1} << extra : k;
-        distance = base + static_cast<std::uint32_t>(((bits.bits >> 32) << extra) >> 32);
+        const DistanceClass& c = kDistanceClasses[sym - kDistanceSymbolBase];
+        const unsigned extra = c.extraBits;
+        distance = c.base + static_cast<std::uint32_t>(((bits.bits >> 32) << extra) >> 32);
         bits.bits <<= extra;
         bits.available -= static_cast<int>(extra);
         bonus = 2 + (distance > 255) + (distance > 8191); // no branch: the class is random
