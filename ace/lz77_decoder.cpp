@@ -362,6 +362,18 @@ constexpr auto kDistanceClasses = [] {
     return classes;
 }();
 
+// The recent distances as a ring: entry e of the list stands at (front + e) mod 4.
+struct RecentDistances {
+    std::uint32_t ring[4];
+    unsigned front = 0;
+
+    explicit RecentDistances(const std::array<std::uint32_t, 4>& list)
+        : ring{list[0], list[1], list[2], list[3]} {}
+    std::array<std::uint32_t, 4> List() const {
+        return {ring[front], ring[(front + 1) & 3], ring[(front + 2) & 3], ring[(front + 3) & 3]};
+    }
+};
+
 // The distance of a match symbol (one less than the copy's), with the recent distances moved:
 // entry e of the list goes to the front, and a new distance comes in as entry 3 would, pushing
 // out the oldest. `bits` must hold the distance bits.
@@ -370,27 +382,30 @@ struct MatchStart {
     unsigned bonus;
 };
 [[gnu::always_inline]] inline MatchStart TakeDistance(BitCursor& bits, unsigned sym,
-                                                      std::uint32_t (&recent)[4]) {
-    std::uint32_t distance;
-    unsigned bonus, e;
+                                                      RecentDistances& recent) {
     if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
         const DistanceClass& c = kDistanceClasses[sym - kDistanceSymbolBase];
         const unsigned extra = c.extraBits;
-        distance = c.base + static_cast<std::uint32_t>(((bits.bits >> 32) << extra) >> 32);
+        const std::uint32_t distance =
+            c.base + static_cast<std::uint32_t>(((bits.bits >> 32) << extra) >> 32);
         bits.bits <<= extra;
         bits.available -= static_cast<int>(extra);
-        bonus = 2 + (distance > 255) + (distance > 8191); // no branch: the class is random
-        e = 3;
-    } else {
-        e = sym - kRepeatSymbolBase;
-        distance = recent[e];
-        bonus = 2 + (e > 1);
+        // The oldest entry's place becomes the front.
+        recent.front = (recent.front + 3) & 3;
+        recent.ring[recent.front] = distance;
+        return {distance, 2u + (distance > 255) + (distance > 8191)}; // the class is random
     }
-    recent[3] = e >= 3 ? recent[2] : recent[3];
-    recent[2] = e >= 2 ? recent[1] : recent[2];
-    recent[1] = e >= 1 ? recent[0] : recent[1];
-    recent[0] = distance;
-    return {distance, bonus};
+    const unsigned e = sym - kRepeatSymbolBase;
+    const unsigned at = (recent.front + e) & 3;
+    const std::uint32_t distance = recent.ring[at];
+    if (e == 3) {
+        recent.front = at; // the others follow it in their order
+    } else if (e != 0) {
+        for (unsigned i = e; i > 0; --i)
+            recent.ring[(recent.front + i) & 3] = recent.ring[(recent.front + i - 1) & 3];
+        recent.ring[recent.front] = distance;
+    }
+    return {distance, 2u + (e > 1)};
 }
 
 // The general symbol loop: any codes and any write position. Each field of a match is topped up
@@ -404,8 +419,7 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
     BitCursor bits = s.bits;
     // A signed 16-bit count: a block that announces 0 symbols runs on through -1 and wraps.
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
-    std::uint32_t recent[4] = {s.recentDistances[0], s.recentDistances[1], s.recentDistances[2],
-                               s.recentDistances[3]};
+    RecentDistances recent(s.recentDistances);
     bool failed = false;
     auto consume = [&bits](unsigned n) {
         bits.bits <<= n;
@@ -461,7 +475,7 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
     }
     s.bits = bits;
     s.blockSymbolsLeft = symbolsLeft;
-    std::copy(std::begin(recent), std::end(recent), s.recentDistances.begin());
+    s.recentDistances = recent.List();
     s.position = pos;
     s.produced = produced;
 }
@@ -486,8 +500,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
     const std::uint8_t* const stream = s.bitStream.data();
     BitCursor bits = s.bits;
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
-    std::uint32_t recent[4] = {s.recentDistances[0], s.recentDistances[1], s.recentDistances[2],
-                               s.recentDistances[3]};
+    RecentDistances recent(s.recentDistances);
     const std::uint16_t* const mainEntries = s.mainCode.entries.data();
     const std::uint16_t* const lengthEntries = s.lengthCode.entries.data();
     int mainShift = s.mainCode.lookupShift, lengthShift = s.lengthCode.lookupShift;
@@ -571,7 +584,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
     s.produced = failed ? s.target : s.produced + static_cast<int>(pos - first);
     s.bits = bits;
     s.blockSymbolsLeft = symbolsLeft;
-    std::copy(std::begin(recent), std::end(recent), s.recentDistances.begin());
+    s.recentDistances = recent.List();
     s.position = pos;
 }
 
