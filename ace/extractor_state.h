@@ -115,8 +115,7 @@ struct ExtractorState {
     std::uint32_t dataBytesLeft = 0;
     std::array<std::uint8_t, kScratchSize> scratch{};
 
-    // Window.
-    // 2^B bytes, then kWindowSlack bytes that copies may write past the end.
+    // Window: 2^B bytes, then kWindowSlack bytes that copies may write past the end.
     std::unique_ptr<std::uint8_t[]> window;
     int windowBits = 0; // B; 0 while no window is allocated
     std::uint32_t windowMask = 0;
