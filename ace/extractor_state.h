@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,11 @@ struct MemberFields {
 // Bytes behind the window that a copy may write into (and read back) without wrapping.
 inline constexpr std::size_t kWindowSlack = 64;
 
+// The window comes from calloc: fresh pages arrive zeroed without being written first.
+struct FreeWindow {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct ExtractorState {
     // Called with the full text of every error the reader and decoder report.
     std::function<void(const std::string& text)> reportError;
@@ -116,7 +122,7 @@ struct ExtractorState {
     std::array<std::uint8_t, kScratchSize> scratch{};
 
     // Window: 2^B bytes, then kWindowSlack bytes that copies may write past the end.
-    std::unique_ptr<std::uint8_t[]> window;
+    std::unique_ptr<std::uint8_t[], FreeWindow> window;
     int windowBits = 0; // B; 0 while no window is allocated
     std::uint32_t windowMask = 0;
     std::uint32_t position = 0; // P

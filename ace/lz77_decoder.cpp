@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -181,8 +181,8 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
     state.windowMask = 0;
     state.windowUnwrittenFrom = 0;
     for (int bits = largestBits; bits >= kSmallestWindowBits; --bits) {
-        state.window.reset(new (std::nothrow)
-                               std::uint8_t[(std::size_t{1} << bits) + kWindowSlack]());
+        state.window.reset(
+            static_cast<std::uint8_t*>(std::calloc((std::size_t{1} << bits) + kWindowSlack, 1)));
         if (state.window) {
             state.windowBits = bits;
             state.windowMask = (std::uint32_t{1} << bits) - 1;
