@@ -116,6 +116,7 @@ class QuickPairSort {
 public:
     QuickPairSort(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
         std::memcpy(keys_, lengths, static_cast<std::size_t>(n) + 1);
+        std::memset(keys_ + n + 1, 0, kKeysBehind);
         std::memcpy(symbols_, symbols, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
         Sort(0, n);
         std::memcpy(lengths, keys_, static_cast<std::size_t>(n) + 1);
@@ -278,8 +279,10 @@ private:
         }
     }
 
-    // Room behind the last pair for the 16-byte loads of the masks.
-    alignas(16) std::uint8_t keys_[kQuickLimit + 64] = {};
+    // Room behind the last pair for the 16-byte loads of the masks (what stands there is masked
+    // off, but it is set).
+    static constexpr std::size_t kKeysBehind = 64;
+    alignas(16) std::uint8_t keys_[kQuickLimit + kKeysBehind];
     std::uint16_t symbols_[kQuickLimit];
 };
 
