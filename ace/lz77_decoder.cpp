@@ -480,6 +480,21 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
     s.produced = produced;
 }
 
+// Whether a copy within the next `bytes` bytes may come from nearly a window back (or more),
+// where it would read bytes just ahead of P. Only distances of the window's own class and above
+// reach that far; a recent distance may hold one, and the codes may change with a new block.
+bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
+    // A block's symbols produce a byte or more each.
+    if (s.blockSymbolsLeft == 0 || static_cast<std::uint16_t>(s.blockSymbolsLeft) < bytes)
+        return true;
+    const std::uint32_t near = s.windowMask + 1 - 2 * kMaxMatch;
+    for (const std::uint32_t distance : s.recentDistances)
+        if (distance >= near) return true;
+    for (int sym = kDistanceSymbolBase + s.windowBits; sym < kMainSymbols; ++sym)
+        if (s.mainLengths[sym] != 0) return true;
+    return false;
+}
+
 // The fast symbol loop, for a chunk that stays clear of the window's end (checked by the caller)
 // while the codes consume at most kTableBits bits an entry. One top-up covers a whole symbol, or
 // a literal and the symbol after it. Returns when the chunk is done, or at the start of a block
@@ -492,11 +507,16 @@ void DecodeSymbolsFast(ExtractorState& s) {
     std::uint32_t pos = first;
     const std::uint32_t end = first + static_cast<std::uint32_t>(s.target - s.produced);
     // Copies spill past their end over bytes that the next output overwrites. Unless those were
-    // never written, the chunk's reach is saved first: a copy from far back may read spilled-over
-    // bytes ahead of P, and those behind the last copy are put back at the end.
+    // never written, the bytes behind the last copy are put back at the end, and if a copy from
+    // nearly a window back may read spilled-over bytes ahead of P, the chunk's whole reach is
+    // saved first.
     const std::uint32_t reach = end - first + kMaxMatch + kCopySpill;
-    const bool keepAhead = first < s.windowUnwrittenFrom;
-    if (keepAhead) std::memcpy(s.windowAhead.data(), window + first, reach);
+    const bool aheadWritten = first < s.windowUnwrittenFrom;
+    const bool keepAhead = aheadWritten && MayCopyFromAhead(s, end - first);
+    if (keepAhead)
+        std::memcpy(s.windowAhead.data(), window + first, reach);
+    else if (aheadWritten)
+        std::memcpy(s.windowAhead.data(), window + end, kMaxMatch + kCopySpill);
     const std::uint8_t* const stream = s.bitStream.data();
     BitCursor bits = s.bits;
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
@@ -579,7 +599,10 @@ void DecodeSymbolsFast(ExtractorState& s) {
         pos += length;
     }
     if (AtRefillWord(bits)) bits = RefillBits(s, bits);
-    if (keepAhead) std::memcpy(window + pos, s.windowAhead.data() + (pos - first), kCopySpill);
+    if (keepAhead)
+        std::memcpy(window + pos, s.windowAhead.data() + (pos - first), kCopySpill);
+    else if (aheadWritten)
+        std::memcpy(window + pos, s.windowAhead.data() + (pos - end), kCopySpill);
     MarkWritten(s, pos, false);
     s.produced = failed ? s.target : s.produced + static_cast<int>(pos - first);
     s.bits = bits;

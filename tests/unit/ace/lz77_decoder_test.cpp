@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -345,11 +346,37 @@ TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
     EXPECT_TRUE(r.members[0].outcome.crcOk);
 }
 
+// Decodes the members of `archive` with a 64 KiB window, which their data goes round.
+struct SmallWindowResult {
+    std::vector<Bytes> outputs;
+    std::vector<bool> crcOk;
+};
+SmallWindowResult DecodeInSmallWindow(const Bytes& archive) {
+    SmallWindowResult r;
+    ace::MemorySource source(archive);
+    ace::ExtractorState state;
+    state.stream = ace::PackageStream(&source, 0, archive.size());
+    if (!ace::AllocateWindow(state, 16) || !ace::OpenArchive(state)) return r;
+    while (ace::ReadBlockHeader(state, true)) {
+        if (state.header.type != ace::kBlockMember) continue;
+        ace::StartMember(state);
+        Bytes output;
+        std::uint8_t chunk[ace::kChunkSize];
+        while (const std::size_t count = ace::ReadMemberChunk(state, chunk, sizeof chunk))
+            output.insert(output.end(), chunk, chunk + count);
+        r.outputs.push_back(output);
+        r.crcOk.push_back(state.memberCrc == state.member.crc);
+    }
+    return r;
+}
+
+constexpr std::uint32_t kSmallWindow = 1u << 16;
+
 TEST(Lz77Decoder, CopiesFromNearlyAWindowBackReadTheBytesAsTheyWere) {
-    // A 64 KiB window that the member fills and goes round. Copies from a window or nearly a
-    // window back read bytes just ahead of P, even right behind a copy that ends there, and
-    // copies from just before the window's end run on from its start.
-    constexpr std::uint32_t kWindow = 1u << 16;
+    // The member goes round the window. Copies from a window or nearly a window back read bytes
+    // just ahead of P, even right behind a copy that ends there, and copies from just before
+    // the window's end run on from its start.
+    constexpr std::uint32_t kWindow = kSmallWindow;
     Bytes content = RandomBytes(kWindow + 300, 9);
     std::vector<Token> tokens = Literals(content);
     auto copy = [&](std::uint32_t back, unsigned length) {
@@ -379,20 +406,107 @@ TEST(Lz77Decoder, CopiesFromNearlyAWindowBackReadTheBytesAsTheyWere) {
 
     MemberSpec member = PackedMember(content, tokens);
     member.parameter = 6; // a 2^16 dictionary
-    const Bytes archive = ArchiveOf({member}, false);
-    ace::MemorySource source(archive);
-    ace::ExtractorState state;
-    state.stream = ace::PackageStream(&source, 0, archive.size());
-    ASSERT_TRUE(ace::AllocateWindow(state, 16));
-    ASSERT_TRUE(ace::OpenArchive(state));
-    ASSERT_TRUE(ace::ReadBlockHeader(state, true));
-    ace::StartMember(state);
-    Bytes output;
-    std::uint8_t chunk[ace::kChunkSize];
-    while (const std::size_t count = ace::ReadMemberChunk(state, chunk, sizeof chunk))
-        output.insert(output.end(), chunk, chunk + count);
-    EXPECT_EQ(output, content);
-    EXPECT_EQ(state.memberCrc, member.crc);
+    const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf({member}, false));
+    ASSERT_EQ(r.outputs.size(), 1u);
+    EXPECT_EQ(r.outputs[0], content);
+    EXPECT_TRUE(r.crcOk[0]);
+}
+
+TEST(Lz77Decoder, CopiesLeaveTheBytesAheadForLaterCodes) {
+    // Members of one solid archive whose data goes round a 64 KiB window. Some blocks have a code
+    // without the distance class that reaches a window back; copies in those blocks need not keep
+    // the bytes ahead of P they spill over, except where a later copy may still read them: in
+    // the next member, in the next block, or through a recent distance. A block whose code has
+    // the class keeps them all along.
+    Bytes history;
+    std::vector<Token> tokens;
+    auto literals = [&](std::size_t count, unsigned seed) {
+        for (auto b : RandomBytes(count, seed)) {
+            tokens.push_back(T::Lit(b));
+            history.push_back(b);
+        }
+    };
+    auto copy = [&](std::uint32_t back, unsigned length) {
+        tokens.push_back(T::Match(back - 1, length));
+        CopyBack(history, back, length);
+    };
+    auto again = [&](std::uint32_t entry, std::uint32_t back, unsigned length) {
+        tokens.push_back(T::Again(entry, length));
+        CopyBack(history, back, length);
+    };
+    BlockCodes nearOnly;
+    for (int sym = ace::kDistanceSymbolBase + 16; sym < ace::kMainSymbols; ++sym)
+        nearOnly.mainLengths[sym] = 0;
+    BitWriter bits;
+    // A block of the tokens gathered; -1: as many symbols as tokens.
+    auto block = [&](const BlockCodes& codes, int claimed = -1) {
+        for (std::size_t at = 0; at < tokens.size(); at += 30000) {
+            const std::size_t stop = std::min(tokens.size(), at + 30000);
+            PutBlock(bits, std::vector<Token>(tokens.begin() + at, tokens.begin() + stop), codes,
+                     stop == tokens.size() ? claimed : -1);
+        }
+        tokens.clear();
+    };
+    std::vector<MemberSpec> members;
+    std::size_t memberStart = 0;
+    auto member = [&] {
+        MemberSpec m = PackedMember(
+            Bytes(history.begin() + static_cast<std::ptrdiff_t>(memberStart), history.end()), {});
+        m.type = 1;
+        m.data = bits.Finish();
+        m.parameter = 6; // a 2^16 dictionary
+        members.push_back(m);
+        bits = BitWriter();
+        memberStart = history.size();
+    };
+
+    // 1: round the window with near copies, the last block claiming more symbols than come.
+    literals(kSmallWindow + 300, 10);
+    for (unsigned i = 0; i < 300; ++i)
+        copy(100, 20 + i % 5);
+    block(nearOnly, 32767);
+    member();
+    // 2: from right where the first member's last copy ended.
+    for (std::uint32_t back : {kSmallWindow - 3, kSmallWindow, kSmallWindow - 31, 100u})
+        copy(back, 40);
+    block({});
+    member();
+    // 3: a near block that ends within a chunk, and a far copy in the next block.
+    literals(2000, 11);
+    copy(100, 20);
+    block(nearOnly);
+    copy(kSmallWindow - 3, 40);
+    literals(10, 12);
+    block({});
+    member();
+    // 4: a far distance, then a near block that copies with it again two chunks later.
+    literals(100, 13);
+    copy(kSmallWindow - 5, 40);
+    block({});
+    literals(4000, 14);
+    copy(100, 20);
+    again(1, kSmallWindow - 5, 40);
+    literals(10, 15);
+    block(nearOnly, 32767);
+    member();
+    // 5: a far copy right behind a near one, two chunks into a block whose code has the class.
+    literals(4000, 16);
+    copy(100, 20);
+    copy(kSmallWindow - 3, 40);
+    literals(10, 17);
+    block({}, 32767);
+    member();
+
+    const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf(members, true));
+    ASSERT_EQ(r.outputs.size(), members.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto from = history.begin() + static_cast<std::ptrdiff_t>(at);
+        at += members[i].unpackedSize;
+        EXPECT_EQ(r.outputs[i], Bytes(from, history.begin() + static_cast<std::ptrdiff_t>(at)))
+            << "member " << i + 1;
+        EXPECT_TRUE(r.crcOk[i]) << "member " << i + 1;
+    }
 }
 
 } // namespace
