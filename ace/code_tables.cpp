@@ -15,7 +15,7 @@ namespace {
 
 // Each pair travels as one word, length above the symbol, so an exchange moves one value; the
 // comparisons look at the length alone, as the pair sort does. This plain form of the sort
-// serves counts too large for the quick one below, and works out the order of equal lengths.
+// serves counts too large for the quick one below.
 using Pair = std::uint32_t;
 constexpr unsigned kLengthShift = 16;
 

@@ -130,8 +130,9 @@ struct ExtractorState {
     // Every window byte from here on has never been written (2^B + kWindowSlack once the writing
     // has gone round): a copy may spill over such bytes without putting them back.
     std::uint32_t windowUnwrittenFrom = 0;
-    // The window bytes a chunk may write over, as they stood before it: copies spill past their
-    // end, and a copy from far back may read what they spilled over.
+    // The window bytes a chunk may write over, as they stood before it (or only those behind its
+    // target, where its last copy may spill): copies spill past their end, and a copy from nearly
+    // a window back may read what they spilled over.
     std::array<std::uint8_t, kChunkSize + kMaxMatch + kWindowSlack> windowAhead{};
 
     // Bit reader: the packed bytes as read, little-endian 32-bit words; the same words with their
