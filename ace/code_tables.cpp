@@ -1,15 +1,21 @@
 #include "ace/code_tables.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ace {
 namespace {
 
 // Each pair travels as one word, length above the symbol, so an exchange moves one value; the
-// comparisons look at the length alone, as the pair sort does.
+// comparisons look at the length alone, as the pair sort does. This plain form of the sort
+// serves counts too large for the quick one below.
 using Pair = std::uint32_t;
 constexpr unsigned kLengthShift = 16;
 
@@ -46,24 +52,249 @@ void SortRange(Pair* v, int left, int right) {
     }
 }
 
-} // namespace
-
-void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
-    if (n <= 0) return;
-    std::vector<Pair> heap;
-    Pair local[kMainSymbols + 1];
-    Pair* v = local;
-    if (n >= static_cast<int>(std::size(local))) {
-        heap.resize(static_cast<std::size_t>(n) + 1);
-        v = heap.data();
-    }
+void SortPairsPlainly(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
+    std::vector<Pair> v(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         v[i] = Pair{lengths[i]} << kLengthShift | symbols[i];
-    SortRange(v, 0, n);
+    SortRange(v.data(), 0, n);
     for (int i = 0; i <= n; ++i) {
         lengths[i] = static_cast<std::uint8_t>(v[i] >> kLengthShift);
         symbols[i] = static_cast<std::uint16_t>(v[i]);
     }
+}
+
+// Where a range of k equal lengths ends up: the sort moves them by their count alone. It turns
+// the range around, then sorts its two halves, which are again ranges of equal lengths (for an
+// odd count the middle pair belongs to both, the first half going first). So the orders are
+// built up from the smaller ones at compile time. Entry j of the order for k names the pair
+// (counted from the range's start) that ends at j.
+constexpr int kLargestEqualRange = 256;
+
+struct EqualRangeOrders {
+    std::array<std::uint8_t, kLargestEqualRange*(kLargestEqualRange + 1) / 2 - 1> order{};
+    std::array<std::uint16_t, kLargestEqualRange + 1> start{};
+
+    constexpr EqualRangeOrders() {
+        int at = 0;
+        for (int k = 2; k <= kLargestEqualRange; ++k) {
+            start[k] = static_cast<std::uint16_t>(at);
+            std::uint8_t* range = order.data() + at;
+            for (int i = 0; i < k; ++i)
+                range[i] = static_cast<std::uint8_t>(k - 1 - i);
+            const int b = (k - 1) / 2;       // where the scan from the right ends
+            const int a = k % 2 ? b : b + 1; // and the one from the left
+            // Ranges of two equal lengths keep their order.
+            if (b >= 2) SortHalf(range, 0, b + 1);
+            if (a < k - 2) SortHalf(range, a, k - a);
+            at += k;
+        }
+    }
+    // Applies the order for `count` (already built) to range[from, from + count).
+    constexpr void SortHalf(std::uint8_t* range, int from, int count) {
+        std::array<std::uint8_t, kLargestEqualRange> before{};
+        for (int i = 0; i < count; ++i)
+            before[i] = range[from + i];
+        const std::uint8_t* half = order.data() + start[count];
+        for (int j = 0; j < count; ++j)
+            range[from + j] = before[half[j]];
+    }
+    const std::uint8_t* For(int k) const { return order.data() + start[k]; }
+};
+
+constexpr EqualRangeOrders kEqualOrders;
+
+// The same sort, the same exchanges, fewer mispredicted branches. In a partition the scan from
+// the left stops at every pair not longer than the pivot and the scan from the right at every
+// pair not shorter; until the scans meet, each exchange takes the next stop of each, as the
+// pairs between them are untouched. So the stops are read off two bit masks of the range as it
+// stands, paired up, and where the scans end follows from the first pair that does not
+// exchange. A range of equal lengths takes its order from EqualRangeOrders.
+constexpr int kQuickLimit = 512; // pairs
+constexpr int kMaskWords = kQuickLimit / 64;
+
+class QuickPairSort {
+public:
+    QuickPairSort(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
+        std::memcpy(keys_, lengths, static_cast<std::size_t>(n) + 1);
+        std::memset(keys_ + n + 1, 0, kKeysBehind);
+        std::memcpy(symbols_, symbols, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
+        Sort(0, n);
+        std::memcpy(lengths, keys_, static_cast<std::size_t>(n) + 1);
+        std::memcpy(symbols, symbols_, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
+    }
+
+private:
+    void Exchange(int i, int j) {
+        std::swap(keys_[i], keys_[j]);
+        std::swap(symbols_[i], symbols_[j]);
+    }
+
+    // Bit i of notLonger / notShorter: the pair at left + i is not longer / not shorter than p.
+    void StopMasks(int left, int count, std::uint8_t p, std::uint64_t* notLonger,
+                   std::uint64_t* notShorter) const {
+        const int words = (count + 63) / 64;
+#if defined(__SSE2__)
+        const __m128i pv = _mm_set1_epi8(static_cast<char>(p));
+        for (int w = 0; w < words; ++w) {
+            std::uint64_t le = 0, ge = 0;
+            for (int q = 0; q < 4; ++q) {
+                const __m128i x = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(keys_ + left + 64 * w + 16 * q));
+                const auto shift = static_cast<unsigned>(16 * q);
+                le |= std::uint64_t{static_cast<std::uint16_t>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, pv), x)))}
+                      << shift;
+                ge |= std::uint64_t{static_cast<std::uint16_t>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, pv), x)))}
+                      << shift;
+            }
+            notLonger[w] = le;
+            notShorter[w] = ge;
+        }
+#else
+        for (int w = 0; w < words; ++w) {
+            std::uint64_t le = 0, ge = 0;
+            for (int i = 0; i < 64; ++i) {
+                const std::uint8_t k = keys_[left + 64 * w + i];
+                le |= std::uint64_t{k <= p} << i;
+                ge |= std::uint64_t{k >= p} << i;
+            }
+            notLonger[w] = le;
+            notShorter[w] = ge;
+        }
+#endif
+        if (const int rest = count & 63) {
+            notLonger[words - 1] &= (std::uint64_t{1} << rest) - 1;
+            notShorter[words - 1] &= (std::uint64_t{1} << rest) - 1;
+        }
+    }
+
+    void Sort(int left, int right) {
+        const std::uint8_t p = keys_[right];
+        const int count = right - left + 1;
+        const int words = (count + 63) / 64;
+        std::uint64_t notLonger[kMaskWords], notShorter[kMaskWords];
+        StopMasks(left, count, p, notLonger, notShorter);
+
+        if (count <= kLargestEqualRange) {
+            bool equal = true;
+            for (int w = 0; w < words; ++w) {
+                const int bits = w == words - 1 && (count & 63) ? count & 63 : 64;
+                const std::uint64_t all = ~std::uint64_t{0} >> (64 - bits);
+                equal = equal && (notLonger[w] & notShorter[w]) == all;
+            }
+            if (equal) {
+                // Unused symbols get no code; only the first pair's symbol counts when no
+                // symbol is used, and then the range starts at 0.
+                if (p == 0 && left > 0) return;
+                std::uint16_t before[kLargestEqualRange];
+                std::memcpy(before, symbols_ + left, static_cast<std::size_t>(count) * 2);
+                const std::uint8_t* order = kEqualOrders.For(count);
+                for (int j = 0; j < count; ++j)
+                    symbols_[left + j] = before[order[j]];
+                return;
+            }
+        }
+
+        // Stops from the left in ascending order, from the right in descending order; "none"
+        // lies beyond the far end.
+        constexpr int kNone = 1 << 20;
+        int lastA = -1, lastB = count; // the last pair exchanged
+        bool exchanged = false;
+        int stopA, stopB;
+        if (words == 1) {
+            // Most ranges: both scans in one word.
+            std::uint64_t aBits = notLonger[0], bBits = notShorter[0];
+            for (;;) {
+                stopA = aBits != 0 ? __builtin_ctzll(aBits) : kNone;
+                stopB = bBits != 0 ? 63 - __builtin_clzll(bBits) : -kNone;
+                if (stopA >= stopB) break;
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                aBits &= aBits - 1;
+                bBits &= ~(std::uint64_t{1} << stopB);
+            }
+        } else {
+            int aw = 0, bw = words - 1;
+            std::uint64_t aBits = notLonger[0], bBits = notShorter[bw];
+            auto nextA = [&]() -> int {
+                while (aBits == 0) {
+                    if (++aw == words) return kNone;
+                    aBits = notLonger[aw];
+                }
+                const int at = aw * 64 + __builtin_ctzll(aBits);
+                aBits &= aBits - 1;
+                return at;
+            };
+            auto nextB = [&]() -> int {
+                while (bBits == 0) {
+                    if (--bw < 0) return -kNone;
+                    bBits = notShorter[bw];
+                }
+                const int bit = 63 - __builtin_clzll(bBits);
+                bBits &= ~(std::uint64_t{1} << bit);
+                return bw * 64 + bit;
+            };
+            stopA = nextA();
+            stopB = nextB();
+            while (stopA < stopB) {
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                stopA = nextA();
+                stopB = nextB();
+            }
+        }
+        int a, b;
+        if (exchanged && lastB - lastA <= 2) {
+            // The scans met right behind the last exchange.
+            a = lastA + 1;
+            b = lastB - 1;
+        } else if (stopA == stopB) {
+            // Both stop at a pair of the pivot's length, which is exchanged with itself.
+            a = stopA + 1;
+            b = stopA - 1;
+        } else {
+            // Each scan runs on until a stop, at the latest at the other's last exchange.
+            a = std::min(stopA, lastB);
+            b = std::max(stopB, lastA);
+        }
+        a += left;
+        b += left;
+        if (left < b) {
+            if (left < b - 1)
+                Sort(left, b);
+            else if (keys_[left] < keys_[b])
+                Exchange(left, b);
+        }
+        // As in SortRange: behind a zero pivot there are only unused symbols.
+        if (a < right && p != 0) {
+            if (a < right - 1)
+                Sort(a, right);
+            else if (keys_[a] < keys_[right])
+                Exchange(a, right);
+        }
+    }
+
+    // Room behind the last pair for the 16-byte loads of the masks (what stands there is masked
+    // off, but it is set).
+    static constexpr std::size_t kKeysBehind = 64;
+    alignas(16) std::uint8_t keys_[kQuickLimit + kKeysBehind];
+    std::uint16_t symbols_[kQuickLimit];
+};
+
+} // namespace
+
+void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
+    if (n <= 0) return;
+    if (n >= kQuickLimit) {
+        SortPairsPlainly(lengths, symbols, n);
+        return;
+    }
+    QuickPairSort(lengths, symbols, n);
 }
 
 void SortLengths(ExtractorState& state, int n) {

@@ -57,6 +57,13 @@ std::uint32_t Crc32UpdateSliced(std::uint32_t reg, const void* bytes, std::size_
         p += 16;
         count -= 16;
     }
+    if (count >= 8) {
+        const std::uint32_t a = word(p) ^ reg, b = word(p + 4);
+        reg = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^
+              t[3][b & 0xFF] ^ t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
+        p += 8;
+        count -= 8;
+    }
     while (count--)
         reg = t[0][(reg ^ *p++) & 0xFF] ^ (reg >> 8);
     return reg;

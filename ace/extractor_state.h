@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,18 +42,30 @@ private:
     std::atomic<int> value_;
 };
 
-// Where the bit reader stands in its word buffer: words I and I + 1 as one 64-bit value shifted
-// left by the bit offset O, so the 32-bit look-ahead is its upper half.
+// Where the bit reader stands in its buffer. `bits` holds the stream's next bits from its top bit
+// down, `available` of them valid; the bytes of the buffer from `next` on have not come in yet.
+// Below the valid bits stand either zeros or the bits that follow them, so topping up can OR the
+// next bytes in without clearing first.
 struct BitCursor {
-    // Sixteen bytes, so that it travels in two registers through the refill.
     std::uint64_t bits = 0;
-    std::int32_t available = 0;    // 64 - O: valid bits in `bits`, 33..64
-    std::int16_t nextWord = 0;     // I + 2: the word that comes in next
+    std::int32_t available = 0;    // 0..63
+    std::int32_t next = 0;         // byte of the stream buffer that comes in next
     std::uint16_t loadedBytes = 0; // bytes of the buffer that the last fills brought in
 
-    std::uint32_t LookAhead() const { return static_cast<std::uint32_t>(bits >> 32); }
-    int WordIndex() const { return nextWord - 2; }
-    int BitOffset() const { return 64 - available; }
+    // Bits of the buffer consumed so far: I * 32 + O.
+    std::uint32_t Consumed() const { return static_cast<std::uint32_t>(8 * next - available); }
+    int WordIndex() const { return static_cast<int>(Consumed() / 32); }
+    int BitOffset() const { return static_cast<int>(Consumed() % 32); }
+};
+
+// One block code as the symbol loop reads it: entries of the symbol (above kEntrySkipBits) and the
+// bits decoding it consumes (below), looked up by the top `64 - lookupShift` bits of the cursor.
+// A complete code gets a table only as deep as its longest code; the rest stays unused.
+inline constexpr unsigned kEntrySkipBits = 5;
+struct BlockCode {
+    std::array<std::uint16_t, 1 << kTableBits> entries{};
+    int lookupShift = 64 - kTableBits;
+    unsigned longestSkip = 0; // the most bits any entry consumes
 };
 
 // The last block header: check and size, then at most kHeaderKept header bytes.
@@ -86,6 +99,14 @@ struct MemberFields {
     std::string name;
 };
 
+// Bytes behind the window that a copy may write into (and read back) without wrapping.
+inline constexpr std::size_t kWindowSlack = 64;
+
+// The window comes from calloc: fresh pages arrive zeroed without being written first.
+struct FreeWindow {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct ExtractorState {
     // Called with the full text of every error the reader and decoder report.
     std::function<void(const std::string& text)> reportError;
@@ -100,16 +121,25 @@ struct ExtractorState {
     std::uint32_t dataBytesLeft = 0;
     std::array<std::uint8_t, kScratchSize> scratch{};
 
-    // Window.
-    std::unique_ptr<std::uint8_t[]> window;
+    // Window: 2^B bytes, then kWindowSlack bytes that copies may write past the end.
+    std::unique_ptr<std::uint8_t[], FreeWindow> window;
     int windowBits = 0; // B; 0 while no window is allocated
     std::uint32_t windowMask = 0;
     std::uint32_t position = 0; // P
     bool firstMember = false;
+    // Every window byte from here on has never been written (2^B + kWindowSlack once the writing
+    // has gone round): a copy may spill over such bytes without putting them back.
+    std::uint32_t windowUnwrittenFrom = 0;
+    // The window bytes a chunk may write over, as they stood before it (or only those behind its
+    // target, where its last copy may spill): copies spill past their end, and a copy from nearly
+    // a window back may read what they spilled over.
+    std::array<std::uint8_t, kChunkSize + kMaxMatch + kWindowSlack> windowAhead{};
 
-    // Bit reader: the packed bytes as little-endian 32-bit words, and the cursor over them
-    // (moved only by the functions of ace/bit_reader.h).
+    // Bit reader: the packed bytes as read, little-endian 32-bit words; the same words with their
+    // bytes in the order their bits are consumed, plus 8 bytes that a load may touch but whose bits
+    // are never used; and the cursor over them (moved only by the functions of ace/bit_reader.h).
     alignas(8) std::array<std::uint8_t, kBitWords * 4> bitBytes{};
+    alignas(8) std::array<std::uint8_t, kBitWords * 4 + 8> bitStream{};
     BitCursor bits;
 
     // Member progress.
@@ -120,17 +150,16 @@ struct ExtractorState {
 
     // Block.
     std::int16_t blockSymbolsLeft = 0;
-    // The block's two codes, one table entry per lookup: the symbol in the low 9 bits, the bits
-    // decoding it consume above them; and the lengths per symbol.
-    std::array<std::uint16_t, 1 << kTableBits> mainEntries{};
+    // The block's two codes and the lengths per symbol.
+    BlockCode mainCode;
     std::array<std::uint8_t, kMainSymbols> mainLengths{};
-    std::array<std::uint16_t, 1 << kTableBits> lengthEntries{};
+    BlockCode lengthCode;
     std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
     // The pre-code of the code being read: lengths and its 7-bit table of symbols.
     std::array<std::uint8_t, kPreSymbols> preLengths{};
     std::array<std::uint16_t, 1 << kPreTableBits> preTable{};
+    // The most recent distance first.
     std::array<std::uint32_t, 4> recentDistances{};
-    int recentFront = 0;
 
     // Sorting space: (length, symbol) pairs plus one terminating zero length.
     std::array<std::uint8_t, kMainSymbols + 1> sortLengths{};

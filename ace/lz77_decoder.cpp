@@ -7,71 +7,117 @@
 #include "ace/extract_messages.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ace {
 namespace {
 
-// Combined table entries: symbol below kEntryShift bits, consumed length above.
-constexpr unsigned kEntryShift = 9;
-constexpr unsigned kEntrySymbol = (1u << kEntryShift) - 1;
-
 constexpr std::uint16_t Entry(unsigned symbol, unsigned consumed) {
-    return static_cast<std::uint16_t>(symbol | consumed << kEntryShift);
+    return static_cast<std::uint16_t>(symbol << kEntrySkipBits | consumed);
 }
+constexpr unsigned kEntrySkip = (1u << kEntrySkipBits) - 1;
 
 // A window below this size could not hold one chunk; a run that cannot have it gives up.
 constexpr int kSmallestWindowBits = 12;
 
+// The most bits one match takes: main symbol, distance bits and length symbol of a code whose
+// entries consume at most kTableBits each. One top-up before the symbol covers them.
+constexpr unsigned kLongestDistanceBits = 21;
+static_assert(2 * kTableBits + kLongestDistanceBits <= kTopUpBits);
+
+// How far a fast copy may write past its end.
+constexpr unsigned kCopySpill = 32;
+static_assert(kCopySpill <= kWindowSlack);
+
 // Copies `length` bytes from `src` to `dst` as a forward byte-by-byte copy would, including
-// copies that overlap their own output.
+// copies that overlap their own output, writing nothing past the end.
 [[gnu::always_inline]] inline void CopyMatch(std::uint8_t* dst, const std::uint8_t* src,
                                              unsigned length) {
     if (src < dst) {
         const std::size_t gap = static_cast<std::size_t>(dst - src);
-        if (length < 8 && gap >= length) {
-            // Source and target apart: two pieces that may overlap each other cover the copy
-            // (every match is at least two bytes long).
-            const unsigned piece = length >= 4 ? 4 : 2;
-            std::uint32_t head = 0, tail = 0;
-            std::memcpy(&head, src, piece);
-            std::memcpy(&tail, src + length - piece, piece);
-            std::memcpy(dst, &head, piece);
-            std::memcpy(dst + length - piece, &tail, piece);
-        } else if (gap >= 8) {
+        if (gap >= 8 && length >= 8) {
             // Eight bytes a step never read a byte this copy has yet to write. The last step
-            // ends exactly at the copy's end (overlapping the one before), so no byte behind
-            // it changes: those are the window's oldest bytes, which later copies may read.
+            // ends exactly at the copy's end (overlapping the one before).
             const std::uint8_t* const last = src + length - 8;
             std::uint8_t* const lastDst = dst + length - 8;
             for (; src < last; dst += 8, src += 8)
                 std::memcpy(dst, src, 8);
             std::memcpy(lastDst, last, 8);
-        } else if (gap == 1) {
-            std::memset(dst, *src, length);
-        } else if (length >= 16) {
-            // A short gap repeats a pattern of `gap` bytes, so a byte also equals the one a
-            // multiple of the gap back. Once the first (step - gap) bytes are out, the rest copies
-            // from `step` >= 8 bytes back, eight bytes a step.
-            const std::size_t step = gap * ((8 + gap - 1) / gap);
-            const std::size_t head = step - gap;
-            for (std::size_t i = 0; i < head; ++i)
-                dst[i] = src[i];
-            const std::uint8_t* from = dst + head - step;
-            std::uint8_t* to = dst + head;
-            const std::uint8_t* const last = from + (length - head) - 8;
-            std::uint8_t* const lastTo = to + (length - head) - 8;
-            for (; from < last; to += 8, from += 8)
-                std::memcpy(to, from, 8);
-            std::memcpy(lastTo, last, 8);
         } else {
             while (length-- > 0)
                 *dst++ = *src++;
         }
     } else if (src > dst) {
         std::memmove(dst, src, length); // reads stay ahead of the writes
+    }
+}
+
+inline void Copy8(std::uint8_t* dst, const std::uint8_t* src) {
+    std::uint64_t v;
+    std::memcpy(&v, src, 8);
+    std::memcpy(dst, &v, 8);
+}
+
+inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
+    std::uint64_t v[2];
+    std::memcpy(v, src, 16);
+    std::memcpy(dst, v, 16);
+}
+
+// The same result as CopyMatch, but in whole steps that may write up to kCopySpill bytes past the
+// end (and read as far past the source's end): fewer and more predictable branches. Those bytes
+// must be unwritten ones, or saved and put back by the caller.
+[[gnu::always_inline]] inline void CopyMatchSpilling(std::uint8_t* dst, const std::uint8_t* src,
+                                                     unsigned length) {
+    std::uint8_t* const end = dst + length;
+    // A source ahead of the target counts as far behind: its reads stay ahead of the writes.
+    const std::uintptr_t gap =
+        reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src);
+    if (gap >= 16) {
+        // Sixteen bytes a step never read a byte this copy has yet to write.
+        Copy16(dst, src);
+        Copy16(dst + 16, src + 16);
+        if (length > 32) {
+            dst += 32;
+            src += 32;
+            do {
+                Copy16(dst, src);
+                dst += 16;
+                src += 16;
+            } while (dst < end);
+        }
+    } else if (gap >= 8) {
+        for (int i = 0; i < 32; i += 8)
+            Copy8(dst + i, src + i);
+        if (length > 32) {
+            dst += 32;
+            src += 32;
+            do {
+                Copy8(dst, src);
+                dst += 8;
+                src += 8;
+            } while (dst < end);
+        }
+    } else if (gap == 1) {
+        const std::uint64_t run = *src * std::uint64_t{0x0101010101010101u};
+        for (; dst < end; dst += 8)
+            std::memcpy(dst, &run, 8);
+    } else {
+        // A short gap repeats a pattern of `gap` bytes, so a byte also equals the one a multiple
+        // of the gap back. Once the first eight bytes are out one at a time, the rest copies
+        // from `step` >= 8 bytes back, eight bytes a step.
+        for (int i = 0; i < 8; ++i)
+            dst[i] = src[i];
+        const std::uintptr_t step = gap * ((8 + gap - 1) / gap);
+        for (dst += 8; dst < end; dst += 8)
+            Copy8(dst, dst - step);
     }
 }
 
@@ -95,6 +141,37 @@ void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* 
     if (count > first) std::memcpy(out + first, s.window.get(), count - first);
 }
 
+// The bit stream buffer from the words as read: the bytes of each word turned around, for the
+// words that changed among the first `count` bytes (the others are already in step).
+void TurnWords(ExtractorState& s, std::size_t count) {
+    const std::uint8_t* from = s.bitBytes.data();
+    std::uint8_t* to = s.bitStream.data();
+    const std::size_t stop = std::min((count + 15) & ~std::size_t{15}, s.bitBytes.size());
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < stop; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Bytes within each half-word, then the half-words within each word.
+        const __m128i pairs = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+        const __m128i words = _mm_or_si128(_mm_slli_epi32(pairs, 16), _mm_srli_epi32(pairs, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), words);
+    }
+#else
+    for (std::size_t i = 0; i < stop; i += 4) {
+        const std::uint32_t word = __builtin_bswap32(LoadLe32(from + i));
+        std::memcpy(to + i, &word, 4);
+    }
+#endif
+}
+
+// Notes that window bytes up to `end` (exclusive) have been written; `wrapped` when the writing
+// went round the window's end.
+void MarkWritten(ExtractorState& s, std::uint32_t end, bool wrapped) {
+    if (wrapped)
+        s.windowUnwrittenFrom = s.windowMask + 1 + kWindowSlack;
+    else
+        s.windowUnwrittenFrom = std::max(s.windowUnwrittenFrom, end);
+}
+
 } // namespace
 
 bool AllocateWindow(ExtractorState& state, int largestBits) {
@@ -102,8 +179,10 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
     state.window.reset();
     state.windowBits = 0;
     state.windowMask = 0;
+    state.windowUnwrittenFrom = 0;
     for (int bits = largestBits; bits >= kSmallestWindowBits; --bits) {
-        state.window.reset(new (std::nothrow) std::uint8_t[std::size_t{1} << bits]());
+        state.window.reset(
+            static_cast<std::uint8_t*>(std::calloc((std::size_t{1} << bits) + kWindowSlack, 1)));
         if (state.window) {
             state.windowBits = bits;
             state.windowMask = (std::uint32_t{1} << bits) - 1;
@@ -117,16 +196,17 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
 void FillBits(ExtractorState& state, BitCursor& cursor) {
     cursor.loadedBytes = static_cast<std::uint16_t>(
         ReadMemberData(state, state.bitBytes.data(), state.bitBytes.size()));
-    const std::uint8_t* words = state.bitBytes.data();
-    cursor.bits = (std::uint64_t{LoadLe32(words)} << 32) | LoadLe32(words + 4);
-    cursor.available = 64;
-    cursor.nextWord = 2;
+    TurnWords(state, cursor.loadedBytes);
+    cursor.bits = 0;
+    cursor.available = 0;
+    cursor.next = 0;
+    TopUpBits(state.bitStream.data(), cursor);
 }
 
-// Called as the word index reaches the refill word; the word behind it (now word 1) is the one
-// that comes in next.
+// Called once the reader has reached the refill word; what it has consumed of it stays consumed.
 BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
     constexpr std::size_t kKeptFrom = 4 * kRefillWord;
+    const std::uint32_t consumed = cursor.Consumed() - kRefillBit;
     std::memcpy(state.bitBytes.data(), state.bitBytes.data() + kKeptFrom, 8);
     const std::size_t kept = cursor.loadedBytes > kKeptFrom
                                  ? std::min<std::size_t>(cursor.loadedBytes - kKeptFrom, 8)
@@ -134,12 +214,19 @@ BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
     const std::size_t got =
         ReadMemberData(state, state.bitBytes.data() + 8, state.bitBytes.size() - 8);
     cursor.loadedBytes = static_cast<std::uint16_t>(got > 0 ? 8 + got : kept);
-    cursor.nextWord = 1;
+    TurnWords(state, 8 + got);
+    cursor.bits = 0;
+    cursor.available = 0;
+    cursor.next = static_cast<std::int32_t>(consumed >> 3);
+    TopUpBits(state.bitStream.data(), cursor);
+    cursor.bits <<= consumed & 7;
+    cursor.available -= static_cast<std::int32_t>(consumed & 7);
+    TopUpBits(state.bitStream.data(), cursor);
     return cursor;
 }
 
-bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uint16_t* table,
-                     std::uint8_t* lengths, int maxSymbol) {
+bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::uint8_t* lengths,
+                     int maxSymbol) {
     std::memset(lengths, 0, static_cast<std::size_t>(maxSymbol));
     auto take = [&](int n) {
         const std::uint32_t v = PeekBits(bits, n);
@@ -153,59 +240,101 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, int tableBits, std::uin
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
     // The pre-code's table stands where the code's first entries will; entries a code leaves
     // unreached keep what stood there before (the pre-code's symbols, zero behind them).
+    // Beside it, one lookup per pre-code symbol: the symbol in the low byte, its length above.
     std::uint16_t* const pre = s.preTable.data();
     std::memset(pre, 0, sizeof s.preTable);
-    if (!BuildDecodeTable(s, kPreTableBits, u, s.preLengths.data(), pre)) return false;
-
-    // One lookup per pre-code symbol: the symbol in the low byte, its length above.
     std::uint16_t preEntries[1 << kPreTableBits];
-    for (std::size_t i = 0; i < std::size(preEntries); ++i)
-        preEntries[i] = static_cast<std::uint16_t>(pre[i] | s.preLengths[pre[i]] << 8);
+    std::uint32_t preFilled = 0;
+    if (!LayOutTable(kPreTableBits, u, s.preLengths.data(), s.sortLengths.data(),
+                     s.sortSymbols.data(), [&](const TableSlot& slot) {
+                         const std::uint32_t count = std::uint32_t{1}
+                                                     << (kPreTableBits - slot.tableLength);
+                         std::fill_n(pre + slot.first, count, slot.symbol);
+                         std::fill_n(preEntries + slot.first, count,
+                                     static_cast<std::uint16_t>(slot.symbol | slot.consumed << 8));
+                         preFilled = slot.first + count;
+                     }))
+        return false;
+    std::fill(preEntries + preFilled, std::end(preEntries),
+              static_cast<std::uint16_t>(s.preLengths[0] << 8));
 
     // The symbols are differences modulo u from the previous length; both terms are below u, so
-    // one subtraction reduces their sum. A nonzero length then gets `lo` added.
+    // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol
+    // and a run take at most 7 + 4 bits, so one top-up a step covers them.
+    // A run is written as 32 bytes at once into room behind the lengths, then cut to n + 1.
+    constexpr int kLongestRun = 19;
+    std::uint8_t decoded[kMainSymbols + 32];
     int length = 0;
     for (int j = 0; j <= n;) {
+        EnsureBits(s, bits);
         const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-        SkipBits(s, bits, static_cast<int>(entry >> 8));
+        const unsigned used = entry >> 8;
+        bits.bits <<= used;
+        bits.available -= static_cast<int>(used);
         const int sym = static_cast<int>(entry & 0xFF);
         if (sym < u) {
             length += sym;
             if (length >= u) length -= u;
-            lengths[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
+            decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
         } else {
             const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-            for (int run = take(4) + 4; run > 0 && j <= n; --run)
-                lengths[j++] = same;
+            const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
+            bits.bits <<= 4;
+            bits.available -= 4;
+            static_assert(kLongestRun <= 32);
+            std::memset(decoded + j, same, 32);
+            j += run;
         }
     }
+    std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);
+    EnsureBits(s, bits);
 
-    const std::uint32_t size = std::uint32_t{1} << tableBits;
+    // Lay the code out at full width first; the table is then filled only as deep as its longest
+    // code when the code fills the width, at full width (with what stood there) when it does not.
+    struct Placed {
+        std::uint16_t symbol;
+        std::uint8_t tableLength, consumed;
+    };
+    Placed placed[kMainSymbols + 1];
+    int count = 0;
+    unsigned deepest = 1, longestSkip = 0;
     std::uint32_t filled = 0;
     const bool built =
-        LayOutTable(tableBits, n, lengths, s.sortLengths.data(), s.sortSymbols.data(),
+        LayOutTable(kTableBits, n, lengths, s.sortLengths.data(), s.sortSymbols.data(),
                     [&](const TableSlot& slot) {
-                        const std::uint32_t count = std::uint32_t{1}
-                                                    << (tableBits - slot.tableLength);
-                        FillEntries(table + slot.first, count, Entry(slot.symbol, slot.consumed));
-                        filled = slot.first + count;
+                        placed[count++] = {slot.symbol, slot.tableLength, slot.consumed};
+                        deepest = std::max<unsigned>(deepest, slot.tableLength);
+                        longestSkip = std::max<unsigned>(longestSkip, slot.consumed);
+                        filled = slot.first + (std::uint32_t{1} << (kTableBits - slot.tableLength));
                     });
     if (!built) return false;
-    const std::uint32_t preEnd = std::min<std::uint32_t>(size, s.preTable.size());
-    for (std::uint32_t i = filled; i < preEnd; ++i)
-        table[i] = Entry(pre[i], lengths[pre[i]]);
-    if (filled < size) {
-        const std::uint32_t from = std::max(filled, preEnd);
-        std::fill_n(table + from, size - from, Entry(0, lengths[0]));
+    constexpr std::uint32_t kSize = std::uint32_t{1} << kTableBits;
+    const unsigned depth = filled == kSize ? deepest : kTableBits;
+    std::uint16_t* const table = code.entries.data();
+    std::uint32_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t entries = std::uint32_t{1} << (depth - placed[i].tableLength);
+        FillEntries(table + at, entries, Entry(placed[i].symbol, placed[i].consumed));
+        at += entries;
     }
+    if (filled < kSize) {
+        const std::uint32_t preEnd = static_cast<std::uint32_t>(s.preTable.size());
+        for (std::uint32_t i = filled; i < preEnd; ++i) {
+            table[i] = Entry(pre[i], lengths[pre[i]]);
+            longestSkip = std::max<unsigned>(longestSkip, lengths[pre[i]]);
+        }
+        const std::uint32_t from = std::max(filled, preEnd);
+        std::fill_n(table + from, kSize - from, Entry(0, lengths[0]));
+        longestSkip = std::max<unsigned>(longestSkip, lengths[0]);
+    }
+    code.lookupShift = static_cast<int>(64 - depth);
+    code.longestSkip = longestSkip;
     return true;
 }
 
 int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
-    if (!ReadCodeLengths(s, bits, kTableBits, s.mainEntries.data(), s.mainLengths.data(),
-                         kMainSymbols - 1) ||
-        !ReadCodeLengths(s, bits, kTableBits, s.lengthEntries.data(), s.lengthLengths.data(),
-                         kLengthSymbols - 1))
+    if (!ReadCodeLengths(s, bits, s.mainCode, s.mainLengths.data(), kMainSymbols - 1) ||
+        !ReadCodeLengths(s, bits, s.lengthCode, s.lengthLengths.data(), kLengthSymbols - 1))
         return -1;
     const int count = static_cast<int>(PeekBits(bits, 15));
     SkipBits(s, bits, 15);
@@ -214,55 +343,202 @@ int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
 
 namespace {
 
-// The copy distance less one for a match symbol, with the recent-distance list updated, and the
-// bonus its length symbol gets. The distance bits are read behind the symbol's `used` bits.
-inline std::uint32_t MatchDistance(ExtractorState& s, BitCursor& bits, unsigned& used, unsigned sym,
-                                   unsigned& bonus) {
-    auto& recent = s.recentDistances;
-    if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
-        const unsigned k = sym - kDistanceSymbolBase;
-        std::uint32_t distance = k;
-        if (k >= 2) {
-            const unsigned extra = k - 1;
-            MakeRoom(s, bits, used, extra);
-            distance =
-                (std::uint32_t{1} << extra) + PeekBitsAfter(bits, used, static_cast<int>(extra));
-            used += extra;
-        }
-        s.recentFront = (s.recentFront + 3) & 3; // the oldest entry becomes the front
-        recent[s.recentFront] = distance;
-        bonus = 2 + (distance > 255) + (distance > 8191); // no branch: the class is random
-        return distance;
-    }
-    const int e = static_cast<int>(sym) - kRepeatSymbolBase;
-    const int front = s.recentFront;
-    const std::uint32_t distance = recent[(front + e) & 3];
-    for (int i = e; i > 0; --i)
-        recent[(front + i) & 3] = recent[(front + i - 1) & 3];
-    recent[front] = distance;
-    bonus = 2 + (e > 1);
-    return distance;
+// Entries of codes read from damaged lengths may consume more than kTableBits bits; then one
+// top-up no longer covers a whole match.
+bool WideCodes(const ExtractorState& s) {
+    return s.mainCode.longestSkip > kTableBits || s.lengthCode.longestSkip > kTableBits;
 }
 
-// The symbol loop. kFlat: the chunk cannot reach the window's end (checked by the caller), so
-// the write position needs no wrapping and the count produced follows from it.
-template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
-    // The hot state lives in locals so that the window stores cannot force it back to memory;
-    // the cursor is handed to the table reading by reference and written back once, at the end.
+// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits.
+struct DistanceClass {
+    std::uint32_t base;
+    std::uint32_t extraBits;
+};
+constexpr auto kDistanceClasses = [] {
+    std::array<DistanceClass, kMainSymbols - kDistanceSymbolBase> classes{};
+    for (std::uint32_t k = 0; k < classes.size(); ++k)
+        classes[k] =
+            k < 2 ? DistanceClass{k, 0} : DistanceClass{std::uint32_t{1} << (k - 1), k - 1};
+    return classes;
+}();
+
+// The recent distances as a ring: entry e of the list stands at (front + e) mod 4.
+struct RecentDistances {
+    std::uint32_t ring[4];
+    unsigned front = 0;
+
+    explicit RecentDistances(const std::array<std::uint32_t, 4>& list)
+        : ring{list[0], list[1], list[2], list[3]} {}
+    std::array<std::uint32_t, 4> List() const {
+        return {ring[front], ring[(front + 1) & 3], ring[(front + 2) & 3], ring[(front + 3) & 3]};
+    }
+};
+
+// The distance of a match symbol (one less than the copy's), with the recent distances moved:
+// entry e of the list goes to the front, and a new distance comes in as entry 3 would, pushing
+// out the oldest. `bits` must hold the distance bits.
+struct MatchStart {
+    std::uint32_t distance;
+    unsigned bonus;
+};
+[[gnu::always_inline]] inline MatchStart TakeDistance(BitCursor& bits, unsigned sym,
+                                                      RecentDistances& recent) {
+    if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
+        const DistanceClass& c = kDistanceClasses[sym - kDistanceSymbolBase];
+        const unsigned extra = c.extraBits;
+        const std::uint32_t distance =
+            c.base + static_cast<std::uint32_t>(((bits.bits >> 32) << extra) >> 32);
+        bits.bits <<= extra;
+        bits.available -= static_cast<int>(extra);
+        // The oldest entry's place becomes the front.
+        recent.front = (recent.front + 3) & 3;
+        recent.ring[recent.front] = distance;
+        return {distance, 2u + (distance > 255) + (distance > 8191)}; // the class is random
+    }
+    const unsigned e = sym - kRepeatSymbolBase;
+    const unsigned at = (recent.front + e) & 3;
+    const std::uint32_t distance = recent.ring[at];
+    if (e == 3) {
+        recent.front = at; // the others follow it in their order
+    } else if (e != 0) {
+        for (unsigned i = e; i > 0; --i)
+            recent.ring[(recent.front + i) & 3] = recent.ring[(recent.front + i - 1) & 3];
+        recent.ring[recent.front] = distance;
+    }
+    return {distance, 2u + (e > 1)};
+}
+
+// The general symbol loop: any codes and any write position. Each field of a match is topped up
+// on its own, and positions wrap at the window's end.
+void DecodeSymbolsGeneral(ExtractorState& s) {
     std::uint8_t* const window = s.window.get();
     const std::uint32_t mask = s.windowMask;
     const std::uint32_t safeEnd = mask + 1 - kMaxMatch;
-    const std::uint32_t first = s.position;
-    std::uint32_t pos = first;
+    std::uint32_t pos = s.position;
     int produced = s.produced;
-    const std::uint32_t end = first + static_cast<std::uint32_t>(s.target - produced);
     BitCursor bits = s.bits;
     // A signed 16-bit count: a block that announces 0 symbols runs on through -1 and wraps.
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
+    RecentDistances recent(s.recentDistances);
+    bool failed = false;
+    auto consume = [&bits](unsigned n) {
+        bits.bits <<= n;
+        bits.available -= static_cast<int>(n);
+    };
+    while (produced < s.target) {
+        EnsureBits(s, bits);
+        if (symbolsLeft == 0) {
+            const int count = ReadBlockTables(s, bits);
+            if (count < 0) {
+                failed = true;
+                break;
+            }
+            symbolsLeft = static_cast<std::int16_t>(count);
+            EnsureBits(s, bits);
+        }
+        const unsigned entry = s.mainCode.entries[bits.bits >> s.mainCode.lookupShift];
+        consume(entry & kEntrySkip);
+        const unsigned sym = entry >> kEntrySkipBits;
+        symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
+        if (sym < 256) {
+            window[pos] = static_cast<std::uint8_t>(sym);
+            pos = (pos + 1) & mask;
+            ++produced;
+            continue;
+        }
+        EnsureBits(s, bits);
+        const MatchStart match = TakeDistance(bits, sym, recent);
+        EnsureBits(s, bits);
+        const unsigned lengthEntry = s.lengthCode.entries[bits.bits >> s.lengthCode.lookupShift];
+        consume(lengthEntry & kEntrySkip);
+        const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
+        std::uint32_t src = (pos - match.distance - 1) & mask;
+        if (pos < safeEnd && src < safeEnd) {
+            CopyMatch(window + pos, window + src, length);
+            pos += length;
+        } else {
+            for (unsigned i = 0; i < length; ++i) {
+                window[pos] = window[src];
+                pos = (pos + 1) & mask;
+                src = (src + 1) & mask;
+            }
+        }
+        produced += static_cast<int>(length);
+    }
+    // The format refills the buffer as soon as the reader reaches the refill word, within the
+    // symbol that reaches it: so here, not at the next chunk.
+    if (AtRefillWord(bits)) bits = RefillBits(s, bits);
+    MarkWritten(s, pos, true);
+    if (failed) {
+        // The chunk counts as complete and P stays; the next chunk reads new codes.
+        produced = s.target;
+    }
+    s.bits = bits;
+    s.blockSymbolsLeft = symbolsLeft;
+    s.recentDistances = recent.List();
+    s.position = pos;
+    s.produced = produced;
+}
+
+// Whether a copy within the next `bytes` bytes may come from nearly a window back (or more),
+// where it would read bytes just ahead of P. Only distances of the window's own class and above
+// reach that far; a recent distance may hold one, and the codes may change with a new block.
+bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
+    // A block's symbols produce a byte or more each.
+    if (s.blockSymbolsLeft == 0 || static_cast<std::uint16_t>(s.blockSymbolsLeft) < bytes)
+        return true;
+    const std::uint32_t near = s.windowMask + 1 - 2 * kMaxMatch;
+    for (const std::uint32_t distance : s.recentDistances)
+        if (distance >= near) return true;
+    for (int sym = kDistanceSymbolBase + s.windowBits; sym < kMainSymbols; ++sym)
+        if (s.mainLengths[sym] != 0) return true;
+    return false;
+}
+
+// The fast symbol loop, for a chunk that stays clear of the window's end (checked by the caller)
+// while the codes consume at most kTableBits bits an entry. One top-up covers a whole symbol, or
+// a literal and the symbol after it. Returns when the chunk is done, or at the start of a block
+// whose codes are wider; the general loop goes on from there.
+void DecodeSymbolsFast(ExtractorState& s) {
+    // The hot state lives in locals so that the window stores cannot force it back to memory.
+    std::uint8_t* const window = s.window.get();
+    const std::uint32_t windowSize = s.windowMask + 1;
+    const std::uint32_t first = s.position;
+    std::uint32_t pos = first;
+    const std::uint32_t end = first + static_cast<std::uint32_t>(s.target - s.produced);
+    // Copies spill past their end over bytes that the next output overwrites. Unless those were
+    // never written, the bytes behind the last copy are put back at the end, and if a copy from
+    // nearly a window back may read spilled-over bytes ahead of P, the chunk's whole reach is
+    // saved first.
+    const std::uint32_t reach = end - first + kMaxMatch + kCopySpill;
+    const bool aheadWritten = first < s.windowUnwrittenFrom;
+    const bool keepAhead = aheadWritten && MayCopyFromAhead(s, end - first);
+    if (keepAhead)
+        std::memcpy(s.windowAhead.data(), window + first, reach);
+    else if (aheadWritten)
+        std::memcpy(s.windowAhead.data(), window + end, kMaxMatch + kCopySpill);
+    const std::uint8_t* const stream = s.bitStream.data();
+    BitCursor bits = s.bits;
+    std::int16_t symbolsLeft = s.blockSymbolsLeft;
+    RecentDistances recent(s.recentDistances);
+    const std::uint16_t* const mainEntries = s.mainCode.entries.data();
+    const std::uint16_t* const lengthEntries = s.lengthCode.entries.data();
+    int mainShift = s.mainCode.lookupShift, lengthShift = s.lengthCode.lookupShift;
     bool failed = false;
 
-    while (kFlat ? pos < end : produced < s.target) {
-        if (symbolsLeft == 0) {
+    auto consume = [&bits](unsigned n) {
+        bits.bits <<= n;
+        bits.available -= static_cast<int>(n);
+    };
+    auto ensure = [&] {
+        if (AtRefillWord(bits)) [[unlikely]]
+            bits = RefillBits(s, bits);
+        TopUpBits(stream, bits);
+    };
+
+    while (pos < end) {
+        ensure();
+        if (symbolsLeft == 0) [[unlikely]] {
             // Through a copy: a reference to `bits` itself would keep it out of registers.
             BitCursor reading = bits;
             const int count = ReadBlockTables(s, reading);
@@ -272,55 +548,67 @@ template <bool kFlat> void DecodeSymbolsIn(ExtractorState& s) {
                 break;
             }
             symbolsLeft = static_cast<std::int16_t>(count);
+            if (WideCodes(s)) break;
+            mainShift = s.mainCode.lookupShift;
+            lengthShift = s.lengthCode.lookupShift;
+            ensure();
         }
-        const unsigned entry = s.mainEntries[PeekBits(bits, kTableBits)];
-        const unsigned sym = entry & kEntrySymbol;
-        // A match's fields are read ahead and skipped together, with one refill test.
-        unsigned used = entry >> kEntryShift;
+        unsigned entry = mainEntries[bits.bits >> mainShift];
+        consume(entry & kEntrySkip);
+        unsigned sym = entry >> kEntrySkipBits;
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
         if (sym < 256) {
-            SkipBits(s, bits, static_cast<int>(used));
-            window[pos] = static_cast<std::uint8_t>(sym);
-            if constexpr (kFlat) {
-                ++pos;
-            } else {
-                pos = (pos + 1) & mask;
-                ++produced;
+            window[pos++] = static_cast<std::uint8_t>(sym);
+            // At most kTableBits bits are gone: enough stay for any next symbol.
+            if (pos >= end || symbolsLeft == 0) continue;
+            entry = mainEntries[bits.bits >> mainShift];
+            consume(entry & kEntrySkip);
+            sym = entry >> kEntrySkipBits;
+            symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
+            if (sym < 256) {
+                window[pos++] = static_cast<std::uint8_t>(sym);
+                continue;
             }
-            continue;
         }
 
-        unsigned bonus;
-        const std::uint32_t distance = MatchDistance(s, bits, used, sym, bonus);
-        MakeRoom(s, bits, used, kTableBits);
-        const unsigned lengthEntry = s.lengthEntries[PeekBitsAfter(bits, used, kTableBits)];
-        const unsigned lengthBits = lengthEntry >> kEntryShift;
-        MakeRoom(s, bits, used, lengthBits);
-        SkipBits(s, bits, static_cast<int>(used + lengthBits));
-        const unsigned length = (lengthEntry & kEntrySymbol) + bonus;
-        std::uint32_t src = (pos - distance - 1) & mask;
-        if ((kFlat || pos < safeEnd) && src < safeEnd) {
-            CopyMatch(window + pos, window + src, length);
-            pos += length;
-        } else {
+        const MatchStart match = TakeDistance(bits, sym, recent);
+        const unsigned lengthEntry = lengthEntries[bits.bits >> lengthShift];
+        consume(lengthEntry & kEntrySkip);
+        const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
+        const std::uint32_t src = (pos - match.distance - 1) & s.windowMask;
+        // From behind P, or from far enough ahead (nearly a window back) that neither this copy
+        // nor the spill of the one before has touched the source.
+        if (src < pos || (src >= pos + kCopySpill && src + length <= windowSize)) [[likely]] {
+            CopyMatchSpilling(window + pos, window + src, length);
+        } else if (keepAhead) {
+            // The source runs into the bytes ahead of P, which are saved.
+            const std::uint8_t* const ahead = s.windowAhead.data();
+            std::uint32_t from = src;
             for (unsigned i = 0; i < length; ++i) {
-                window[pos] = window[src];
-                pos = kFlat ? pos + 1 : (pos + 1) & mask;
-                src = (src + 1) & mask;
+                const bool spilled = from >= pos + i && from - first < reach;
+                window[pos + i] = spilled ? ahead[from - first] : window[from];
+                from = (from + 1) & s.windowMask;
+            }
+        } else {
+            std::uint32_t from = src;
+            for (unsigned i = 0; i < length; ++i) {
+                window[pos + i] = window[from];
+                from = (from + 1) & s.windowMask;
             }
         }
-        if constexpr (!kFlat) produced += static_cast<int>(length);
+        pos += length;
     }
-
-    if constexpr (kFlat) produced += static_cast<int>(pos - first);
-    if (failed) {
-        // The chunk counts as complete and P stays; the next chunk reads new codes.
-        produced = s.target;
-    }
+    if (AtRefillWord(bits)) bits = RefillBits(s, bits);
+    if (keepAhead)
+        std::memcpy(window + pos, s.windowAhead.data() + (pos - first), kCopySpill);
+    else if (aheadWritten)
+        std::memcpy(window + pos, s.windowAhead.data() + (pos - end), kCopySpill);
+    MarkWritten(s, pos, false);
+    s.produced = failed ? s.target : s.produced + static_cast<int>(pos - first);
     s.bits = bits;
     s.blockSymbolsLeft = symbolsLeft;
+    s.recentDistances = recent.List();
     s.position = pos;
-    s.produced = produced;
 }
 
 } // namespace
@@ -329,10 +617,8 @@ void DecodeSymbols(ExtractorState& s) {
     // The last match may run up to kMaxMatch - 1 bytes past the target.
     const std::uint64_t reach =
         std::uint64_t{s.position} + static_cast<std::uint64_t>(s.target - s.produced) + kMaxMatch;
-    if (reach <= s.windowMask)
-        DecodeSymbolsIn<true>(s);
-    else
-        DecodeSymbolsIn<false>(s);
+    if (reach <= s.windowMask && !(s.blockSymbolsLeft != 0 && WideCodes(s))) DecodeSymbolsFast(s);
+    if (s.produced < s.target) DecodeSymbolsGeneral(s);
 }
 
 std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
@@ -370,6 +656,7 @@ std::size_t CopyStored(ExtractorState& s, std::uint8_t* buffer, std::size_t size
     for (std::size_t done = 0; done < got;) {
         const std::size_t piece = std::min(got - done, windowSize - s.position);
         std::memcpy(s.window.get() + s.position, buffer + done, piece);
+        MarkWritten(s, s.position + static_cast<std::uint32_t>(piece), piece < got - done);
         s.position = static_cast<std::uint32_t>((s.position + piece) & s.windowMask);
         done += piece;
     }
@@ -400,7 +687,6 @@ void StartMember(ExtractorState& s) {
     }
     if (!s.archiveInfo.solid || s.firstMember) s.position = 0;
     s.recentDistances = {};
-    s.recentFront = 0;
     s.firstMember = false;
 }
 

@@ -29,10 +29,10 @@ void DecodeSymbols(ExtractorState& state);
 // Reads a block's two codes and its symbol count through `bits`. Returns the symbol count, or -1
 // when a code cannot be built.
 int ReadBlockTables(ExtractorState& state, BitCursor& bits);
-// Reads one code into `lengths` and `table`, whose entries carry the symbol in the low 9 bits and
-// the bits decoding it consumes above them. False when the code cannot be built.
-bool ReadCodeLengths(ExtractorState& state, BitCursor& bits, int tableBits, std::uint16_t* table,
-                     std::uint8_t* lengths, int maxSymbol);
+// Reads one code into `lengths` and `code` (11 bits wide, or less when the code is complete).
+// False when the code cannot be built.
+bool ReadCodeLengths(ExtractorState& state, BitCursor& bits, BlockCode& code, std::uint8_t* lengths,
+                     int maxSymbol);
 
 // The state's own bit reader, for callers outside the symbol loop.
 inline std::uint32_t PeekBits(const ExtractorState& state, int n) {

@@ -1,5 +1,5 @@
 // Archive writer and decoder against the common compressors, in one run:
-//   codec_bench [FOLDER] [--level N] [--only NAME] [--decode-runs N] [--levels]  (see --help)
+//   codec_bench [FOLDER] [--level N] [--only NAME] [--decode-runs N] [--whole-runs N] [--levels]
 // Without a folder it runs two corpora. "headers+elf" (about 6 MB): C headers from /usr/include
 // and ELF programs from /usr/bin. "mixed" (about 5 MB): text, several ELF binaries, runs of
 // repeated bytes, 200 KB of random bytes, in nested folders. Files are taken in sorted order and
@@ -172,7 +172,7 @@ bool HaveCommand(const std::string& name) {
 
 // Runs one corpus; false when our archive does not decode to the corpus.
 bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& entries, int level,
-               int decodeRuns) {
+               int decodeRuns, int wholeRuns) {
     std::size_t total = 0, files = 0;
     for (const auto& e : entries) {
         total += e.Size();
@@ -299,6 +299,35 @@ bool RunCorpus(const std::string& label, const std::vector<ace::WriterEntry>& en
         std::printf("  %s %.1f (%.1f) MB/s", tool, mb / t.wall, mb / t.cpu);
     }
     std::printf("\n");
+    // Both as whole processes, start-up, reading and CRC included, in turns so that a drift of
+    // the machine's speed hits both: our `kvpack ace test` against libdeflate-gunzip.
+    const fs::path kvpack = fs::path(KV_BINARY_DIR) / "kvpack";
+    if (fs::exists(kvpack) && HaveCommand("libdeflate-gunzip") && fs::exists(gz)) {
+        const std::string ace = std::string(dir) + "/corpus.ace";
+        std::ofstream(ace, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()),
+                   static_cast<std::streamsize>(archive.size()));
+        const std::string ours = kvpack.string() + " ace test " + ace + " > /dev/null";
+        const std::string theirs = "libdeflate-gunzip -c " + gz + " > /dev/null";
+        std::vector<double> cpuRatios, wallRatios;
+        Timing oursBest, theirsBest;
+        for (int i = 0; i < wholeRuns; ++i) {
+            const Timing a = TimeCommand(ours, 1), b = TimeCommand(theirs, 1);
+            cpuRatios.push_back(a.cpu / std::max(b.cpu, 1e-6));
+            wallRatios.push_back(a.wall / std::max(b.wall, 1e-6));
+            oursBest = {std::min(oursBest.wall, a.wall), std::min(oursBest.cpu, a.cpu)};
+            theirsBest = {std::min(theirsBest.wall, b.wall), std::min(theirsBest.cpu, b.cpu)};
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("  whole process, %d runs in turns: kvpack ace test %.0f (%.0f) ms, "
+                    "libdeflate-gunzip -c %.0f (%.0f) ms; ours x%.2f (cpu x%.2f), median of "
+                    "the paired ratios\n",
+                    wholeRuns, oursBest.wall * 1e3, oursBest.cpu * 1e3, theirsBest.wall * 1e3,
+                    theirsBest.cpu * 1e3, median(wallRatios), median(cpuRatios));
+    }
     if (!std::getenv("CODEC_BENCH_KEEP")) fs::remove_all(dir);
     return ok;
 }
@@ -328,6 +357,7 @@ bool RunLevels(const std::string& label, const std::vector<ace::WriterEntry>& en
 int main(int argc, char** argv) {
     int level = 5;
     int decodeRuns = 5; // more for a profile of the decoder
+    int wholeRuns = 11; // paired whole-process runs against libdeflate-gunzip
     bool levels = false;
     std::string folder, only;
     for (int i = 1; i < argc; ++i) {
@@ -337,12 +367,14 @@ int main(int argc, char** argv) {
             only = argv[++i]; // headers+elf or mixed
         else if (!std::strcmp(argv[i], "--decode-runs") && i + 1 < argc)
             decodeRuns = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--whole-runs") && i + 1 < argc)
+            wholeRuns = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--levels"))
             levels = true;
         else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::printf(
                 "usage: codec_bench [FOLDER] [--level N] [--only headers+elf|mixed]\n"
-                "                   [--decode-runs N] [--levels]\n"
+                "                   [--decode-runs N] [--whole-runs N] [--levels]\n"
                 "Writes a corpus as a solid archive, decodes it back, and sets size and speed\n"
                 "beside tar | gzip -9, tar | xz -9, gzip, bzip2, xz and libdeflate-gunzip in the\n"
                 "same run. Sizes are given as ours x the other's; the line \"from tar|xz -9\"\n"
@@ -357,6 +389,9 @@ int main(int argc, char** argv) {
                 "  --only NAME       run only the built-in corpus headers+elf or mixed.\n"
                 "  --decode-runs N   decode N times and report the best (default 5); more for a\n"
                 "                    profile of the decoder.\n"
+                "  --whole-runs N    time `kvpack ace test` (from the build folder) and\n"
+                "                    libdeflate-gunzip as whole processes N times each, in turns,\n"
+                "                    and print the median of the paired ratios (default 11).\n"
                 "  --levels          instead: write each corpus at every level 1 to 9 and print\n"
                 "                    the sizes and times; a level larger than a lower one by more\n"
                 "                    than one percent is marked LARGER and the exit status is 1.\n"
@@ -387,15 +422,17 @@ int main(int argc, char** argv) {
             e.data = ReadFile(e.source);
             e.source.clear();
         }
-        ok = levels ? RunLevels(folder, entries) : RunCorpus(folder, entries, level, decodeRuns);
+        ok = levels ? RunLevels(folder, entries)
+                    : RunCorpus(folder, entries, level, decodeRuns, wholeRuns);
     } else {
         if (only.empty() || only == "headers+elf")
-            ok = (levels ? RunLevels("headers+elf", HeadersAndElf())
-                         : RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns)) &&
+            ok = (levels
+                      ? RunLevels("headers+elf", HeadersAndElf())
+                      : RunCorpus("headers+elf", HeadersAndElf(), level, decodeRuns, wholeRuns)) &&
                  ok;
         if (only.empty() || only == "mixed")
             ok = (levels ? RunLevels("mixed", Mixed())
-                         : RunCorpus("mixed", Mixed(), level, decodeRuns)) &&
+                         : RunCorpus("mixed", Mixed(), level, decodeRuns, wholeRuns)) &&
                  ok;
     }
     return ok ? 0 : 1;

@@ -14,6 +14,9 @@ HostFileSource::HostFileSource(const std::string& path) {
         throw std::runtime_error("not a readable file: " + path);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
+    // The reader asks for a few kilobytes at a time; fewer, larger reads of the host file.
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 HostFileSource::~HostFileSource() {

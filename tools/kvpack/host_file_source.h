@@ -4,6 +4,7 @@
 #include "ace/byte_source.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class HostFileSource final : public ace::ByteSource {
@@ -20,6 +21,8 @@ public:
     std::uint64_t Size() const { return size_; }
 
 private:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_; // the stream's buffer, freed after the stream is closed
     std::uint64_t size_ = 0;
 };

@@ -1,11 +1,14 @@
 #include "ace_stream_builder.h"
 
+#include "ace/archive_reader.h"
 #include "ace/crc32.h"
 #include "ace/extract_messages.h"
 #include "ace/extractor_state.h"
+#include "ace/lz77_decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -341,6 +344,169 @@ TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
     ASSERT_EQ(r.members.size(), 1u);
     EXPECT_EQ(r.members[0].output, content);
     EXPECT_TRUE(r.members[0].outcome.crcOk);
+}
+
+// Decodes the members of `archive` with a 64 KiB window, which their data goes round.
+struct SmallWindowResult {
+    std::vector<Bytes> outputs;
+    std::vector<bool> crcOk;
+};
+SmallWindowResult DecodeInSmallWindow(const Bytes& archive) {
+    SmallWindowResult r;
+    ace::MemorySource source(archive);
+    ace::ExtractorState state;
+    state.stream = ace::PackageStream(&source, 0, archive.size());
+    if (!ace::AllocateWindow(state, 16) || !ace::OpenArchive(state)) return r;
+    while (ace::ReadBlockHeader(state, true)) {
+        if (state.header.type != ace::kBlockMember) continue;
+        ace::StartMember(state);
+        Bytes output;
+        std::uint8_t chunk[ace::kChunkSize];
+        while (const std::size_t count = ace::ReadMemberChunk(state, chunk, sizeof chunk))
+            output.insert(output.end(), chunk, chunk + count);
+        r.outputs.push_back(output);
+        r.crcOk.push_back(state.memberCrc == state.member.crc);
+    }
+    return r;
+}
+
+constexpr std::uint32_t kSmallWindow = 1u << 16;
+
+TEST(Lz77Decoder, CopiesFromNearlyAWindowBackReadTheBytesAsTheyWere) {
+    // The member goes round the window. Copies from a window or nearly a window back read bytes
+    // just ahead of P, even right behind a copy that ends there, and copies from just before
+    // the window's end run on from its start.
+    constexpr std::uint32_t kWindow = kSmallWindow;
+    Bytes content = RandomBytes(kWindow + 300, 9);
+    std::vector<Token> tokens = Literals(content);
+    auto copy = [&](std::uint32_t back, unsigned length) {
+        tokens.push_back(T::Match(back - 1, length));
+        CopyBack(content, back, length);
+    };
+    auto literal = [&](std::uint8_t b) {
+        tokens.push_back(T::Lit(b));
+        content.push_back(b);
+    };
+    copy(100, 20);
+    copy(kWindow - 3, 40); // from 3 bytes ahead of P, where the copy before ended
+    copy(kWindow, 30);     // from P itself: the bytes a window back
+    literal('a');
+    copy(kWindow - 1, 4);
+    copy(17, 2);
+    copy(kWindow - 20, 259);
+    // Its source ends 8 bytes before the window's end and goes on at its start.
+    copy(static_cast<std::uint32_t>(content.size() % kWindow) + 8, 30);
+    for (unsigned back : {kWindow - 31, kWindow - 32, kWindow - 33, 5u, kWindow - 2})
+        copy(back, 35);
+    // The same across chunk ends: most chunks end with the first copy of a pair.
+    for (unsigned i = 0; i < 300; ++i) {
+        copy(100, 20 + i % 5);
+        copy(kWindow - 3, 40);
+    }
+
+    MemberSpec member = PackedMember(content, tokens);
+    member.parameter = 6; // a 2^16 dictionary
+    const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf({member}, false));
+    ASSERT_EQ(r.outputs.size(), 1u);
+    EXPECT_EQ(r.outputs[0], content);
+    EXPECT_TRUE(r.crcOk[0]);
+}
+
+TEST(Lz77Decoder, CopiesLeaveTheBytesAheadForLaterCodes) {
+    // Members of one solid archive whose data goes round a 64 KiB window. Some blocks have a code
+    // without the distance class that reaches a window back; copies in those blocks need not keep
+    // the bytes ahead of P they spill over, except where a later copy may still read them: in
+    // the next member, in the next block, or through a recent distance. A block whose code has
+    // the class keeps them all along.
+    Bytes history;
+    std::vector<Token> tokens;
+    auto literals = [&](std::size_t count, unsigned seed) {
+        for (auto b : RandomBytes(count, seed)) {
+            tokens.push_back(T::Lit(b));
+            history.push_back(b);
+        }
+    };
+    auto copy = [&](std::uint32_t back, unsigned length) {
+        tokens.push_back(T::Match(back - 1, length));
+        CopyBack(history, back, length);
+    };
+    auto again = [&](std::uint32_t entry, std::uint32_t back, unsigned length) {
+        tokens.push_back(T::Again(entry, length));
+        CopyBack(history, back, length);
+    };
+    BlockCodes nearOnly;
+    for (int sym = ace::kDistanceSymbolBase + 16; sym < ace::kMainSymbols; ++sym)
+        nearOnly.mainLengths[sym] = 0;
+    BitWriter bits;
+    // A block of the tokens gathered; -1: as many symbols as tokens.
+    auto block = [&](const BlockCodes& codes, int claimed = -1) {
+        for (std::size_t at = 0; at < tokens.size(); at += 30000) {
+            const std::size_t stop = std::min(tokens.size(), at + 30000);
+            PutBlock(bits, std::vector<Token>(tokens.begin() + at, tokens.begin() + stop), codes,
+                     stop == tokens.size() ? claimed : -1);
+        }
+        tokens.clear();
+    };
+    std::vector<MemberSpec> members;
+    std::size_t memberStart = 0;
+    auto member = [&] {
+        MemberSpec m = PackedMember(
+            Bytes(history.begin() + static_cast<std::ptrdiff_t>(memberStart), history.end()), {});
+        m.type = 1;
+        m.data = bits.Finish();
+        m.parameter = 6; // a 2^16 dictionary
+        members.push_back(m);
+        bits = BitWriter();
+        memberStart = history.size();
+    };
+
+    // 1: round the window with near copies, the last block claiming more symbols than come.
+    literals(kSmallWindow + 300, 10);
+    for (unsigned i = 0; i < 300; ++i)
+        copy(100, 20 + i % 5);
+    block(nearOnly, 32767);
+    member();
+    // 2: from right where the first member's last copy ended.
+    for (std::uint32_t back : {kSmallWindow - 3, kSmallWindow, kSmallWindow - 31, 100u})
+        copy(back, 40);
+    block({});
+    member();
+    // 3: a near block that ends within a chunk, and a far copy in the next block.
+    literals(2000, 11);
+    copy(100, 20);
+    block(nearOnly);
+    copy(kSmallWindow - 3, 40);
+    literals(10, 12);
+    block({});
+    member();
+    // 4: a far distance, then a near block that copies with it again two chunks later.
+    literals(100, 13);
+    copy(kSmallWindow - 5, 40);
+    block({});
+    literals(4000, 14);
+    copy(100, 20);
+    again(1, kSmallWindow - 5, 40);
+    literals(10, 15);
+    block(nearOnly, 32767);
+    member();
+    // 5: a far copy right behind a near one, two chunks into a block whose code has the class.
+    literals(4000, 16);
+    copy(100, 20);
+    copy(kSmallWindow - 3, 40);
+    literals(10, 17);
+    block({}, 32767);
+    member();
+
+    const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf(members, true));
+    ASSERT_EQ(r.outputs.size(), members.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto from = history.begin() + static_cast<std::ptrdiff_t>(at);
+        at += members[i].unpackedSize;
+        EXPECT_EQ(r.outputs[i], Bytes(from, history.begin() + static_cast<std::ptrdiff_t>(at)))
+            << "member " << i + 1;
+        EXPECT_TRUE(r.crcOk[i]) << "member " << i + 1;
+    }
 }
 
 } // namespace
