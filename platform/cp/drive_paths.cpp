@@ -109,6 +109,8 @@ struct FoundEntry {
 // given, is the folder's own status taken just before.
 std::optional<FoundEntry> FindEntry(const fs::path& folder, const std::string& wanted,
                                     const struct stat* folderStatus) {
+    // A folder whose index is current answers for a missing name without a look at the host.
+    if (folderStatus && !NameMayExist(folder, wanted, *folderStatus)) return std::nullopt;
     FoundEntry found;
     if (::lstat((folder / wanted).c_str(), &found.st) == 0) {
         found.name = wanted;

@@ -56,6 +56,17 @@ bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET&
     return true;
 }
 
+bool QueryStatusAt(int folder, const char* name, const std::filesystem::path& host,
+                   FILESTATUS3& status, APIRET& error) {
+    struct statx st;
+    if (::statx(folder, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+        error = ErrorFromErrno(errno);
+        return false;
+    }
+    Fill(st, AttributesOf(host, st), status);
+    return true;
+}
+
 bool QueryStatus(int fd, const std::filesystem::path& host, FILESTATUS3& status, APIRET& error) {
     struct statx st;
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {

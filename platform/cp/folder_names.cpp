@@ -98,6 +98,16 @@ public:
         return *std::min_element(first, last);
     }
 
+    bool MayExist(const fs::path& folder, const std::string& wanted,
+                  const struct stat& folderStatus) {
+        Stamp now;
+        if (!StampOf(folderStatus, now)) return true;
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = Lookup(folder.native());
+        if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
+        return index->names.count(wanted) != 0;
+    }
+
     void Added(const fs::path& entry) {
         Change(entry.parent_path(),
                [&](FolderIndex& index) { Insert(index, entry.filename().string()); });
@@ -200,6 +210,11 @@ std::optional<std::string> FindNameIgnoringCase(const fs::path& folder, const st
 std::optional<std::string> FindNameIgnoringCase(const fs::path& folder, const std::string& wanted,
                                                 const struct stat& folderStatus) {
     return Indexes().Find(folder, wanted, &folderStatus);
+}
+
+bool NameMayExist(const fs::path& folder, const std::string& wanted,
+                  const struct stat& folderStatus) {
+    return Indexes().MayExist(folder, wanted, folderStatus);
 }
 
 void NoteNameAdded(const fs::path& entry) {

@@ -20,6 +20,12 @@ std::optional<std::string> FindNameIgnoringCase(const std::filesystem::path& fol
                                                 const std::string& wanted,
                                                 const struct stat& folderStatus);
 
+// False only when the folder's index is at hand and current for `folderStatus` (the folder's
+// status, taken just now) and holds no name equal to `wanted` ignoring case: the name is then
+// known to be missing without asking the host. Never reads the folder.
+bool NameMayExist(const std::filesystem::path& folder, const std::string& wanted,
+                  const struct stat& folderStatus);
+
 // Our own changes, told right after they happened on the host (the full host path of the
 // entry). Keeps the index of its folder current instead of scanning the folder again, and the
 // remembered folders of resolved_folders.h true.
