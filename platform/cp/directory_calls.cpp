@@ -32,6 +32,15 @@ bool StatusOf(const cp::ResolvedPath& path, struct stat& status) {
     return ::stat(path.host.c_str(), &status) == 0;
 }
 
+// The last name of an OS/2 path as the caller spelled it; the resolved spelling for "." and "..".
+std::string GivenLastName(const char* text, const cp::ResolvedPath& path) {
+    const std::string given(text);
+    const std::size_t cut = given.find_last_of("\\/:");
+    const std::string name = cut == std::string::npos ? given : given.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return path.components.back();
+    return name;
+}
+
 bool IsCurrentDirectory(const cp::ResolvedPath& path) {
     return cp::CurrentDirectoryOf(path.drive).size() >= path.components.size() && [&] {
         const auto current = cp::CurrentDirectoryOf(path.drive);
@@ -95,7 +104,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     if (to.exists && !fs::equivalent(from.host, to.host, error)) return ERROR_ACCESS_DENIED;
     if (APIRET rc = cp::CheckNewName(to)) return rc;
     fs::path target = to.host;
-    if (to.exists) target = to.host.parent_path() / to.components.back();
+    if (to.exists) target = to.host.parent_path() / GivenLastName(pszNew, to);
     struct stat status;
     if (StatusOf(from, status) && cp::IsFileOpen(status)) return ERROR_SHARING_VIOLATION;
     if (std::rename(from.host.c_str(), target.c_str()) != 0) return cp::ErrorFromErrno(errno, true);
