@@ -107,19 +107,20 @@ struct FoundEntry {
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
 // (in byte order, for stable results) that differs only in ASCII case. `folderStatus`, when
 // given, is the folder's own status taken just before.
-std::optional<FoundEntry> FindEntry(const fs::path& folder, const std::string& wanted,
+std::optional<FoundEntry> FindEntry(const std::string& folder, const std::string& wanted,
                                     const struct stat* folderStatus) {
     // A folder whose index is current answers for a missing name without a look at the host.
     if (folderStatus && !NameMayExist(folder, wanted, *folderStatus)) return std::nullopt;
     FoundEntry found;
-    if (::lstat((folder / wanted).c_str(), &found.st) == 0) {
+    if (::lstat(JoinHostPath(folder, wanted).c_str(), &found.st) == 0) {
         found.name = wanted;
         return found;
     }
     std::optional<std::string> other = folderStatus
                                            ? FindNameIgnoringCase(folder, wanted, *folderStatus)
                                            : FindNameIgnoringCase(folder, wanted);
-    if (!other || ::lstat((folder / *other).c_str(), &found.st) != 0) return std::nullopt;
+    if (!other || ::lstat(JoinHostPath(folder, *other).c_str(), &found.st) != 0)
+        return std::nullopt;
     found.name = std::move(*other);
     return found;
 }
@@ -224,7 +225,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
 
     // Host pass: match each name, follow links, and stay inside the drive. A folder resolved
     // before spares the names up to it.
-    fs::path current = root;
+    std::string current = root.native();
     bool exists = true;
     ResolvedFolder folder; // the folder the walk stands in, as far as it is known
     const std::size_t parents = names.empty() ? 0 : names.size() - 1;
@@ -232,8 +233,8 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     bool folderStatusKnown = known > 0;
     bool rememberable = true; // no link on the way, and every other-case match can be checked
     if (known > 0) {
-        result.components = folder.components;
-        current = folder.host;
+        result.components = std::move(folder.components);
+        current = std::move(folder.host);
     }
     struct stat status {};
     for (std::size_t i = known; i < names.size(); ++i) {
@@ -247,7 +248,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         if (!found) {
             exists = false;
             result.components.push_back(names[i]);
-            current /= names[i];
+            current = JoinHostPath(current, names[i]);
             continue;
         }
         if (found->name != names[i] && !last) {
@@ -258,17 +259,17 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
                 rememberable = false;
         }
         result.components.push_back(found->name);
-        const fs::path entry = current / found->name;
+        std::string entry = JoinHostPath(current, found->name);
         // lstat's answer serves for a plain entry; a link is judged by its target.
         status = found->st;
         if (S_ISLNK(found->st.st_mode)) {
             const std::optional<fs::path> target = LinkTarget(entry);
             if (!target || !InsideRoot(*target, root)) return ERROR_ACCESS_DENIED;
-            current = *target;
+            current = target->native();
             exists = ::stat(current.c_str(), &status) == 0;
             rememberable = false;
         } else {
-            current = entry;
+            current = std::move(entry);
         }
         const bool directory = exists && S_ISDIR(status.st_mode);
         if (!last && exists && !directory) return ERROR_PATH_NOT_FOUND;
@@ -282,7 +283,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
             }
         }
     }
-    result.host = current;
+    result.host = std::move(current);
     result.exists = exists;
     result.statusKnown = exists && !names.empty();
     if (result.statusKnown) result.status = status;

@@ -60,7 +60,7 @@ bool StampOf(const struct stat& st, Stamp& stamp) {
     return true;
 }
 
-bool ReadStamp(const fs::path& folder, Stamp& stamp) {
+bool ReadStamp(const std::string& folder, Stamp& stamp) {
     struct stat st;
     return ::stat(folder.c_str(), &st) == 0 && StampOf(st, stamp);
 }
@@ -82,13 +82,13 @@ struct FolderIndex {
 
 class NameIndexes {
 public:
-    std::optional<std::string> Find(const fs::path& folder, const std::string& wanted,
+    std::optional<std::string> Find(const std::string& folder, const std::string& wanted,
                                     const struct stat* folderStatus) {
         Stamp now;
         if (folderStatus ? !StampOf(*folderStatus, now) : !ReadStamp(folder, now))
             return std::nullopt;
         std::lock_guard lock(mutex_);
-        FolderIndex* index = Lookup(folder.native());
+        FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) {
             index = Scan(folder, now);
             if (!index) return std::nullopt;
@@ -98,23 +98,23 @@ public:
         return *std::min_element(first, last);
     }
 
-    bool MayExist(const fs::path& folder, const std::string& wanted,
+    bool MayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus) {
         Stamp now;
         if (!StampOf(folderStatus, now)) return true;
         std::lock_guard lock(mutex_);
-        const FolderIndex* index = Lookup(folder.native());
+        const FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
         return index->names.count(wanted) != 0;
     }
 
     void Added(const fs::path& entry) {
-        Change(entry.parent_path(),
+        Change(entry.parent_path().native(),
                [&](FolderIndex& index) { Insert(index, entry.filename().string()); });
     }
 
     void Removed(const fs::path& entry) {
-        Change(entry.parent_path(),
+        Change(entry.parent_path().native(),
                [&](FolderIndex& index) { Erase(index, entry.filename().string()); });
     }
 
@@ -125,7 +125,7 @@ public:
             return;
         }
         // A rename within one folder: one look at the folder for both names.
-        Change(from.parent_path(), [&](FolderIndex& index) {
+        Change(from.parent_path().native(), [&](FolderIndex& index) {
             Erase(index, from.filename().string());
             Insert(index, to.filename().string());
         });
@@ -153,15 +153,15 @@ private:
 
     // Reads the folder anew; `stamp` was taken before the reading, so a change made meanwhile
     // shows at the next lookup.
-    FolderIndex* Scan(const fs::path& folder, const Stamp& stamp) {
-        if (FolderIndex* old = Lookup(folder.native())) {
+    FolderIndex* Scan(const std::string& folder, const Stamp& stamp) {
+        if (FolderIndex* old = Lookup(folder)) {
             (void)old;
             indexes_.pop_front();
         }
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return nullptr;
         FolderIndex index;
-        index.folder = folder.native();
+        index.folder = folder;
         index.stamp = stamp;
         index.settled = Settled(stamp);
         while (const dirent* e = ::readdir(dir)) {
@@ -178,9 +178,9 @@ private:
     // Our own change, made just now: the index of the folder takes it in and the folder's new
     // stamp. (A change by someone else between our last look and ours goes unseen until the
     // folder changes again; the host gives no way to tell the two apart.)
-    void Change(const fs::path& folder, const std::function<void(FolderIndex&)>& apply) {
+    void Change(const std::string& folder, const std::function<void(FolderIndex&)>& apply) {
         std::lock_guard lock(mutex_);
-        FolderIndex* index = Lookup(folder.native());
+        FolderIndex* index = Lookup(folder);
         if (!index) return; // a folder not indexed has nothing to keep current
         Stamp now;
         if (!ReadStamp(folder, now)) {
@@ -203,16 +203,18 @@ NameIndexes& Indexes() {
 
 } // namespace
 
-std::optional<std::string> FindNameIgnoringCase(const fs::path& folder, const std::string& wanted) {
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
+                                                const std::string& wanted) {
     return Indexes().Find(folder, wanted, nullptr);
 }
 
-std::optional<std::string> FindNameIgnoringCase(const fs::path& folder, const std::string& wanted,
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
+                                                const std::string& wanted,
                                                 const struct stat& folderStatus) {
     return Indexes().Find(folder, wanted, &folderStatus);
 }
 
-bool NameMayExist(const fs::path& folder, const std::string& wanted,
+bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus) {
     return Indexes().MayExist(folder, wanted, folderStatus);
 }

@@ -13,17 +13,17 @@ namespace cp {
 
 // The entry of `folder` whose name equals `wanted` ignoring ASCII case; of several such
 // entries, the first in byte order (stable answers). The caller tries the exact spelling first.
-std::optional<std::string> FindNameIgnoringCase(const std::filesystem::path& folder,
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
                                                 const std::string& wanted);
 // The same for a caller that has just taken the folder's status itself (one stat fewer).
-std::optional<std::string> FindNameIgnoringCase(const std::filesystem::path& folder,
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
                                                 const std::string& wanted,
                                                 const struct stat& folderStatus);
 
 // False only when the folder's index is at hand and current for `folderStatus` (the folder's
 // status, taken just now) and holds no name equal to `wanted` ignoring case: the name is then
 // known to be missing without asking the host. Never reads the folder.
-bool NameMayExist(const std::filesystem::path& folder, const std::string& wanted,
+bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus);
 
 // Our own changes, told right after they happened on the host (the full host path of the

@@ -50,8 +50,8 @@ std::string KeyOf(const fs::path& root, const std::vector<std::string>& names, s
 }
 
 // The host path of a folder entry with its name folded, to find the matches it could outdo.
-std::string VariantKey(const fs::path& folder, const std::string& name) {
-    return folder.native() + '/' + AsciiUpper(name);
+std::string VariantKey(const std::string& folder, const std::string& name) {
+    return JoinHostPath(folder, AsciiUpper(name));
 }
 
 struct Remembered {
@@ -91,10 +91,10 @@ public:
         Remembered entry;
         entry.key = KeyOf(root, names, count);
         entry.folder = folder;
-        fs::path on = root;
+        std::string on = root.native();
         for (const std::string& name : folder.components) {
-            on /= name;
-            entry.way.push_back(on.native());
+            on = JoinHostPath(on, name);
+            entry.way.push_back(on);
         }
         for (const InexactMatch& match : folder.inexact)
             entry.variants.push_back(VariantKey(match.folder, match.name));
@@ -119,7 +119,8 @@ public:
     void ForgetOutdoneBy(const fs::path& entry) {
         std::lock_guard lock(mutex_);
         if (variants_.empty()) return;
-        if (variants_.count(VariantKey(entry.parent_path(), entry.filename().string()))) Clear();
+        if (variants_.count(VariantKey(entry.parent_path().native(), entry.filename().string())))
+            Clear();
     }
 
 private:
@@ -170,6 +171,15 @@ FolderMemory& Memory() {
 }
 
 } // namespace
+
+std::string JoinHostPath(const std::string& folder, const std::string& name) {
+    std::string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined = folder;
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += name;
+    return joined;
+}
 
 std::size_t FindResolvedFolder(const fs::path& root, const std::vector<std::string>& names,
                                std::size_t upTo, ResolvedFolder& found) {

@@ -20,17 +20,20 @@ namespace cp {
 
 // A folder on the way where a name was found in another case than given, with its status then.
 struct InexactMatch {
-    std::filesystem::path folder;
+    std::string folder; // host path
     struct stat status;
     std::string name; // the name as found
 };
 
 struct ResolvedFolder {
     std::vector<std::string> components; // the names below the root, in their own spelling
-    std::filesystem::path host;
+    std::string host;
     struct stat status; // the folder's, taken just now
     std::vector<InexactMatch> inexact;
 };
+
+// A host folder's path joined with a name below it.
+std::string JoinHostPath(const std::string& folder, const std::string& name);
 
 // The remembered folder for the longest run of `names` (as given, "." and ".." already gone)
 // of at most `upTo` names below `root`: the number of names it covers, 0 when none is known.
