@@ -7,7 +7,9 @@
 // has the change time it had then (a new exact spelling there would win). Our own removals and
 // renames of a folder on the way, and our own creation of a case variant of a name matched in
 // another case, forget what they touch. Paths through links are never remembered: a link can be
-// turned elsewhere without any folder on the way changing. Safe from any thread.
+// turned elsewhere without any folder on the way changing. What the one look at the folder
+// cannot tell: a folder moved away on the host and a link to it put in its place is taken as the
+// same folder (the host path still leads to it) until it is forgotten. Safe from any thread.
 #pragma once
 
 #include <cstddef>
