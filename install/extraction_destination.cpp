@@ -16,6 +16,15 @@
 namespace ace {
 namespace {
 
+// The parent directories of the last member placed, with their trailing backslash: members of
+// one folder follow each other, and each would otherwise look at every folder on its way.
+std::string knownFolders;
+
+// Whether the folder `dirs` holds up to position `end` (a backslash) is among the known ones.
+bool KnownFolder(const std::string& dirs, std::size_t end) {
+    return end < knownFolders.size() && knownFolders.compare(0, end + 1, dirs, 0, end + 1) == 0;
+}
+
 bool QueryStatus(const std::string& path, FILESTATUS3& status) {
     return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR;
 }
@@ -120,12 +129,17 @@ std::string MapMemberName(const std::string& storedName) {
     return ReplaceAll(storedName, kUserDirWord, Variables().Value("%USERPATH%"));
 }
 
+void ForgetKnownFolders() {
+    knownFolders.clear();
+}
+
 void CreateParentDirs(const std::string& path) {
     const std::size_t last = path.rfind('\\');
     if (last == std::string::npos) return;
     const std::string dirs = path.substr(0, last + 1);
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         if (dirs[i] != '\\' || (i == 2 && dirs[1] == ':')) continue;
+        if (KnownFolder(dirs, i)) continue;
         const std::string prefix = dirs.substr(0, i);
         if (Exists(prefix)) continue;
         // Logged before it is made: a run killed right after leaves nothing the log does not name.
@@ -135,6 +149,7 @@ void CreateParentDirs(const std::string& path) {
             ErrorBox(kMsgCannotCreateParentDir, prefix.c_str());
         }
     }
+    if (Extractor().extractError == ErrNone) knownFolders = dirs;
 }
 
 bool DeleteExisting(const std::string& path) {
@@ -181,7 +196,15 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
         destination.replaces = (existing.attrFile & FILE_DIRECTORY) == 0;
     }
 
-    if (!CreateTemporary(path, destination)) {
+    bool created = CreateTemporary(path, destination);
+    if (!created && !knownFolders.empty()) {
+        // A folder taken as known may have gone behind our back: look at the way once more.
+        ForgetKnownFolders();
+        CreateParentDirs(path);
+        if (state.extractError != ErrNone) return destination;
+        created = CreateTemporary(path, destination);
+    }
+    if (!created) {
         ErrorBox(kMsgCannotCreateFile, path.c_str());
         destination.outcome = DestinationOutcome::Failed;
         return destination;

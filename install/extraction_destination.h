@@ -19,8 +19,11 @@ bool StaysInsideItsDirectory(const std::string& storedName);
 std::string MapMemberName(const std::string& storedName);
 
 // Creates the member's parent directories, logging each one created; ExtractError becomes
-// ErrWrite when one cannot be made.
+// ErrWrite when one cannot be made. The folders of the member before are known to be there and
+// are not looked at again.
 void CreateParentDirs(const std::string& path);
+// Forgets which folders are known to be there: at the start of every extraction.
+void ForgetKnownFolders();
 
 // What becomes of a member once its destination was looked at.
 enum class DestinationOutcome {

@@ -10,6 +10,7 @@
 #include "install_thread.h"
 #include "message_boxes.h"
 #include "os2.h"
+#include "progress_steps.h"
 #include "self_file_source.h"
 #include "startup_state.h"
 #include "wizard_notices.h"
@@ -125,16 +126,19 @@ void SkipThroughMember() {
     CheckMemberCrc();
 }
 
-void SetFileTimes(const std::string& path, std::uint32_t dosDateTime) {
+// The member's date and time for all three pairs, set on the file while it is still open (one
+// call, where a query and a set by name cost two lookups of the name each). The attributes stay
+// those the file was created with.
+void SetFileTimes(HFILE handle, std::uint32_t dosDateTime) {
     FILESTATUS3 status{};
-    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return;
+    status.attrFile = FILE_NORMAL;
     const auto date = static_cast<std::uint16_t>(dosDateTime >> 16);
     const auto time = static_cast<std::uint16_t>(dosDateTime & 0xFFFF);
     for (FDATE* d : {&status.fdateCreation, &status.fdateLastAccess, &status.fdateLastWrite})
         std::memcpy(d, &date, sizeof date);
     for (FTIME* t : {&status.ftimeCreation, &status.ftimeLastAccess, &status.ftimeLastWrite})
         std::memcpy(t, &time, sizeof time);
-    DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0);
+    DosSetFileInfo(handle, FIL_STANDARD, &status, sizeof status);
 }
 
 void ExtractMember(const char* memberName) {
@@ -161,12 +165,13 @@ void ExtractMember(const char* memberName) {
     }
     // The data goes to the temporary file; only a whole member that passed its CRC check takes
     // the name, so no run, however it ends, leaves a half file under a real name.
-    const bool whole = WriteMember(destination.handle);
+    const bool whole = WriteMember(destination.handle) && state.extractError == ErrNone;
+    if (whole) SetFileTimes(destination.handle, member.dosDateTime);
     DosClose(destination.handle);
-    if (whole && state.extractError == ErrNone) {
-        SetFileTimes(destination.temporary, member.dosDateTime);
+    if (whole) {
         if (CommitMember(path, destination) && ExtractingSupportFile.load() == 0)
-            WriteFileStamp(LoggedPath(path), member.unpackedSize, member.dosDateTime);
+            WriteFileStamp(LoggedPath(path), member.unpackedSize, member.dosDateTime,
+                           StampTiming::WithNextRecord);
     } else {
         DosDelete(destination.temporary.c_str());
     }
@@ -189,6 +194,7 @@ void ExtractMembers(const char* memberName) {
     if (state.extractError != ErrNone) return;
     int seen = 0;
     const bool whole = memberName == nullptr;
+    ProgressSteps progress;
     if (!ReadBlockHeader(state, true)) {
         if (whole) CheckMemberCount(seen);
         return;
@@ -197,8 +203,8 @@ void ExtractMembers(const char* memberName) {
         if (state.header.type == kBlockMember) {
             if (InstallState.load() == InstallStateValue::Aborted) return;
             ++seen;
-            selectedPackage.MembersDone.fetch_add(1);
-            NotifyProgress();
+            const std::int32_t done = selectedPackage.MembersDone.fetch_add(1) + 1;
+            if (progress.Due(done, selectedPackage.MembersTotal.load())) NotifyProgress();
             ExtractMember(memberName);
         }
         if (state.extractError != ErrNone) return;
@@ -211,6 +217,7 @@ void ExtractMembers(const char* memberName) {
 
 bool ExtractorInit() {
     ExtractorState& state = Extractor();
+    ForgetKnownFolders();
     outputChunk.reset(new (std::nothrow) std::uint8_t[kOutputBufferSize]);
     if (!outputChunk) {
         state.extractError = ErrNoMemory;

@@ -39,15 +39,22 @@ std::vector<TreeEntry> FolderEntries(const std::string& dir) {
     } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR);
     DosFindClose(handle);
     // In name order, whatever order the file system keeps: logs written from a walk read the
-    // same on every machine.
-    std::sort(entries.begin(), entries.end(), [](const TreeEntry& a, const TreeEntry& b) {
-        return std::lexicographical_compare(a.path.begin(), a.path.end(), b.path.begin(),
-                                            b.path.end(), [](char x, char y) {
-                                                return std::toupper(static_cast<unsigned char>(x)) <
-                                                       std::toupper(static_cast<unsigned char>(y));
-                                            });
-    });
-    return entries;
+    // same on every machine. Each name is put in upper case once, not at every comparison.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::string key = entries[i].path;
+        for (char& c : key)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        keys.emplace_back(std::move(key), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TreeEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    return sorted;
 }
 
 std::vector<TreeEntry> ListTree(const std::string& dir) {

@@ -19,12 +19,28 @@ namespace {
 // line one write and the hand-over visible.
 std::mutex logMutex;
 HFILE logFile = 0;
+// Records that may wait for the next one and go to the file in the same write.
+std::string heldLines;
 
 void WriteLocked(const std::string& line, bool toDisk) {
     if (logFile == 0) return;
     ULONG written = 0;
-    DosWrite(logFile, line.data(), static_cast<ULONG>(line.size()), &written);
+    if (!heldLines.empty()) {
+        heldLines += line;
+        DosWrite(logFile, heldLines.data(), static_cast<ULONG>(heldLines.size()), &written);
+        heldLines.clear();
+    } else {
+        DosWrite(logFile, line.data(), static_cast<ULONG>(line.size()), &written);
+    }
     if (toDisk) DosResetBuffer(logFile);
+}
+
+void HoldLocked(const std::string& line) {
+    if (logFile == 0) return;
+    heldLines += line;
+    // A run of held records does not grow without bound.
+    constexpr std::size_t kHeldBytes = 64 * 1024;
+    if (heldLines.size() >= kHeldBytes) WriteLocked({}, false);
 }
 
 } // namespace
@@ -109,10 +125,18 @@ void WriteLogRecord(const char* tag) {
     WriteLogRecord(tag, {});
 }
 
-void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime) {
+void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime,
+                    StampTiming timing) {
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "%08lX", dosDateTime & 0xFFFFFFFFul);
-    WriteLogRecord(logtag::FileStamp, {std::to_string(size), stamp, path});
+    if (timing == StampTiming::Now) {
+        WriteLogRecord(logtag::FileStamp, {std::to_string(size), stamp, path});
+        return;
+    }
+    std::string line = logtag::FileStamp;
+    line += ',' + std::to_string(size) + ',' + stamp + ',' + path + "\r\n";
+    std::lock_guard lock(logMutex);
+    HoldLocked(line);
 }
 
 void WriteRemovedMark() {
@@ -124,6 +148,7 @@ void EndSection(bool removing) {
     if (logFile == 0) return;
     WriteLocked(removing ? "<Removed>\r\n<End>\r\n" : "<End>\r\n", true);
     DosClose(logFile);
+    heldLines.clear();
     logFile = 0;
 }
 

@@ -5,6 +5,9 @@
 // reports a finished change after it. Every record reaches the system at once (a killed program
 // loses nothing); those that guard data which cannot be made again (a saved original, the
 // CONFIG.SYS copy, the end of the extraction) are also forced to the disk before the change.
+// The one exception is the "<FileStamp>" of an extracted member, which may wait for the next
+// record and go with it: a run killed before its extraction ended is undone, never finished,
+// and needs no stamps, and the end of the extraction is a record that takes them along.
 #pragma once
 
 #include <atomic>
@@ -41,8 +44,11 @@ private:
     std::string lines_;
 };
 
-// Writes "<FileStamp>" for a file as it was installed.
-void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime);
+// Writes "<FileStamp>" for a file as it was installed; WithNextRecord lets it wait for the next
+// record written (only while members are extracted: see above).
+enum class StampTiming { Now, WithNextRecord };
+void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime,
+                    StampTiming timing = StampTiming::Now);
 
 // Writes "<Removed>" (on the disk): the copied files are about to be taken away again.
 void WriteRemovedMark();

@@ -23,6 +23,24 @@ APIRET ResolveForChange(PCSZ name, cp::ResolvedPath& path) {
     return NO_ERROR;
 }
 
+// The status resolving took of an existing entry, or a fresh one when it took none.
+bool StatusOf(const cp::ResolvedPath& path, struct stat& status) {
+    if (path.statusKnown) {
+        status = path.status;
+        return true;
+    }
+    return ::stat(path.host.c_str(), &status) == 0;
+}
+
+// The last name of an OS/2 path as the caller spelled it; the resolved spelling for "." and "..".
+std::string GivenLastName(const char* text, const cp::ResolvedPath& path) {
+    const std::string given(text);
+    const std::size_t cut = given.find_last_of("\\/:");
+    const std::string name = cut == std::string::npos ? given : given.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return path.components.back();
+    return name;
+}
+
 bool IsCurrentDirectory(const cp::ResolvedPath& path) {
     return cp::CurrentDirectoryOf(path.drive).size() >= path.components.size() && [&] {
         const auto current = cp::CurrentDirectoryOf(path.drive);
@@ -49,8 +67,8 @@ APIRET DosDeleteDir(PCSZ pszDir) {
     if (APIRET rc = ResolveForChange(pszDir, path)) return rc;
     if (!path.exists) return ERROR_PATH_NOT_FOUND;
     if (path.IsRoot()) return ERROR_ACCESS_DENIED;
-    std::error_code error;
-    if (!fs::is_directory(path.host, error)) return ERROR_ACCESS_DENIED;
+    struct stat status;
+    if (!StatusOf(path, status) || !S_ISDIR(status.st_mode)) return ERROR_ACCESS_DENIED;
     // Neither the current directory of its drive nor one above it can go.
     if (IsCurrentDirectory(path)) return ERROR_CURRENT_DIRECTORY;
     if (::rmdir(path.host.c_str()) != 0) return cp::ErrorFromErrno(errno, true);
@@ -62,10 +80,11 @@ APIRET DosDelete(PCSZ pszFile) {
     cp::ResolvedPath path;
     if (APIRET rc = ResolveForChange(pszFile, path)) return rc;
     if (!path.exists) return ERROR_FILE_NOT_FOUND;
-    std::error_code error;
-    if (fs::is_directory(path.host, error)) return ERROR_ACCESS_DENIED;
-    if (cp::IsReadOnly(path.host)) return ERROR_ACCESS_DENIED;
-    if (cp::IsFileOpen(path.host)) return ERROR_SHARING_VIOLATION;
+    struct stat status;
+    if (!StatusOf(path, status)) return ERROR_FILE_NOT_FOUND;
+    if (S_ISDIR(status.st_mode)) return ERROR_ACCESS_DENIED;
+    if (cp::IsReadOnly(status)) return ERROR_ACCESS_DENIED;
+    if (cp::IsFileOpen(status)) return ERROR_SHARING_VIOLATION;
     const std::uint64_t freed = cp::FreedByRemoving(path.drive, path.host);
     if (::unlink(path.host.c_str()) != 0) return cp::ErrorFromErrno(errno);
     cp::NoteNameRemoved(path.host);
@@ -85,8 +104,9 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     if (to.exists && !fs::equivalent(from.host, to.host, error)) return ERROR_ACCESS_DENIED;
     if (APIRET rc = cp::CheckNewName(to)) return rc;
     fs::path target = to.host;
-    if (to.exists) target = to.host.parent_path() / to.components.back();
-    if (cp::IsFileOpen(from.host)) return ERROR_SHARING_VIOLATION;
+    if (to.exists) target = to.host.parent_path() / GivenLastName(pszNew, to);
+    struct stat status;
+    if (StatusOf(from, status) && cp::IsFileOpen(status)) return ERROR_SHARING_VIOLATION;
     if (std::rename(from.host.c_str(), target.c_str()) != 0) return cp::ErrorFromErrno(errno, true);
     cp::NoteNameMoved(from.host, target);
     return NO_ERROR;

@@ -1,6 +1,48 @@
 #include "dos_datetime.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace cp {
+namespace {
+
+std::uint32_t Bits(FDATE date, FTIME time) {
+    std::uint16_t d, t;
+    std::memcpy(&d, &date, sizeof d);
+    std::memcpy(&t, &time, sizeof t);
+    return std::uint32_t(d) << 16 | t;
+}
+
+// The last conversion of this thread. mktime looks at the zone file on every call, and the
+// files of one installation mostly share a few dates; the zone named by TZ is part of the key.
+struct LastConversion {
+    bool valid = false;
+    std::uint32_t bits = 0;
+    std::string zone;
+    bool converted = false;
+    std::time_t when = 0;
+};
+
+bool ConvertDosDateTime(FDATE date, FTIME time, std::time_t& when) {
+    if (date.month < 1 || date.month > 12 || date.day < 1 || time.hours > 23 || time.minutes > 59 ||
+        time.twosecs > 29)
+        return false;
+    std::tm local{};
+    local.tm_year = date.year + 1980 - 1900;
+    local.tm_mon = date.month - 1;
+    local.tm_mday = date.day;
+    local.tm_hour = time.hours;
+    local.tm_min = time.minutes;
+    local.tm_sec = time.twosecs * 2;
+    local.tm_isdst = -1; // let the zone rules say whether daylight saving applies then
+    when = std::mktime(&local);
+    // mktime normalises 31 February into March: refuse dates that do not exist.
+    return when != std::time_t(-1) && local.tm_mday == date.day && local.tm_mon == date.month - 1;
+}
+
+} // namespace
 
 DosDateTime ToDosDateTime(std::time_t when) {
     std::tm local{};
@@ -29,20 +71,19 @@ DosDateTime ToDosDateTime(std::time_t when) {
 }
 
 bool FromDosDateTime(FDATE date, FTIME time, std::time_t& when) {
-    if (date.month < 1 || date.month > 12 || date.day < 1 || time.hours > 23 || time.minutes > 59 ||
-        time.twosecs > 29)
-        return false;
-    std::tm local{};
-    local.tm_year = date.year + 1980 - 1900;
-    local.tm_mon = date.month - 1;
-    local.tm_mday = date.day;
-    local.tm_hour = time.hours;
-    local.tm_min = time.minutes;
-    local.tm_sec = time.twosecs * 2;
-    local.tm_isdst = -1; // let the zone rules say whether daylight saving applies then
-    when = std::mktime(&local);
-    // mktime normalises 31 February into March: refuse dates that do not exist.
-    return when != std::time_t(-1) && local.tm_mday == date.day && local.tm_mon == date.month - 1;
+    thread_local LastConversion last;
+    const char* zone = std::getenv("TZ");
+    const std::uint32_t bits = Bits(date, time);
+    if (last.valid && last.bits == bits && last.zone == (zone ? zone : "\n")) {
+        when = last.when;
+        return last.converted;
+    }
+    last.converted = ConvertDosDateTime(date, time, last.when);
+    last.bits = bits;
+    last.zone = zone ? zone : "\n"; // a newline names no zone: TZ unset
+    last.valid = true;
+    when = last.when;
+    return last.converted;
 }
 
 bool IsZero(FDATE date, FTIME time) {

@@ -4,6 +4,7 @@
 
 #include "machine_config.h"
 #include "process_drives.h"
+#include "resolved_folders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,15 +105,22 @@ struct FoundEntry {
 };
 
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
-// (in byte order, for stable results) that differs only in ASCII case.
-std::optional<FoundEntry> FindEntry(const fs::path& folder, const std::string& wanted) {
+// (in byte order, for stable results) that differs only in ASCII case. `folderStatus`, when
+// given, is the folder's own status taken just before.
+std::optional<FoundEntry> FindEntry(const std::string& folder, const std::string& wanted,
+                                    const struct stat* folderStatus) {
+    // A folder whose index is current answers for a missing name without a look at the host.
+    if (folderStatus && !NameMayExist(folder, wanted, *folderStatus)) return std::nullopt;
     FoundEntry found;
-    if (::lstat((folder / wanted).c_str(), &found.st) == 0) {
+    if (::lstat(JoinHostPath(folder, wanted).c_str(), &found.st) == 0) {
         found.name = wanted;
         return found;
     }
-    std::optional<std::string> other = FindNameIgnoringCase(folder, wanted);
-    if (!other || ::lstat((folder / *other).c_str(), &found.st) != 0) return std::nullopt;
+    std::optional<std::string> other = folderStatus
+                                           ? FindNameIgnoringCase(folder, wanted, *folderStatus)
+                                           : FindNameIgnoringCase(folder, wanted);
+    if (!other || ::lstat(JoinHostPath(folder, *other).c_str(), &found.st) != 0)
+        return std::nullopt;
     found.name = std::move(*other);
     return found;
 }
@@ -215,38 +223,70 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         length += name.size() + 1;
     if (length - (names.empty() ? 0 : 1) > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
 
-    // Host pass: match each name, follow links, and stay inside the drive.
-    fs::path current = root;
+    // Host pass: match each name, follow links, and stay inside the drive. A folder resolved
+    // before spares the names up to it.
+    std::string current = root.native();
     bool exists = true;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    ResolvedFolder folder; // the folder the walk stands in, as far as it is known
+    const std::size_t parents = names.empty() ? 0 : names.size() - 1;
+    const std::size_t known = FindResolvedFolder(root, names, parents, folder);
+    bool folderStatusKnown = known > 0;
+    bool rememberable = true; // no link on the way, and every other-case match can be checked
+    if (known > 0) {
+        result.components = std::move(folder.components);
+        current = std::move(folder.host);
+    }
+    struct stat status {};
+    for (std::size_t i = known; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         if (!exists) return ERROR_PATH_NOT_FOUND; // a folder on the way is missing
         std::optional<FoundEntry> found =
-            HasWildcards(names[i]) ? std::nullopt : FindEntry(current, names[i]);
+            HasWildcards(names[i])
+                ? std::nullopt
+                : FindEntry(current, names[i], folderStatusKnown ? &folder.status : nullptr);
+        folderStatusKnown = false;
         if (!found) {
             exists = false;
             result.components.push_back(names[i]);
-            current /= names[i];
+            current = JoinHostPath(current, names[i]);
             continue;
         }
+        if (found->name != names[i] && !last) {
+            InexactMatch match{current, {}, found->name};
+            if (::stat(current.c_str(), &match.status) == 0)
+                folder.inexact.push_back(std::move(match));
+            else
+                rememberable = false;
+        }
         result.components.push_back(found->name);
-        const fs::path entry = current / found->name;
-        std::error_code error;
+        std::string entry = JoinHostPath(current, found->name);
         // lstat's answer serves for a plain entry; a link is judged by its target.
-        bool directory = S_ISDIR(found->st.st_mode);
+        status = found->st;
         if (S_ISLNK(found->st.st_mode)) {
             const std::optional<fs::path> target = LinkTarget(entry);
             if (!target || !InsideRoot(*target, root)) return ERROR_ACCESS_DENIED;
-            current = *target;
-            exists = fs::exists(current, error);
-            directory = exists && fs::is_directory(current, error);
+            current = target->native();
+            exists = ::stat(current.c_str(), &status) == 0;
+            rememberable = false;
         } else {
-            current = entry;
+            current = std::move(entry);
         }
+        const bool directory = exists && S_ISDIR(status.st_mode);
         if (!last && exists && !directory) return ERROR_PATH_NOT_FOUND;
+        if (!last && directory) {
+            folder.status = status;
+            folderStatusKnown = true;
+            if (i + 1 == parents && rememberable) {
+                folder.components = result.components;
+                folder.host = current;
+                RememberResolvedFolder(root, names, parents, folder);
+            }
+        }
     }
-    result.host = current;
+    result.host = std::move(current);
     result.exists = exists;
+    result.statusKnown = exists && !names.empty();
+    if (result.statusKnown) result.status = status;
     if (result.Os2Path().size() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;

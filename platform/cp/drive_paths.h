@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace cp {
@@ -17,6 +18,10 @@ struct ResolvedPath {
     std::filesystem::path host;  // where the name lives on the host (links followed)
     bool exists = false;         // the last component exists
     bool selfExecutable = false; // the program's own file under its reserved name
+    // What the host said of the existing entry (of a link's target) while resolving, so the
+    // call need not ask again; not set for a drive's root or the program's own file.
+    bool statusKnown = false;
+    struct stat status {};
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"

@@ -13,16 +13,49 @@ constexpr const char* kAttributeName = "user.os2.attrib";
 constexpr ULONG kStoredBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
+// Sets the attributes of an entry of status `st` through `chmod` (the new mode) and `store`
+// (the stored byte, or null to remove it); both answer as the host calls do.
+template <typename Chmod, typename Store>
+APIRET Apply(ULONG attributes, const struct stat& st, Chmod chmod, Store store) {
+    const bool isFile = !S_ISDIR(st.st_mode);
+    const mode_t mode = st.st_mode & 07777;
+    // Write permission comes back before the xattr changes and goes after them, because the
+    // host asks for write permission to change a user xattr. Clearing read-only gives back the
+    // owner's write permission only.
+    if (isFile && !(attributes & FILE_READONLY) && (mode & kAnyWrite) == 0 &&
+        chmod(mode | S_IWUSR) != 0)
+        return ErrorFromErrno(errno);
+    const unsigned char stored = static_cast<unsigned char>(attributes & kStoredBits);
+    if (stored == 0) {
+        if (store(nullptr) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return ErrorFromErrno(errno);
+    } else if (store(&stored) != 0 && errno != ENOTSUP) {
+        return ErrorFromErrno(errno);
+    }
+    if (isFile && (attributes & FILE_READONLY) && (mode & kAnyWrite) != 0 &&
+        chmod(mode & ~kAnyWrite) != 0)
+        return ErrorFromErrno(errno);
+    return NO_ERROR;
+}
+
 } // namespace
+
+bool IsReadOnly(const struct stat& st) {
+    return !S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0;
+}
 
 bool IsReadOnly(const std::filesystem::path& host) {
     struct stat st;
-    return ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0;
+    return ::stat(host.c_str(), &st) == 0 && IsReadOnly(st);
 }
 
 ULONG QueryAttributes(const std::filesystem::path& host) {
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return FILE_NORMAL;
+    return QueryAttributes(host, st);
+}
+
+ULONG QueryAttributes(const std::filesystem::path& host, const struct stat& st) {
     ULONG attributes = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
     if (!S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0) attributes |= FILE_READONLY;
     unsigned char stored = 0;
@@ -34,26 +67,28 @@ ULONG QueryAttributes(const std::filesystem::path& host) {
 APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes) {
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    const bool isFile = !S_ISDIR(st.st_mode);
-    const mode_t mode = st.st_mode & 07777;
-    // Write permission comes back before the xattr changes and goes after them, because the
-    // host asks for write permission to change a user xattr. Clearing read-only gives back the
-    // owner's write permission only.
-    if (isFile && !(attributes & FILE_READONLY) && (mode & kAnyWrite) == 0 &&
-        ::chmod(host.c_str(), mode | S_IWUSR) != 0)
-        return ErrorFromErrno(errno);
-    const unsigned char stored = static_cast<unsigned char>(attributes & kStoredBits);
-    if (stored == 0) {
-        if (::removexattr(host.c_str(), kAttributeName) != 0 && errno != ENODATA &&
-            errno != ENOTSUP)
-            return ErrorFromErrno(errno);
-    } else if (::setxattr(host.c_str(), kAttributeName, &stored, 1, 0) != 0 && errno != ENOTSUP) {
-        return ErrorFromErrno(errno);
-    }
-    if (isFile && (attributes & FILE_READONLY) && (mode & kAnyWrite) != 0 &&
-        ::chmod(host.c_str(), mode & ~kAnyWrite) != 0)
-        return ErrorFromErrno(errno);
-    return NO_ERROR;
+    return SetAttributes(host, attributes, st);
+}
+
+APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes, const struct stat& st) {
+    const char* name = host.c_str();
+    return Apply(
+        attributes, st, [name](mode_t mode) { return ::chmod(name, mode); },
+        [name](const unsigned char* stored) {
+            return stored ? ::setxattr(name, kAttributeName, stored, 1, 0)
+                          : ::removexattr(name, kAttributeName);
+        });
+}
+
+APIRET SetAttributes(int fd, ULONG attributes) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return ErrorFromErrno(errno);
+    return Apply(
+        attributes, st, [fd](mode_t mode) { return ::fchmod(fd, mode); },
+        [fd](const unsigned char* stored) {
+            return stored ? ::fsetxattr(fd, kAttributeName, stored, 1, 0)
+                          : ::fremovexattr(fd, kAttributeName);
+        });
 }
 
 } // namespace cp

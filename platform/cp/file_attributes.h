@@ -6,6 +6,7 @@
 #include "os2_cp.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace cp {
 
@@ -13,5 +14,13 @@ ULONG QueryAttributes(const std::filesystem::path& host);
 // Applies FILE_READONLY, FILE_HIDDEN, FILE_SYSTEM, FILE_ARCHIVED; FILE_DIRECTORY is ignored.
 APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes);
 bool IsReadOnly(const std::filesystem::path& host);
+
+// The same for a caller that holds the entry's status (links followed) already.
+ULONG QueryAttributes(const std::filesystem::path& host, const struct stat& status);
+APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes,
+                     const struct stat& status);
+bool IsReadOnly(const struct stat& status);
+// The same on an open file.
+APIRET SetAttributes(int fd, ULONG attributes);
 
 } // namespace cp

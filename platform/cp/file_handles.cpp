@@ -124,7 +124,10 @@ std::shared_ptr<OpenFile> FindFile(HFILE handle) {
 
 bool IsFileOpen(const std::filesystem::path& host) {
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0) return false;
+    return ::stat(host.c_str(), &st) == 0 && IsFileOpen(st);
+}
+
+bool IsFileOpen(const struct stat& st) {
     HandleTable& table = Table();
     std::lock_guard lock(table.mutex);
     for (const auto& [handle, file] : table.files) {
@@ -134,6 +137,16 @@ bool IsFileOpen(const std::filesystem::path& host) {
             return true;
     }
     return false;
+}
+
+void NoteAttributesSet(const struct stat& st) {
+    HandleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    for (const auto& [handle, file] : table.files) {
+        (void)handle;
+        if (!file->device && file->hostDevice == st.st_dev && file->hostInode == st.st_ino)
+            file->attributesPlain = false;
+    }
 }
 
 } // namespace cp
@@ -167,12 +180,17 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     ULONG action = FILE_EXISTED;
     bool created = false;
     if (path.exists) {
-        std::error_code error;
-        if (std::filesystem::is_directory(path.host, error)) return ERROR_ACCESS_DENIED;
-        if (APIRET rc = cp::CheckFileKind(path.host)) return rc;
+        // What resolving saw of the entry serves, unless it is the program's own file.
+        struct stat seen;
+        if (path.statusKnown)
+            seen = path.status;
+        else if (::stat(path.host.c_str(), &seen) != 0)
+            return cp::ErrorFromErrno(errno);
+        if (S_ISDIR(seen.st_mode)) return ERROR_ACCESS_DENIED;
+        if (!S_ISREG(seen.st_mode)) return ERROR_ACCESS_DENIED;
         if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
         if ((cp::Writes(access) || ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) &&
-            cp::IsReadOnly(path.host))
+            cp::IsReadOnly(seen))
             return ERROR_ACCESS_DENIED;
         if (ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) {
             if (access == OPEN_ACCESS_READONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
@@ -189,10 +207,9 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
 
     auto file = std::make_shared<cp::OpenFile>();
     APIRET openRc = NO_ERROR;
-    file->fd = cp::OpenRegularFile(path.host, flags, 0666, openRc);
-    if (file->fd < 0) return openRc;
     struct stat st;
-    ::fstat(file->fd, &st);
+    file->fd = cp::OpenRegularFile(path.host, flags, 0666, openRc, &st);
+    if (file->fd < 0) return openRc;
     // A file with other links may be one outside the machine: never written in place.
     if (!created && st.st_nlink > 1 &&
         (cp::Writes(access) || ifExists == OPEN_ACTION_REPLACE_IF_EXISTS))
@@ -204,6 +221,10 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     file->host = path.host;
     file->access = access;
     file->share = share;
+    // A file just created has no stored attributes; with its owner's write permission it is a
+    // normal file already.
+    const ULONG attributes = ulAttribute & ~FILE_DIRECTORY;
+    file->attributesPlain = created && attributes == FILE_NORMAL && (st.st_mode & S_IWUSR);
     APIRET rc = cp::AddFile(file, phf);
     auto removeCreated = [&] {
         if (created && ::unlink(path.host.c_str()) == 0) cp::NoteNameRemoved(path.host);
@@ -217,7 +238,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         // A new file is empty already; cutting it to zero anyway makes ext4 flush it on close.
         const bool sized = !(created && cbFile == 0);
         if (sized) rc = cp::ResizeCounted(file->fd, path.drive, static_cast<off_t>(cbFile));
-        if (!rc) rc = cp::SetAttributes(path.host, ulAttribute & ~FILE_DIRECTORY);
+        if (!rc && !file->attributesPlain) rc = cp::SetAttributes(path.host, attributes);
         if (rc) {
             DosClose(*phf);
             removeCreated();

@@ -5,8 +5,10 @@
 #include "devices.h"
 #include "os2_cp.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace cp {
@@ -21,6 +23,9 @@ struct OpenFile {
     ULONG share = OPEN_SHARE_DENYNONE;
     dev_t hostDevice = 0;
     ino_t hostInode = 0;
+    // Created by this open as a normal file, and no attributes set on it since: setting them
+    // to normal again has nothing to do.
+    std::atomic<bool> attributesPlain{false};
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
@@ -32,5 +37,10 @@ std::shared_ptr<OpenFile> FindFile(HFILE handle);
 
 // True while some handle of this process has the host file open.
 bool IsFileOpen(const std::filesystem::path& host);
+// The same for a file whose status the caller holds.
+bool IsFileOpen(const struct stat& status);
+// The attributes of the host file were set through its name: no open handle of it takes them
+// as plain any longer.
+void NoteAttributesSet(const struct stat& status);
 
 } // namespace cp

@@ -15,10 +15,13 @@ APIRET CheckFileKind(const std::filesystem::path& host) {
     return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
-int OpenRegularFile(const std::filesystem::path& host, int flags, mode_t mode, APIRET& rc) {
+int OpenRegularFile(const std::filesystem::path& host, int flags, mode_t mode, APIRET& rc,
+                    struct stat* status) {
     // O_NONBLOCK keeps a FIFO without a writer from holding the open; O_NOCTTY keeps a terminal
-    // from becoming ours.
-    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    // from becoming ours. A file created exclusively is a new regular file and needs neither.
+    const bool creating = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+    const int guard = creating ? 0 : O_NONBLOCK | O_NOCTTY;
+    const int fd = ::open(host.c_str(), flags | guard | O_CLOEXEC, mode);
     if (fd < 0) {
         // A write-only open of a FIFO without a reader.
         rc = errno == ENXIO ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
@@ -30,7 +33,8 @@ int OpenRegularFile(const std::filesystem::path& host, int flags, mode_t mode, A
         ::close(fd);
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!creating) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (status) *status = st;
     rc = NO_ERROR;
     return fd;
 }

@@ -5,6 +5,7 @@
 #include "os2_cp.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace cp {
@@ -15,8 +16,10 @@ APIRET CheckFileKind(const std::filesystem::path& host);
 
 // open(2) for a regular file that never blocks: the kind is checked on the open descriptor, and
 // anything but a regular file is closed again with ERROR_ACCESS_DENIED. Returns the descriptor
-// (blocking mode, close-on-exec), or -1 with `rc` set.
-int OpenRegularFile(const std::filesystem::path& host, int flags, mode_t mode, APIRET& rc);
+// (blocking mode, close-on-exec), or -1 with `rc` set. `status`, when given, receives the open
+// file's status.
+int OpenRegularFile(const std::filesystem::path& host, int flags, mode_t mode, APIRET& rc,
+                    struct stat* status = nullptr);
 
 // A host descriptor closed when it goes out of scope.
 class UniqueFd {

@@ -37,6 +37,13 @@ void Fill(const struct statx& st, ULONG attributes, FILESTATUS3& status) {
     status.attrFile = attributes;
 }
 
+// The attributes by what statx said of the kind and the permissions, without asking again.
+ULONG AttributesOf(const std::filesystem::path& host, const struct statx& st) {
+    struct stat kind {};
+    kind.st_mode = st.stx_mode;
+    return QueryAttributes(host, kind);
+}
+
 } // namespace
 
 bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET& error) {
@@ -45,7 +52,18 @@ bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET&
         error = ErrorFromErrno(errno);
         return false;
     }
-    Fill(st, QueryAttributes(host), status);
+    Fill(st, AttributesOf(host, st), status);
+    return true;
+}
+
+bool QueryStatusAt(int folder, const char* name, const std::filesystem::path& host,
+                   FILESTATUS3& status, APIRET& error) {
+    struct statx st;
+    if (::statx(folder, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+        error = ErrorFromErrno(errno);
+        return false;
+    }
+    Fill(st, AttributesOf(host, st), status);
     return true;
 }
 
@@ -55,7 +73,7 @@ bool QueryStatus(int fd, const std::filesystem::path& host, FILESTATUS3& status,
         error = ErrorFromErrno(errno);
         return false;
     }
-    Fill(st, host.empty() ? FILE_NORMAL : QueryAttributes(host), status);
+    Fill(st, host.empty() ? FILE_NORMAL : AttributesOf(host, st), status);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 
@@ -44,14 +46,39 @@ bool PassesFilter(ULONG attributes, ULONG filter) {
            (attributes & mustHave) == mustHave;
 }
 
+bool Wanted(const std::string& name, const std::string& pattern) {
+    return name.size() < CCHMAXPATHCOMP && cp::MatchesPattern(pattern, name);
+}
+
 void AddEntry(std::deque<FoundEntry>& found, const std::string& name, const fs::path& host,
               const std::string& pattern, ULONG filter) {
-    if (name.size() >= CCHMAXPATHCOMP || !cp::MatchesPattern(pattern, name)) return;
+    if (!Wanted(name, pattern)) return;
     FoundEntry entry{name, {}};
     APIRET rc;
     if (!cp::QueryStatus(host, entry.status, rc)) return;
     if (!PassesFilter(entry.status.attrFile, filter)) return;
     found.push_back(entry);
+}
+
+// A name of the folder as read, with what the folder said of its kind.
+struct FolderName {
+    std::string name;
+    std::string key; // the name in upper case: HPFS order
+    unsigned char type;
+};
+
+// The names in the open folder, in HPFS order (ASCII case ignored, then byte order).
+std::vector<FolderName> SortedNames(DIR* dir) {
+    std::vector<FolderName> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+        names.push_back({name, cp::AsciiUpper(name), e->d_type});
+    }
+    std::sort(names.begin(), names.end(), [](const FolderName& a, const FolderName& b) {
+        return a.key != b.key ? a.key < b.key : a.name < b.name;
+    });
+    return names;
 }
 
 // Fills as many entries as asked for and fit, each FILEFINDBUF3 trimmed to its name and
@@ -114,8 +141,9 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     cp::ResolvedPath path;
     if (APIRET rc = cp::ResolvePath(folderSpec.c_str(), path)) return rc;
     std::error_code error;
-    if (path.selfExecutable || !path.exists || !fs::is_directory(path.host, error))
-        return ERROR_PATH_NOT_FOUND;
+    const bool folderFound =
+        path.statusKnown ? S_ISDIR(path.status.st_mode) : fs::is_directory(path.host, error);
+    if (path.selfExecutable || !path.exists || !folderFound) return ERROR_PATH_NOT_FOUND;
     const fs::path folder = path.host;
 
     std::deque<FoundEntry> found;
@@ -123,17 +151,22 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
         AddEntry(found, ".", folder, pattern, flAttribute);
         AddEntry(found, "..", folder.parent_path(), pattern, flAttribute);
     }
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = cp::AsciiUpper(a), ub = cp::AsciiUpper(b);
-        return ua != ub ? ua < ub : a < b;
-    });
-    const fs::path root = cp::DriveRoot(path.drive);
-    for (const std::string& name : names)
-        if (!cp::LinkLeadsOutside(folder / name, root))
-            AddEntry(found, name, folder / name, pattern, flAttribute);
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        const fs::path root = cp::DriveRoot(path.drive);
+        for (const FolderName& entry : SortedNames(dir)) {
+            if (!Wanted(entry.name, pattern)) continue;
+            const fs::path host = folder / entry.name;
+            // Only a link (or a name of unknown kind) can lead outside the drive.
+            const bool plain = entry.type != DT_LNK && entry.type != DT_UNKNOWN;
+            if (!plain && cp::LinkLeadsOutside(host, root)) continue;
+            FoundEntry item{entry.name, {}};
+            APIRET rc;
+            if (!cp::QueryStatusAt(::dirfd(dir), entry.name.c_str(), host, item.status, rc))
+                continue;
+            if (PassesFilter(item.status.attrFile, flAttribute)) found.push_back(item);
+        }
+        ::closedir(dir);
+    }
     if (found.empty()) return ERROR_NO_MORE_FILES;
 
     const ULONG count = Deliver(found, pfindbuf, cbBuf, *pcFileNames);

@@ -1,6 +1,7 @@
 #include "folder_names.h"
 
 #include "ascii_case.h"
+#include "resolved_folders.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,11 +54,15 @@ struct Stamp {
     }
 };
 
-bool ReadStamp(const fs::path& folder, Stamp& stamp) {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+bool StampOf(const struct stat& st, Stamp& stamp) {
+    if (!S_ISDIR(st.st_mode)) return false;
     stamp = Stamp{st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
     return true;
+}
+
+bool ReadStamp(const std::string& folder, Stamp& stamp) {
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && StampOf(st, stamp);
 }
 
 bool Settled(const Stamp& stamp) {
@@ -77,11 +82,13 @@ struct FolderIndex {
 
 class NameIndexes {
 public:
-    std::optional<std::string> Find(const fs::path& folder, const std::string& wanted) {
+    std::optional<std::string> Find(const std::string& folder, const std::string& wanted,
+                                    const struct stat* folderStatus) {
         Stamp now;
-        if (!ReadStamp(folder, now)) return std::nullopt;
+        if (folderStatus ? !StampOf(*folderStatus, now) : !ReadStamp(folder, now))
+            return std::nullopt;
         std::lock_guard lock(mutex_);
-        FolderIndex* index = Lookup(folder.native());
+        FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) {
             index = Scan(folder, now);
             if (!index) return std::nullopt;
@@ -91,24 +98,51 @@ public:
         return *std::min_element(first, last);
     }
 
+    bool MayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus) {
+        Stamp now;
+        if (!StampOf(folderStatus, now)) return true;
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = Lookup(folder);
+        if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
+        return index->names.count(wanted) != 0;
+    }
+
     void Added(const fs::path& entry) {
-        Change(entry.parent_path(), [&](FolderIndex& index) {
-            const std::string name = entry.filename().string();
-            const auto [first, last] = index.names.equal_range(name);
-            if (std::find(first, last, name) == last) index.names.insert(name);
-        });
+        Change(entry.parent_path().native(),
+               [&](FolderIndex& index) { Insert(index, entry.filename().string()); });
     }
 
     void Removed(const fs::path& entry) {
-        Change(entry.parent_path(), [&](FolderIndex& index) {
-            const std::string name = entry.filename().string();
-            const auto [first, last] = index.names.equal_range(name);
-            const auto it = std::find(first, last, name);
-            if (it != last) index.names.erase(it);
+        Change(entry.parent_path().native(),
+               [&](FolderIndex& index) { Erase(index, entry.filename().string()); });
+    }
+
+    void Moved(const fs::path& from, const fs::path& to) {
+        if (from.parent_path() != to.parent_path()) {
+            Removed(from);
+            Added(to);
+            return;
+        }
+        // A rename within one folder: one look at the folder for both names.
+        Change(from.parent_path().native(), [&](FolderIndex& index) {
+            Erase(index, from.filename().string());
+            Insert(index, to.filename().string());
         });
     }
 
 private:
+    static void Insert(FolderIndex& index, const std::string& name) {
+        const auto [first, last] = index.names.equal_range(name);
+        if (std::find(first, last, name) == last) index.names.insert(name);
+    }
+
+    static void Erase(FolderIndex& index, const std::string& name) {
+        const auto [first, last] = index.names.equal_range(name);
+        const auto it = std::find(first, last, name);
+        if (it != last) index.names.erase(it);
+    }
+
     FolderIndex* Lookup(const std::string& folder) {
         const auto it = std::find_if(indexes_.begin(), indexes_.end(),
                                      [&](const FolderIndex& i) { return i.folder == folder; });
@@ -119,15 +153,15 @@ private:
 
     // Reads the folder anew; `stamp` was taken before the reading, so a change made meanwhile
     // shows at the next lookup.
-    FolderIndex* Scan(const fs::path& folder, const Stamp& stamp) {
-        if (FolderIndex* old = Lookup(folder.native())) {
+    FolderIndex* Scan(const std::string& folder, const Stamp& stamp) {
+        if (FolderIndex* old = Lookup(folder)) {
             (void)old;
             indexes_.pop_front();
         }
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return nullptr;
         FolderIndex index;
-        index.folder = folder.native();
+        index.folder = folder;
         index.stamp = stamp;
         index.settled = Settled(stamp);
         while (const dirent* e = ::readdir(dir)) {
@@ -144,13 +178,12 @@ private:
     // Our own change, made just now: the index of the folder takes it in and the folder's new
     // stamp. (A change by someone else between our last look and ours goes unseen until the
     // folder changes again; the host gives no way to tell the two apart.)
-    void Change(const fs::path& folder, const std::function<void(FolderIndex&)>& apply) {
-        Stamp now;
-        const bool stamped = ReadStamp(folder, now);
+    void Change(const std::string& folder, const std::function<void(FolderIndex&)>& apply) {
         std::lock_guard lock(mutex_);
-        FolderIndex* index = Lookup(folder.native());
-        if (!index) return;
-        if (!stamped) {
+        FolderIndex* index = Lookup(folder);
+        if (!index) return; // a folder not indexed has nothing to keep current
+        Stamp now;
+        if (!ReadStamp(folder, now)) {
             indexes_.pop_front();
             return;
         }
@@ -170,21 +203,36 @@ NameIndexes& Indexes() {
 
 } // namespace
 
-std::optional<std::string> FindNameIgnoringCase(const fs::path& folder, const std::string& wanted) {
-    return Indexes().Find(folder, wanted);
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
+                                                const std::string& wanted) {
+    return Indexes().Find(folder, wanted, nullptr);
+}
+
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
+                                                const std::string& wanted,
+                                                const struct stat& folderStatus) {
+    return Indexes().Find(folder, wanted, &folderStatus);
+}
+
+bool NameMayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus) {
+    return Indexes().MayExist(folder, wanted, folderStatus);
 }
 
 void NoteNameAdded(const fs::path& entry) {
     Indexes().Added(entry);
+    ForgetFoldersOutdoneBy(entry);
 }
 
 void NoteNameRemoved(const fs::path& entry) {
     Indexes().Removed(entry);
+    ForgetFoldersThrough(entry);
 }
 
 void NoteNameMoved(const fs::path& from, const fs::path& to) {
-    Indexes().Removed(from);
-    Indexes().Added(to);
+    Indexes().Moved(from, to);
+    ForgetFoldersThrough(from);
+    ForgetFoldersOutdoneBy(to);
 }
 
 } // namespace cp

@@ -7,16 +7,28 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace cp {
 
 // The entry of `folder` whose name equals `wanted` ignoring ASCII case; of several such
 // entries, the first in byte order (stable answers). The caller tries the exact spelling first.
-std::optional<std::string> FindNameIgnoringCase(const std::filesystem::path& folder,
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
                                                 const std::string& wanted);
+// The same for a caller that has just taken the folder's status itself (one stat fewer).
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
+                                                const std::string& wanted,
+                                                const struct stat& folderStatus);
+
+// False only when the folder's index is at hand and current for `folderStatus` (the folder's
+// status, taken just now) and holds no name equal to `wanted` ignoring case: the name is then
+// known to be missing without asking the host. Never reads the folder.
+bool NameMayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus);
 
 // Our own changes, told right after they happened on the host (the full host path of the
-// entry). Keeps the index of its folder current instead of scanning the folder again.
+// entry). Keeps the index of its folder current instead of scanning the folder again, and the
+// remembered folders of resolved_folders.h true.
 void NoteNameAdded(const std::filesystem::path& entry);
 void NoteNameRemoved(const std::filesystem::path& entry);
 void NoteNameMoved(const std::filesystem::path& from, const std::filesystem::path& to);

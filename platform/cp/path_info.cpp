@@ -1,7 +1,9 @@
-// DosQueryPathInfo and DosSetPathInfo, standard level: dates, times, sizes and attributes.
+// DosQueryPathInfo, DosSetPathInfo and DosSetFileInfo, standard level: dates, times, sizes and
+// attributes.
 #include "dos_datetime.h"
 #include "drive_paths.h"
 #include "file_attributes.h"
+#include "file_handles.h"
 #include "file_status.h"
 #include "host_errors.h"
 
@@ -17,6 +19,9 @@ APIRET ResolveExisting(PCSZ name, cp::ResolvedPath& path) {
     return NO_ERROR;
 }
 
+// The two host times a status sets: last access and last write.
+APIRET PickTimes(const FILESTATUS3& status, timespec (&times)[2]);
+
 // One of the two host times; a zero date and time leaves it as it is.
 APIRET PickTime(FDATE date, FTIME time, timespec& out) {
     if (cp::IsZero(date, time)) {
@@ -29,6 +34,11 @@ APIRET PickTime(FDATE date, FTIME time, timespec& out) {
     out.tv_sec = when;
     out.tv_nsec = 0;
     return NO_ERROR;
+}
+
+APIRET PickTimes(const FILESTATUS3& status, timespec (&times)[2]) {
+    if (APIRET rc = PickTime(status.fdateLastAccess, status.ftimeLastAccess, times[0])) return rc;
+    return PickTime(status.fdateLastWrite, status.ftimeLastWrite, times[1]);
 }
 
 } // namespace
@@ -52,8 +62,27 @@ APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG
     if (path.selfExecutable) return ERROR_ACCESS_DENIED;
     const auto& status = *static_cast<const FILESTATUS3*>(pInfoBuf);
     timespec times[2];
-    if (APIRET rc = PickTime(status.fdateLastAccess, status.ftimeLastAccess, times[0])) return rc;
-    if (APIRET rc = PickTime(status.fdateLastWrite, status.ftimeLastWrite, times[1])) return rc;
+    if (APIRET rc = PickTimes(status, times)) return rc;
     if (::utimensat(AT_FDCWD, path.host.c_str(), times, 0) != 0) return cp::ErrorFromErrno(errno);
-    return cp::SetAttributes(path.host, status.attrFile);
+    // The times leave the kind and the permissions as resolving saw them.
+    if (!path.statusKnown) return cp::SetAttributes(path.host, status.attrFile);
+    cp::NoteAttributesSet(path.status);
+    return cp::SetAttributes(path.host, status.attrFile, path.status);
+}
+
+// As DosSetPathInfo, on a file open for writing.
+APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+    const auto file = cp::FindFile(hf);
+    if (!file) return ERROR_INVALID_HANDLE;
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (!pInfoBuf || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+    if (file->device) return ERROR_INVALID_FUNCTION;
+    if (file->access == OPEN_ACCESS_READONLY) return ERROR_ACCESS_DENIED;
+    const auto& status = *static_cast<const FILESTATUS3*>(pInfoBuf);
+    timespec times[2];
+    if (APIRET rc = PickTimes(status, times)) return rc;
+    if (::futimens(file->fd, times) != 0) return cp::ErrorFromErrno(errno);
+    if (file->attributesPlain && status.attrFile == FILE_NORMAL) return NO_ERROR;
+    file->attributesPlain = false;
+    return cp::SetAttributes(file->fd, status.attrFile);
 }

@@ -124,4 +124,50 @@ TEST(FileCalls, DirectoriesMovesAndAttributes) {
               ERROR_FILE_NOT_FOUND);
 }
 
+TEST(FileCalls, FileInfoSetOnAnOpenFile) {
+    TestMachine m;
+    HFILE file = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, nullptr),
+              NO_ERROR);
+    ULONG written = 0;
+    ASSERT_EQ(DosWrite(file, "data", 4, &written), NO_ERROR);
+    FILESTATUS3 status{};
+    status.fdateLastWrite = FDATE{28, 6, 24}; // 28 June 2004
+    status.ftimeLastWrite = FTIME{0, 10, 7};  // 07:10:00
+    status.fdateLastAccess = status.fdateLastWrite;
+    status.ftimeLastAccess = status.ftimeLastWrite;
+    status.attrFile = FILE_NORMAL;
+    ASSERT_EQ(DosSetFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+
+    // Attributes set through the name in between are not taken as still plain.
+    FILESTATUS3 named{};
+    ASSERT_EQ(DosQueryPathInfo("C:\\NEW.TXT", FIL_STANDARD, &named, sizeof named), NO_ERROR);
+    named.attrFile = FILE_HIDDEN;
+    ASSERT_EQ(DosSetPathInfo("C:\\NEW.TXT", FIL_STANDARD, &named, sizeof named, 0), NO_ERROR);
+    ASSERT_EQ(DosSetFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    ASSERT_EQ(DosClose(file), NO_ERROR);
+
+    FILESTATUS3 after{};
+    ASSERT_EQ(DosQueryPathInfo("C:\\NEW.TXT", FIL_STANDARD, &after, sizeof after), NO_ERROR);
+    EXPECT_EQ(after.attrFile, ULONG(FILE_NORMAL));
+    EXPECT_EQ(after.cbFile, 4u);
+    EXPECT_EQ(after.fdateLastWrite.year, 24);
+    EXPECT_EQ(after.fdateLastWrite.month, 6);
+    EXPECT_EQ(after.fdateLastWrite.day, 28);
+    EXPECT_EQ(after.ftimeLastWrite.hours, 7);
+    EXPECT_EQ(after.ftimeLastWrite.minutes, 10);
+
+    // Only a handle that may write sets anything, and only the standard level exists.
+    ASSERT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(DosSetFileInfo(file, FIL_STANDARD, &status, sizeof status), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosSetFileInfo(file, 2, &status, sizeof status), ERROR_INVALID_LEVEL);
+    ASSERT_EQ(DosClose(file), NO_ERROR);
+    EXPECT_EQ(DosSetFileInfo(file, FIL_STANDARD, &status, sizeof status), ERROR_INVALID_HANDLE);
+}
+
 } // namespace

@@ -53,6 +53,37 @@ TEST_F(InstallLogTest, SectionLinesAndRecordsAreWrittenVerbatimAndAppended) {
                      "<Removed>\r\n<End>\r\n");
 }
 
+TEST_F(InstallLogTest, AHeldFileStampGoesOutWithTheNextRecordOrTheEnd) {
+    ASSERT_TRUE(OpenLog());
+    WriteSectionHeader("Kelvane Oravel", "7.1");
+    const std::string header = "[Kelvane Oravel]\r\n<Version>,7.1\r\n<Start>\r\n";
+    WriteFileStamp("C:\\ORV\\a.txt", 12, 0x30DC3940, StampTiming::WithNextRecord);
+    EXPECT_EQ(Log(), header); // waits in memory
+    WriteLogRecord("<FileTemp>", {"C:\\ORV\\b.txt.kv$"});
+    EXPECT_EQ(Log(), header + "<FileStamp>,12,30DC3940,C:\\ORV\\a.txt\r\n"
+                              "<FileTemp>,C:\\ORV\\b.txt.kv$\r\n"); // before it, in order
+    WriteFileStamp("C:\\ORV\\b.txt", 7, 0x1, StampTiming::WithNextRecord);
+    WriteFileStamp("C:\\ORV\\c.txt", 0, 0x2); // one written now takes the held one first
+    EndSection(false);
+    EXPECT_EQ(Log(), header + "<FileStamp>,12,30DC3940,C:\\ORV\\a.txt\r\n"
+                              "<FileTemp>,C:\\ORV\\b.txt.kv$\r\n"
+                              "<FileStamp>,7,00000001,C:\\ORV\\b.txt\r\n"
+                              "<FileStamp>,0,00000002,C:\\ORV\\c.txt\r\n"
+                              "<End>\r\n");
+
+    // Held last, the end of the section still writes it; after the end nothing is held.
+    ASSERT_TRUE(OpenLog());
+    WriteFileStamp("C:\\ORV\\d.txt", 1, 0x3, StampTiming::WithNextRecord);
+    EndSection(true);
+    WriteFileStamp("C:\\ORV\\late.txt", 1, 0x4, StampTiming::WithNextRecord);
+    ASSERT_TRUE(OpenLog());
+    EndSection(false);
+    const std::string log = Log();
+    EXPECT_NE(log.find("<FileStamp>,1,00000003,C:\\ORV\\d.txt\r\n<Removed>\r\n<End>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(log.find("late.txt"), std::string::npos);
+}
+
 TEST_F(InstallLogTest, OpenFailsWithoutTheSystemsInstallDirectory) {
     fs::remove_all(machine.Drive('C') / "OS2");
     EXPECT_FALSE(OpenLog());

@@ -1,0 +1,202 @@
+#include "resolved_folders.h"
+
+#include "ascii_case.h"
+
+#include <cstdint>
+#include <ctime>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+namespace cp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folders remembered at once; the least recently used one goes first.
+constexpr std::size_t kMaxFolders = 256;
+// A change time younger than this may share its clock tick with a change still to come (file
+// systems stamp with a coarse clock): a match in another case made in such a folder is not
+// remembered, since a new exact spelling there might not show in the change time.
+constexpr std::int64_t kSettleNanoseconds = 50'000'000;
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Unchanged(const struct stat& then, const struct stat& now) {
+    return then.st_dev == now.st_dev && then.st_ino == now.st_ino &&
+           SameTime(then.st_ctim, now.st_ctim) && SameTime(then.st_mtim, now.st_mtim);
+}
+
+bool Settled(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t age = (std::int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1'000'000'000 +
+                             (now.tv_nsec - st.st_ctim.tv_nsec);
+    return age > kSettleNanoseconds;
+}
+
+// The key of the first `count` names below a root. Names hold no separator, so "\" joins them
+// without ambiguity; the root (a host path) ends at the first NUL.
+std::string KeyOf(const fs::path& root, const std::vector<std::string>& names, std::size_t count) {
+    std::string key = root.native();
+    key += '\0';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) key += '\\';
+        key += names[i];
+    }
+    return key;
+}
+
+// The host path of a folder entry with its name folded, to find the matches it could outdo.
+std::string VariantKey(const std::string& folder, const std::string& name) {
+    return JoinHostPath(folder, AsciiUpper(name));
+}
+
+struct Remembered {
+    std::string key;
+    ResolvedFolder folder;
+    std::vector<std::string> way;      // host paths of the folders on the way, itself included
+    std::vector<std::string> variants; // VariantKey of each match in another case
+};
+
+class FolderMemory {
+public:
+    std::size_t Find(const fs::path& root, const std::vector<std::string>& names, std::size_t upTo,
+                     ResolvedFolder& found) {
+        std::lock_guard lock(mutex_);
+        if (byKey_.empty()) return 0;
+        std::string key = KeyOf(root, names, upTo);
+        for (std::size_t count = upTo; count > 0; --count) {
+            if (count < upTo) key.resize(key.size() - names[count].size() - 1);
+            const auto it = byKey_.find(key);
+            if (it == byKey_.end()) continue;
+            const auto entry = it->second;
+            if (!StillValid(entry->folder)) {
+                Drop(entry);
+                continue;
+            }
+            entries_.splice(entries_.begin(), entries_, entry); // most recently used first
+            found = entry->folder;
+            return count;
+        }
+        return 0;
+    }
+
+    void Remember(const fs::path& root, const std::vector<std::string>& names, std::size_t count,
+                  const ResolvedFolder& folder) {
+        for (const InexactMatch& match : folder.inexact)
+            if (!Settled(match.status)) return;
+        Remembered entry;
+        entry.key = KeyOf(root, names, count);
+        entry.folder = folder;
+        std::string on = root.native();
+        for (const std::string& name : folder.components) {
+            on = JoinHostPath(on, name);
+            entry.way.push_back(on);
+        }
+        for (const InexactMatch& match : folder.inexact)
+            entry.variants.push_back(VariantKey(match.folder, match.name));
+
+        std::lock_guard lock(mutex_);
+        if (const auto it = byKey_.find(entry.key); it != byKey_.end()) Drop(it->second);
+        entries_.push_front(std::move(entry));
+        const auto front = entries_.begin();
+        byKey_.emplace(front->key, front);
+        for (const std::string& way : front->way)
+            ++way_[way];
+        for (const std::string& variant : front->variants)
+            ++variants_[variant];
+        if (entries_.size() > kMaxFolders) Drop(std::prev(entries_.end()));
+    }
+
+    void ForgetThrough(const fs::path& entry) {
+        std::lock_guard lock(mutex_);
+        if (way_.count(entry.native())) Clear();
+    }
+
+    void ForgetOutdoneBy(const fs::path& entry) {
+        std::lock_guard lock(mutex_);
+        if (variants_.empty()) return;
+        if (variants_.count(VariantKey(entry.parent_path().native(), entry.filename().string())))
+            Clear();
+    }
+
+private:
+    using Iterator = std::list<Remembered>::iterator;
+
+    // Call with the mutex held: one stat for the folder, one for each folder of a match in
+    // another case. The folder's fresh status goes back to the caller.
+    static bool StillValid(ResolvedFolder& folder) {
+        struct stat now;
+        if (::stat(folder.host.c_str(), &now) != 0 || !S_ISDIR(now.st_mode) ||
+            now.st_dev != folder.status.st_dev || now.st_ino != folder.status.st_ino)
+            return false;
+        for (const InexactMatch& match : folder.inexact) {
+            struct stat there;
+            if (::stat(match.folder.c_str(), &there) != 0 || !Unchanged(match.status, there))
+                return false;
+        }
+        folder.status = now;
+        return true;
+    }
+
+    void Drop(Iterator entry) {
+        for (const std::string& way : entry->way)
+            if (--way_[way] == 0) way_.erase(way);
+        for (const std::string& variant : entry->variants)
+            if (--variants_[variant] == 0) variants_.erase(variant);
+        byKey_.erase(entry->key);
+        entries_.erase(entry);
+    }
+
+    void Clear() {
+        entries_.clear();
+        byKey_.clear();
+        way_.clear();
+        variants_.clear();
+    }
+
+    std::mutex mutex_;
+    std::list<Remembered> entries_;
+    std::unordered_map<std::string, Iterator> byKey_;
+    std::unordered_map<std::string, int> way_;
+    std::unordered_map<std::string, int> variants_;
+};
+
+FolderMemory& Memory() {
+    static FolderMemory memory;
+    return memory;
+}
+
+} // namespace
+
+std::string JoinHostPath(const std::string& folder, const std::string& name) {
+    std::string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined = folder;
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += name;
+    return joined;
+}
+
+std::size_t FindResolvedFolder(const fs::path& root, const std::vector<std::string>& names,
+                               std::size_t upTo, ResolvedFolder& found) {
+    return upTo == 0 ? 0 : Memory().Find(root, names, upTo, found);
+}
+
+void RememberResolvedFolder(const fs::path& root, const std::vector<std::string>& names,
+                            std::size_t count, const ResolvedFolder& folder) {
+    if (count > 0) Memory().Remember(root, names, count, folder);
+}
+
+void ForgetFoldersThrough(const fs::path& entry) {
+    Memory().ForgetThrough(entry);
+}
+
+void ForgetFoldersOutdoneBy(const fs::path& entry) {
+    Memory().ForgetOutdoneBy(entry);
+}
+
+} // namespace cp

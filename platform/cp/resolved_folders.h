@@ -1,0 +1,57 @@
+// Folders that drive paths have led to, remembered: a path below one of them is resolved from
+// there instead of name by name from the drive's root (which cost a host lookup per name, for
+// every call on every file of a deep folder).
+//
+// A remembered folder is used only while the host still has the same folder (device and inode)
+// at its host path, and while every folder in which a name was matched in another case still
+// has the change time it had then (a new exact spelling there would win). Our own removals and
+// renames of a folder on the way, and our own creation of a case variant of a name matched in
+// another case, forget what they touch. Paths through links are never remembered: a link can be
+// turned elsewhere without any folder on the way changing. What the one look at the folder
+// cannot tell: a folder moved away on the host and a link to it put in its place is taken as the
+// same folder (the host path still leads to it) until it is forgotten. Safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace cp {
+
+// A folder on the way where a name was found in another case than given, with its status then.
+struct InexactMatch {
+    std::string folder; // host path
+    struct stat status;
+    std::string name; // the name as found
+};
+
+struct ResolvedFolder {
+    std::vector<std::string> components; // the names below the root, in their own spelling
+    std::string host;
+    struct stat status; // the folder's, taken just now
+    std::vector<InexactMatch> inexact;
+};
+
+// A host folder's path joined with a name below it.
+std::string JoinHostPath(const std::string& folder, const std::string& name);
+
+// The remembered folder for the longest run of `names` (as given, "." and ".." already gone)
+// of at most `upTo` names below `root`: the number of names it covers, 0 when none is known.
+std::size_t FindResolvedFolder(const std::filesystem::path& root,
+                               const std::vector<std::string>& names, std::size_t upTo,
+                               ResolvedFolder& found);
+
+// Remembers where the first `count` of `names` lead. `folder.status` is the folder's own.
+void RememberResolvedFolder(const std::filesystem::path& root,
+                            const std::vector<std::string>& names, std::size_t count,
+                            const ResolvedFolder& folder);
+
+// Our own change of the entry at a host path: a removed or renamed entry forgets every
+// remembered folder at or below it; an added one every folder whose path matched a case
+// variant of its name in its folder.
+void ForgetFoldersThrough(const std::filesystem::path& entry);
+void ForgetFoldersOutdoneBy(const std::filesystem::path& entry);
+
+} // namespace cp

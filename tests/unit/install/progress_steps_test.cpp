@@ -1,0 +1,53 @@
+// How often the extraction tells the wizard's page about members: every member of a small
+// package, about a thousand times for a large one, and always the last member.
+#include "progress_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<long> Told(long total, long members) {
+    ProgressSteps steps;
+    std::vector<long> told;
+    for (long done = 1; done <= members; ++done)
+        if (steps.Due(done, total)) told.push_back(done);
+    return told;
+}
+
+TEST(ProgressSteps, SmallPackagesTellEveryMember) {
+    for (long total : {1L, 3L, 8L, 999L, 1000L}) {
+        SCOPED_TRACE(total);
+        const std::vector<long> told = Told(total, total);
+        ASSERT_EQ(told.size(), static_cast<std::size_t>(total));
+        EXPECT_EQ(told.back(), total);
+    }
+}
+
+TEST(ProgressSteps, LargePackagesTellEachThousandthAndTheLast) {
+    struct Case {
+        long total, told, first, second;
+    };
+    const Case cases[] = {
+        {100000, 1001, 1, 100}, // the first member, then every hundredth
+        {5000, 1001, 1, 5},
+        {2500, 1001, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        const std::vector<long> told = Told(c.total, c.total);
+        EXPECT_EQ(told.size(), static_cast<std::size_t>(c.told));
+        EXPECT_EQ(told[0], c.first);
+        EXPECT_EQ(told[1], c.second);
+        EXPECT_EQ(told.back(), c.total); // the bar ends exactly at the last member
+    }
+}
+
+TEST(ProgressSteps, MoreMembersThanCountedOrNoCountStillMoveOn) {
+    // A package holding more members than its marker says is not left without news.
+    EXPECT_EQ(Told(10, 20).size(), 20u);
+    EXPECT_EQ(Told(0, 5).size(), 5u);
+}
+
+} // namespace
