@@ -1,23 +1,15 @@
 #include "command_options.h"
 
-#include <cctype>
+#include "ascii_case.h"
+
 #include <string_view>
 
 namespace {
 
-bool SameLetters(std::string_view text, std::string_view wanted) {
-    if (text.size() != wanted.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) !=
-            std::toupper(static_cast<unsigned char>(wanted[i])))
-            return false;
-    return true;
-}
-
 // "/R:FILE" or "-R:FILE": true with value set (possibly empty) when text starts so.
 bool ShortWithValue(std::string_view text, std::string_view name, std::string& value) {
     if (text.size() < name.size() + 2 || (text[0] != '/' && text[0] != '-')) return false;
-    if (!SameLetters(text.substr(1, name.size()), name) || text[name.size() + 1] != ':')
+    if (!cp::EqualsIgnoringCase(text.substr(1, name.size()), name) || text[name.size() + 1] != ':')
         return false;
     value = std::string(text.substr(name.size() + 2));
     return true;
@@ -33,8 +25,9 @@ std::optional<CommandOptions> ParseCommandOptions(int argc, char* const argv[],
         std::string* target = nullptr;
         std::string value;
         bool haveValue = false;
-        if (SameLetters(arg, "/UNINSTALL") || SameLetters(arg, "-UNINSTALL") ||
-            SameLetters(arg, "--uninstall")) {
+        if (cp::EqualsIgnoringCase(arg, "/UNINSTALL") ||
+            cp::EqualsIgnoringCase(arg, "-UNINSTALL") ||
+            cp::EqualsIgnoringCase(arg, "--uninstall")) {
             options.uninstall = true;
             continue;
         }
@@ -44,8 +37,10 @@ std::optional<CommandOptions> ParseCommandOptions(int argc, char* const argv[],
         } else if (ShortWithValue(arg, "L1", value)) {
             target = &options.reportLog;
             haveValue = true;
-        } else if (SameLetters(arg, "--response") || SameLetters(arg, "--report-log")) {
-            target = SameLetters(arg, "--response") ? &options.responseFile : &options.reportLog;
+        } else if (cp::EqualsIgnoringCase(arg, "--response") ||
+                   cp::EqualsIgnoringCase(arg, "--report-log")) {
+            target = cp::EqualsIgnoringCase(arg, "--response") ? &options.responseFile
+                                                               : &options.reportLog;
             if (i + 1 < argc && argv[i + 1]) {
                 value = argv[++i];
                 haveValue = true;

@@ -1,5 +1,7 @@
 #include "response_file.h"
 
+#include "ascii_case.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -46,7 +48,7 @@ bool ReadPackages(std::string_view list, const std::vector<std::string>& names,
             }
         } else {
             for (std::size_t i = 1; i < names.size(); ++i)
-                if (Folded(names[i]) == Folded(item)) found = static_cast<int>(i);
+                if (cp::EqualsIgnoringCase(names[i], item)) found = static_cast<int>(i);
             if (found < 0) {
                 why = "no package is named \"" + item + "\"";
                 return false;

@@ -1,5 +1,6 @@
 #include "show_system.h"
 
+#include "ascii_case.h"
 #include "syslevel.h"
 
 #include <cctype>
@@ -10,15 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The file below `root` whose names match `relative` without regard to case, as OS/2 finds it.
 std::optional<fs::path> FindOnDrive(const fs::path& root, const fs::path& relative) {
@@ -31,7 +23,8 @@ std::optional<fs::path> FindOnDrive(const fs::path& root, const fs::path& relati
         }
         std::optional<fs::path> match;
         for (fs::directory_iterator it(at, error), end; !error && it != end; it.increment(error))
-            if (SameIgnoringCase(it->path().filename().string(), part.string())) match = it->path();
+            if (cp::EqualsIgnoringCase(it->path().filename().string(), part.string()))
+                match = it->path();
         if (!match) return std::nullopt;
         at = *match;
     }
