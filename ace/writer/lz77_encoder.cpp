@@ -57,7 +57,12 @@ Lz77Encoder::Lz77Encoder(std::uint64_t streamSize, int level, bool searchAhead, 
     const int clamped = std::clamp(level, 1, 9);
     if (effort_.optimal) {
         contenders_.push_back({std::nullopt, EffortForLevel(1), prices_, {}});
-        contenders_.push_back({std::nullopt, EffortForLevel(3), prices_, {}});
+        // The lazy way also cuts a copy short where the next copy can then take the literal
+        // that would follow it: on records of a fixed size two distances then take turns, each
+        // sent as a cheap repeat, where the other parses pay a literal per record. The optimal
+        // parse keeps one repeat list per position and cannot get there by itself from prices
+        // that never saw such a turn; once a block has, it goes on with them.
+        contenders_.push_back({std::nullopt, EffortForLevel(3), prices_, {}, true});
     } else {
         for (const int lower : {1, 3})
             if (lower < clamped && !(lower == 3 && clamped == 3))
@@ -273,7 +278,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
                 if (c.finder)
                     ChainParse(*c.finder, c.effort, pos, pos + length, other);
                 else
-                    CandidateParse(c.effort.lazy, pos, length, other);
+                    CandidateParse(c.effort.lazy, c.cut, pos, length, other);
                 std::swap(prices_, c.prices);
                 c.ownTally.Add(other);
                 const std::uint64_t b = SegmentBits(other);

@@ -68,8 +68,20 @@ private:
     void ChainParse(MatchFinder& finder, const MatchEffort& effort, std::size_t pos,
                     std::size_t end, std::vector<Token>& tokens);
     // Greedy or lazy matching over the candidates of the segment last taken by ParseSegment.
-    void CandidateParse(bool lazy, std::size_t pos, std::size_t length, std::vector<Token>& tokens);
-    Choice CandidateChoice(std::size_t pos, std::size_t i, std::size_t length);
+    // `cut`: a copy that a literal would follow is cut short where that lets the next copy
+    // cover the literal (see CutShort).
+    void CandidateParse(bool lazy, bool cut, std::size_t pos, std::size_t length,
+                        std::vector<Token>& tokens);
+    // For a copy `taken` at segment index i, with the repeat list as it stands after it: when
+    // no copy pays right behind it, the copy that starts up to three bytes earlier and reaches
+    // farthest past its end, costing at most a literal more than the bytes it takes, becomes
+    // `next`, `taken` is shortened to meet it and the result is true. Otherwise `next` is the
+    // choice at the end of `taken` (nothing when that is the segment's end).
+    bool CutShort(std::size_t pos, std::size_t i, std::size_t length, Choice& taken, Choice& next);
+    // The copy at segment index i that saves most against literals; none (length 0) unless it
+    // saves more than `leastGain`. Copies shorter than `shortest` are not looked at.
+    Choice CandidateChoice(std::size_t pos, std::size_t i, std::size_t length, int leastGain = 0,
+                           std::size_t shortest = 0);
     // The symbol bits of `path` under a Huffman code made for it: how the parses of one segment
     // are compared (a fair measure, unlike the prices each parse went by).
     static std::uint64_t SegmentBits(std::span<const Token> path);
@@ -108,6 +120,7 @@ private:
         MatchEffort effort;
         Prices prices;
         SymbolTally ownTally;
+        bool cut = false; // CandidateParse's `cut`
     };
     std::vector<Contender> contenders_;
     std::array<std::uint32_t, 4> recent_{};

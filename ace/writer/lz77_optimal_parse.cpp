@@ -187,9 +187,10 @@ void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path)
     UpdateCosts(lengths, kUnusedSymbolBits);
 }
 
-Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
-                                                 std::size_t length) {
+Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i, std::size_t length,
+                                                 int leastGain, std::size_t shortest) {
     Choice best;
+    best.gain = leastGain;
     const std::size_t at = pos + i;
     const std::size_t room = length - i;
     if (room < 2) return best;
@@ -199,7 +200,7 @@ Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
         const int bonus = RepeatBonus(e);
         const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
         const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
-        if (reach < static_cast<std::size_t>(bonus)) continue;
+        if (reach < std::max<std::size_t>(bonus, shortest)) continue;
         const int g = static_cast<int>(reach) - bonus;
         const int gain = static_cast<int>(reach) * prices_.literal -
                          prices_.main[kRepeatSymbolBase + e] - prices_.length[g];
@@ -216,7 +217,7 @@ Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
         const int bonus = NewDistanceBonus(d);
         const std::size_t reach = std::min<std::size_t>(
             {candidates_[c].length, room, std::size_t{kMaxLengthSymbol} + bonus});
-        if (reach < static_cast<std::size_t>(bonus)) continue;
+        if (reach < std::max<std::size_t>(bonus, shortest)) continue;
         const int k = DistanceClass(d);
         const int extra = k >= 2 ? k - 1 : 0;
         const int g = static_cast<int>(reach) - bonus;
@@ -235,19 +236,44 @@ Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
     return best;
 }
 
-void Lz77Encoder::CandidateParse(bool lazy, std::size_t pos, std::size_t length,
+bool Lz77Encoder::CutShort(std::size_t pos, std::size_t i, std::size_t length, Choice& taken,
+                           Choice& next) {
+    constexpr std::size_t kLongestCut = 3;
+    const std::size_t end = i + taken.length;
+    if (end >= length) return false;
+    next = CandidateChoice(pos, end, length);
+    if (next.gain > 0) return false;
+    const std::size_t bonus = taken.length - taken.token.lengthSymbol;
+    std::size_t bestCut = 0, bestReach = end;
+    for (std::size_t cut = 1; cut <= kLongestCut && taken.length >= cut + bonus; ++cut) {
+        // A copy there may cost up to a literal more than the bytes it takes: it saves the
+        // literal behind `taken`, and a distance sent now may be repeated cheaply later.
+        const Choice c = CandidateChoice(pos, end - cut, length, -prices_.literal, cut + 1);
+        if (c.length == 0 || end - cut + c.length <= bestReach) continue;
+        next = c;
+        bestCut = cut;
+        bestReach = end - cut + c.length;
+    }
+    if (bestCut == 0) return false;
+    taken.length -= bestCut;
+    taken.token.lengthSymbol = static_cast<std::uint8_t>(taken.token.lengthSymbol - bestCut);
+    return true;
+}
+
+void Lz77Encoder::CandidateParse(bool lazy, bool cut, std::size_t pos, std::size_t length,
                                  std::vector<Token>& tokens) {
     tokens.clear();
     std::size_t i = 0;
     Choice current = CandidateChoice(pos, 0, length);
+    bool settled = false; // `current` is a cut's copy, taken as it is
     while (i < length) {
-        if (current.gain <= 0) {
+        if (!settled && current.gain <= 0) {
             tokens.push_back(LiteralToken(stream_[pos + i]));
             ++i;
             if (i < length) current = CandidateChoice(pos, i, length);
             continue;
         }
-        if (lazy && i + 1 < length) {
+        if (!settled && lazy && i + 1 < length) {
             Choice next = CandidateChoice(pos, i + 1, length);
             if (next.gain > current.gain) {
                 tokens.push_back(LiteralToken(stream_[pos + i]));
@@ -256,10 +282,17 @@ void Lz77Encoder::CandidateParse(bool lazy, std::size_t pos, std::size_t length,
                 continue;
             }
         }
-        tokens.push_back(current.token);
+        // The list after a copy does not depend on its length, so it can be taken before the
+        // copy is cut.
         Take(current);
+        Choice next; // set by CutShort for where the copy now ends
+        settled = cut && CutShort(pos, i, length, current, next);
+        tokens.push_back(current.token);
         i += current.length;
-        if (i < length) current = CandidateChoice(pos, i, length);
+        if (cut)
+            current = next;
+        else if (i < length)
+            current = CandidateChoice(pos, i, length);
     }
 }
 

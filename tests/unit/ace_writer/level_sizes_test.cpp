@@ -163,3 +163,44 @@ TEST(LevelSizes, NoLevelIsLargerThanALowerOneInASolidArchiveOfUnlikeMembers) {
 }
 
 } // namespace
+
+// Fixed-size records whose only changing fields are a counter and the counter modulo 7: each
+// record copies most of the record 7 back, and its counter's low byte from the record 256 back.
+// Sending the two distances in turn as repeats costs a few bits a record; one distance and a
+// literal for the counter byte cost about a byte.
+TEST(LevelSizes, CounterRecordsTakeTwoRepeatDistancesInTurn) {
+    std::vector<std::uint8_t> data;
+    constexpr std::uint32_t kRecords = 12000;
+    for (std::uint32_t i = 0; i < kRecords; ++i) {
+        const std::uint8_t r[16] = {'R',
+                                    'E',
+                                    'C',
+                                    0,
+                                    std::uint8_t(i),
+                                    std::uint8_t(i >> 8),
+                                    0,
+                                    0,
+                                    std::uint8_t(i % 7),
+                                    0,
+                                    0,
+                                    0,
+                                    0xFF,
+                                    0xFF,
+                                    0,
+                                    0};
+        data.insert(data.end(), r, r + 16);
+    }
+    ace::WriterEntry entry;
+    entry.name = "records.dat";
+    entry.attributes = 0x20;
+    entry.data = data;
+    for (const bool solid : {true, false}) {
+        SCOPED_TRACE(solid ? "solid" : "not solid");
+        const std::vector<std::uint8_t> archive = ace::WriteArchive({entry}, {solid, false, 5});
+        const ReadBack back = ReadArchive(archive);
+        ASSERT_EQ(back.members.size(), 1u);
+        EXPECT_TRUE(back.members[0].outcome.crcOk);
+        EXPECT_EQ(back.members[0].data, data);
+        EXPECT_LT(archive.size() * 8, kRecords * 6) << archive.size() << " bytes";
+    }
+}
