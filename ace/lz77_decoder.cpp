@@ -621,22 +621,43 @@ void DecodeSymbols(ExtractorState& s) {
     if (s.produced < s.target) DecodeSymbolsGeneral(s);
 }
 
-std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+namespace {
+
+// Decodes the chunk into the window and returns where its bytes start there, or nullptr when
+// there are none.
+const std::uint8_t* DecodeChunkInWindow(ExtractorState& s, std::size_t size) {
     const std::uint32_t start = s.position;
     s.produced = 0;
     // A damaged member may claim far more bytes than its packed data can hold; once that data is
     // used up the member ends here, short of its size, and fails its CRC check.
-    if (PackedDataUsedUp(s, s.bits)) return 0;
+    if (PackedDataUsedUp(s, s.bits)) return nullptr;
     std::uint32_t target = size > kMaxMatch ? static_cast<std::uint32_t>(size - kMaxMatch) : 0;
     if (static_cast<std::uint32_t>(s.remaining) < target)
         target = static_cast<std::uint32_t>(s.remaining);
     s.target = static_cast<int>(target);
-    if (s.remaining > 0 && target != 0) {
-        DecodeSymbols(s);
-        CopyFromWindow(s, start, buffer, static_cast<std::size_t>(s.produced));
-    }
+    if (s.remaining > 0 && target != 0) DecodeSymbols(s);
     s.remaining -= s.produced;
-    return static_cast<std::size_t>(s.produced);
+    return s.produced > 0 ? s.window.get() + start : nullptr;
+}
+
+// The chunk's bytes, copied from the window when they run round its end.
+MemberChunk ChunkFromWindow(const ExtractorState& s, const std::uint8_t* at, std::uint8_t* buffer) {
+    if (at == nullptr) return {buffer, 0};
+    const auto count = static_cast<std::size_t>(s.produced);
+    const auto start = static_cast<std::uint32_t>(at - s.window.get());
+    if (std::size_t{start} + count <= std::size_t{s.windowMask} + 1) return {at, count};
+    CopyFromWindow(s, start, buffer, count);
+    return {buffer, count};
+}
+
+} // namespace
+
+std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    const std::uint8_t* const at = DecodeChunkInWindow(s, size);
+    if (at != nullptr)
+        CopyFromWindow(s, static_cast<std::uint32_t>(at - s.window.get()), buffer,
+                       static_cast<std::size_t>(s.produced));
+    return at != nullptr ? static_cast<std::size_t>(s.produced) : 0;
 }
 
 std::size_t CopyStored(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
@@ -706,6 +727,16 @@ std::size_t ReadMemberChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t
     }
     s.memberCrc = Crc32Update(s.memberCrc, buffer, count);
     return count;
+}
+
+MemberChunk ReadMemberChunkInPlace(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    if (s.member.compressionType != kTypeLz77) {
+        const std::size_t count = ReadMemberChunk(s, buffer, size);
+        return {buffer, count};
+    }
+    const MemberChunk chunk = ChunkFromWindow(s, DecodeChunkInWindow(s, size), buffer);
+    s.memberCrc = Crc32Update(s.memberCrc, chunk.data, chunk.size);
+    return chunk;
 }
 
 } // namespace ace
