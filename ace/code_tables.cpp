@@ -257,6 +257,25 @@ private:
                 aBits &= aBits - 1;
                 bBits &= ~(std::uint64_t{1} << stopB);
             }
+        } else if (p == 0) {
+            // Every pair stops the scan from the right: its stops are the positions from the
+            // right end down.
+            notLonger[words] = 1; // a stop behind the range ends the scan from the left
+            int aw = 0;
+            std::uint64_t aBits = notLonger[0];
+            stopB = count - 1;
+            for (;;) {
+                while (aBits == 0)
+                    aBits = notLonger[++aw];
+                stopA = aw * 64 + __builtin_ctzll(aBits);
+                if (stopA >= stopB) break;
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                aBits &= aBits - 1;
+                --stopB;
+            }
         } else {
             // A stop from the left behind the range and one from the right before it end the
             // scans without a check of their own.

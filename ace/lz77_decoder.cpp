@@ -349,18 +349,25 @@ bool WideCodes(const ExtractorState& s) {
     return s.mainCode.longestSkip > kTableBits || s.lengthCode.longestSkip > kTableBits;
 }
 
-// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits.
+// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits. A new distance's
+// length bonus is 2, plus 1 above 255 and 1 more above 8191; as the classes end at powers of
+// two, the bonus is the class's own: one from class 9 on, two from class 14 on.
 struct DistanceClass {
     std::uint32_t base;
-    std::uint32_t extraBits;
+    std::uint8_t extraBits;
+    std::uint8_t bonus;
 };
 constexpr auto kDistanceClasses = [] {
     std::array<DistanceClass, kMainSymbols - kDistanceSymbolBase> classes{};
-    for (std::uint32_t k = 0; k < classes.size(); ++k)
-        classes[k] =
-            k < 2 ? DistanceClass{k, 0} : DistanceClass{std::uint32_t{1} << (k - 1), k - 1};
+    for (std::uint32_t k = 0; k < classes.size(); ++k) {
+        const std::uint32_t base = k < 2 ? k : std::uint32_t{1} << (k - 1);
+        classes[k] = {base, static_cast<std::uint8_t>(k < 2 ? 0 : k - 1),
+                      static_cast<std::uint8_t>(2 + (k >= 9) + (k >= 14))};
+    }
     return classes;
 }();
+static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) - 1 == 255 &&
+              kDistanceClasses[13].base + (1u << kDistanceClasses[13].extraBits) - 1 == 8191);
 
 // The recent distances as a ring: entry e of the list stands at (front + e) mod 4.
 struct RecentDistances {
@@ -393,7 +400,7 @@ struct MatchStart {
         // The oldest entry's place becomes the front.
         recent.front = (recent.front + 3) & 3;
         recent.ring[recent.front] = distance;
-        return {distance, 2u + (distance > 255) + (distance > 8191)}; // the class is random
+        return {distance, c.bonus};
     }
     const unsigned e = sym - kRepeatSymbolBase;
     const unsigned at = (recent.front + e) & 3;
