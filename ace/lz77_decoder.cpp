@@ -121,16 +121,21 @@ inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
     }
 }
 
-// Fills `count` entries, a power of two, four a step where there are that many.
+// Fills `count` entries, a power of two, as many a step as there are.
 inline void FillEntries(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
     if (count < 4) {
-        for (std::uint32_t i = 0; i < count; ++i)
-            at[i] = entry;
+        at[0] = entry;
+        if (count == 2) at[1] = entry;
         return;
     }
     const std::uint64_t four = std::uint64_t{entry} * 0x0001000100010001u;
-    for (std::uint32_t i = 0; i < count; i += 4)
-        std::memcpy(at + i, &four, sizeof four);
+    if (count == 4) {
+        std::memcpy(at, &four, sizeof four);
+        return;
+    }
+    const std::uint64_t eight[2] = {four, four};
+    for (std::uint32_t i = 0; i < count; i += 8)
+        std::memcpy(at + i, eight, sizeof eight);
 }
 
 void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* out,
@@ -249,8 +254,8 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
                      s.sortSymbols.data(), [&](const TableSlot& slot) {
                          const std::uint32_t count = std::uint32_t{1}
                                                      << (kPreTableBits - slot.tableLength);
-                         std::fill_n(pre + slot.first, count, slot.symbol);
-                         std::fill_n(preEntries + slot.first, count,
+                         FillEntries(pre + slot.first, count, slot.symbol);
+                         FillEntries(preEntries + slot.first, count,
                                      static_cast<std::uint16_t>(slot.symbol | slot.consumed << 8));
                          preFilled = slot.first + count;
                      }))
