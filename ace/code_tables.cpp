@@ -317,7 +317,7 @@ private:
         Recurse(left, right, a + left, b + left, p);
     }
 
-    static constexpr int kShortRange = 16;
+    static constexpr int kShortRange = 8;
     // Room behind the last pair for the 16-byte loads of the masks (what stands there is masked
     // off, but it is set).
     static constexpr std::size_t kKeysBehind = 64;
