@@ -243,21 +243,7 @@ private:
         int lastA = -1, lastB = count; // the last pair exchanged
         bool exchanged = false;
         int stopA, stopB;
-        if (words == 1) {
-            // Most ranges: both scans in one word.
-            std::uint64_t aBits = notLonger[0], bBits = notShorter[0];
-            for (;;) {
-                stopA = aBits != 0 ? __builtin_ctzll(aBits) : kNone;
-                stopB = bBits != 0 ? 63 - __builtin_clzll(bBits) : -kNone;
-                if (stopA >= stopB) break;
-                Exchange(left + stopA, left + stopB);
-                lastA = stopA;
-                lastB = stopB;
-                exchanged = true;
-                aBits &= aBits - 1;
-                bBits &= ~(std::uint64_t{1} << stopB);
-            }
-        } else if (p == 0) {
+        if (p == 0) {
             // Every pair stops the scan from the right: its stops are the positions from the
             // right end down.
             notLonger[words] = 1; // a stop behind the range ends the scan from the left
@@ -275,6 +261,20 @@ private:
                 exchanged = true;
                 aBits &= aBits - 1;
                 --stopB;
+            }
+        } else if (words == 1) {
+            // Most ranges: both scans in one word.
+            std::uint64_t aBits = notLonger[0], bBits = notShorter[0];
+            for (;;) {
+                stopA = aBits != 0 ? __builtin_ctzll(aBits) : kNone;
+                stopB = bBits != 0 ? 63 - __builtin_clzll(bBits) : -kNone;
+                if (stopA >= stopB) break;
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                aBits &= aBits - 1;
+                bBits &= ~(std::uint64_t{1} << stopB);
             }
         } else {
             // A stop from the left behind the range and one from the right before it end the
