@@ -105,9 +105,9 @@ ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::s
     if (s.extractError == ErrNone) {
         std::array<std::uint8_t, kChunkSize> chunk;
         while (s.extractError == ErrNone) {
-            const std::size_t count = ReadMemberChunk(s, chunk.data(), chunk.size());
-            if (count == 0) break;
-            if (sink) sink(chunk.data(), count);
+            const MemberChunk got = ReadMemberChunkInPlace(s, chunk.data(), chunk.size());
+            if (got.size == 0) break;
+            if (sink) sink(got.data, got.size);
         }
         outcome.decoded = true;
         outcome.crcOk = s.memberCrc == m.crc;

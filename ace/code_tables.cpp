@@ -169,11 +169,52 @@ private:
         }
     }
 
-    void Sort(int left, int right) {
+    // The sort itself, pair by pair: for short ranges, cheaper than the masks.
+    void SortShort(int left, int right) {
         const std::uint8_t p = keys_[right];
+        int a = left;
+        int b = right;
+        do {
+            while (keys_[a] > p)
+                ++a;
+            while (keys_[b] < p)
+                --b;
+            if (a <= b) {
+                Exchange(a, b);
+                ++a;
+                --b;
+            }
+        } while (a < b);
+        Recurse(left, right, a, b, p);
+    }
+
+    // The two parts a partition of [left, right] leaves, as SortRange sorts them.
+    void Recurse(int left, int right, int a, int b, std::uint8_t p) {
+        if (left < b) {
+            if (left < b - 1)
+                Sort(left, b);
+            else if (keys_[left] < keys_[b])
+                Exchange(left, b);
+        }
+        // As in SortRange: behind a zero pivot there are only unused symbols.
+        if (a < right && p != 0) {
+            if (a < right - 1)
+                Sort(a, right);
+            else if (keys_[a] < keys_[right])
+                Exchange(a, right);
+        }
+    }
+
+    void Sort(int left, int right) {
         const int count = right - left + 1;
+        if (count <= kShortRange) {
+            SortShort(left, right);
+            return;
+        }
+        const std::uint8_t p = keys_[right];
         const int words = (count + 63) / 64;
-        std::uint64_t notLonger[kMaskWords], notShorter[kMaskWords];
+        std::uint64_t notLonger[kMaskWords + 1], notShorterBefore[kMaskWords + 1];
+        std::uint64_t* const notShorter = notShorterBefore + 1;
         StopMasks(left, count, p, notLonger, notShorter);
 
         if (count <= kLargestEqualRange) {
@@ -202,7 +243,26 @@ private:
         int lastA = -1, lastB = count; // the last pair exchanged
         bool exchanged = false;
         int stopA, stopB;
-        if (words == 1) {
+        if (p == 0) {
+            // Every pair stops the scan from the right: its stops are the positions from the
+            // right end down.
+            notLonger[words] = 1; // a stop behind the range ends the scan from the left
+            int aw = 0;
+            std::uint64_t aBits = notLonger[0];
+            stopB = count - 1;
+            for (;;) {
+                while (aBits == 0)
+                    aBits = notLonger[++aw];
+                stopA = aw * 64 + __builtin_ctzll(aBits);
+                if (stopA >= stopB) break;
+                Exchange(left + stopA, left + stopB);
+                lastA = stopA;
+                lastB = stopB;
+                exchanged = true;
+                aBits &= aBits - 1;
+                --stopB;
+            }
+        } else if (words == 1) {
             // Most ranges: both scans in one word.
             std::uint64_t aBits = notLonger[0], bBits = notShorter[0];
             for (;;) {
@@ -217,35 +277,27 @@ private:
                 bBits &= ~(std::uint64_t{1} << stopB);
             }
         } else {
+            // A stop from the left behind the range and one from the right before it end the
+            // scans without a check of their own.
+            notLonger[words] = 1;
+            notShorterBefore[0] = std::uint64_t{1} << 63;
             int aw = 0, bw = words - 1;
             std::uint64_t aBits = notLonger[0], bBits = notShorter[bw];
-            auto nextA = [&]() -> int {
-                while (aBits == 0) {
-                    if (++aw == words) return kNone;
-                    aBits = notLonger[aw];
-                }
-                const int at = aw * 64 + __builtin_ctzll(aBits);
-                aBits &= aBits - 1;
-                return at;
-            };
-            auto nextB = [&]() -> int {
-                while (bBits == 0) {
-                    if (--bw < 0) return -kNone;
-                    bBits = notShorter[bw];
-                }
+            for (;;) {
+                while (aBits == 0)
+                    aBits = notLonger[++aw];
+                while (bBits == 0)
+                    bBits = notShorter[--bw];
                 const int bit = 63 - __builtin_clzll(bBits);
-                bBits &= ~(std::uint64_t{1} << bit);
-                return bw * 64 + bit;
-            };
-            stopA = nextA();
-            stopB = nextB();
-            while (stopA < stopB) {
+                stopA = aw * 64 + __builtin_ctzll(aBits);
+                stopB = bw * 64 + bit;
+                if (stopA >= stopB) break;
                 Exchange(left + stopA, left + stopB);
                 lastA = stopA;
                 lastB = stopB;
                 exchanged = true;
-                stopA = nextA();
-                stopB = nextB();
+                aBits &= aBits - 1;
+                bBits &= ~(std::uint64_t{1} << bit);
             }
         }
         int a, b;
@@ -262,23 +314,10 @@ private:
             a = std::min(stopA, lastB);
             b = std::max(stopB, lastA);
         }
-        a += left;
-        b += left;
-        if (left < b) {
-            if (left < b - 1)
-                Sort(left, b);
-            else if (keys_[left] < keys_[b])
-                Exchange(left, b);
-        }
-        // As in SortRange: behind a zero pivot there are only unused symbols.
-        if (a < right && p != 0) {
-            if (a < right - 1)
-                Sort(a, right);
-            else if (keys_[a] < keys_[right])
-                Exchange(a, right);
-        }
+        Recurse(left, right, a + left, b + left, p);
     }
 
+    static constexpr int kShortRange = 8;
     // Room behind the last pair for the 16-byte loads of the masks (what stands there is masked
     // off, but it is set).
     static constexpr std::size_t kKeysBehind = 64;

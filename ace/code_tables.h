@@ -4,7 +4,11 @@
 
 #include "ace/extractor_state.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ace {
 
@@ -16,6 +20,14 @@ void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n);
 
 // Sorts positions 0..n of the state's sorting space.
 void SortLengths(ExtractorState& state, int n);
+
+// 0, 1, 2, ...: the symbols as the sort receives them.
+inline constexpr auto kSymbolsInOrder = [] {
+    std::array<std::uint16_t, 512> symbols{};
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        symbols[i] = static_cast<std::uint16_t>(i);
+    return symbols;
+}();
 
 // Where one symbol lands in a `bits`-wide table: entries [first, first + 2^(bits - tableLength))
 // decode to it, and decoding it consumes `consumed` bits. The two lengths differ only for the
@@ -35,9 +47,13 @@ struct TableSlot {
 template <typename Place>
 bool LayOutTable(int bits, int n, std::uint8_t* lengths, std::uint8_t* sortLengths,
                  std::uint16_t* sortSymbols, Place&& place) {
-    for (int i = 0; i <= n; ++i) {
-        sortLengths[i] = lengths[i];
-        sortSymbols[i] = static_cast<std::uint16_t>(i);
+    if (n >= 0) {
+        const auto count = static_cast<std::size_t>(n) + 1;
+        std::memcpy(sortLengths, lengths, count);
+        const std::size_t fromTable = std::min(count, kSymbolsInOrder.size());
+        std::memcpy(sortSymbols, kSymbolsInOrder.data(), fromTable * sizeof sortSymbols[0]);
+        for (std::size_t i = fromTable; i < count; ++i)
+            sortSymbols[i] = static_cast<std::uint16_t>(i);
     }
     SortLengthPairs(sortLengths, sortSymbols, n);
     sortLengths[n + 1] = 0;

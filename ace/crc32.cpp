@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KV_CRC_FOLDING 1
 #endif
@@ -126,10 +127,19 @@ FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
     return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
 }
 
-// The processor's features are read first: this runs among the static initialisers.
-const bool kHaveFolding = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul"));
+// Asked once, at the first long update: one CPUID leaf rather than the full feature survey run
+// before main, which costs a short program's start-up dearly under a hypervisor.
+bool HaveFolding() {
+    static const bool have = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
+    }();
+    return have;
+}
 #else
-const bool kHaveFolding = false;
+bool HaveFolding() {
+    return false;
+}
 #endif
 
 // Below this the table is as quick.
@@ -139,7 +149,7 @@ constexpr std::size_t kFoldFrom = 64;
 
 bool Crc32UpdateFolded(std::uint32_t& reg, const void* bytes, std::size_t count) {
 #if KV_CRC_FOLDING
-    if (!kHaveFolding) return false;
+    if (!HaveFolding()) return false;
     const auto* p = static_cast<const unsigned char*>(bytes);
     reg = count >= kFoldFrom ? FoldedUpdate(reg, p, count) : Crc32UpdateSliced(reg, p, count);
     return true;
@@ -150,7 +160,7 @@ bool Crc32UpdateFolded(std::uint32_t& reg, const void* bytes, std::size_t count)
 }
 
 std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count) {
-    if (count >= kFoldFrom && kHaveFolding)
+    if (count >= kFoldFrom && HaveFolding())
         Crc32UpdateFolded(reg, bytes, count);
     else
         reg = Crc32UpdateSliced(reg, bytes, count);

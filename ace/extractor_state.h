@@ -60,8 +60,10 @@ struct BitCursor {
 
 // One block code as the symbol loop reads it: entries of the symbol (above kEntrySkipBits) and the
 // bits decoding it consumes (below), looked up by the top `64 - lookupShift` bits of the cursor.
-// A complete code gets a table only as deep as its longest code; the rest stays unused.
-inline constexpr unsigned kEntrySkipBits = 5;
+// A complete code gets a table only as deep as its longest code; the rest stays unused. Six bits
+// for the count: a 64-bit shift by the whole entry shifts by the count alone, so the symbol loop
+// consumes without masking the count out first.
+inline constexpr unsigned kEntrySkipBits = 6;
 struct BlockCode {
     std::array<std::uint16_t, 1 << kTableBits> entries{};
     int lookupShift = 64 - kTableBits;

@@ -121,16 +121,21 @@ inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
     }
 }
 
-// Fills `count` entries, a power of two, four a step where there are that many.
+// Fills `count` entries, a power of two, as many a step as there are.
 inline void FillEntries(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
     if (count < 4) {
-        for (std::uint32_t i = 0; i < count; ++i)
-            at[i] = entry;
+        at[0] = entry;
+        if (count == 2) at[1] = entry;
         return;
     }
     const std::uint64_t four = std::uint64_t{entry} * 0x0001000100010001u;
-    for (std::uint32_t i = 0; i < count; i += 4)
-        std::memcpy(at + i, &four, sizeof four);
+    if (count == 4) {
+        std::memcpy(at, &four, sizeof four);
+        return;
+    }
+    const std::uint64_t eight[2] = {four, four};
+    for (std::uint32_t i = 0; i < count; i += 8)
+        std::memcpy(at + i, eight, sizeof eight);
 }
 
 void CopyFromWindow(const ExtractorState& s, std::uint32_t start, std::uint8_t* out,
@@ -249,8 +254,8 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
                      s.sortSymbols.data(), [&](const TableSlot& slot) {
                          const std::uint32_t count = std::uint32_t{1}
                                                      << (kPreTableBits - slot.tableLength);
-                         std::fill_n(pre + slot.first, count, slot.symbol);
-                         std::fill_n(preEntries + slot.first, count,
+                         FillEntries(pre + slot.first, count, slot.symbol);
+                         FillEntries(preEntries + slot.first, count,
                                      static_cast<std::uint16_t>(slot.symbol | slot.consumed << 8));
                          preFilled = slot.first + count;
                      }))
@@ -349,18 +354,25 @@ bool WideCodes(const ExtractorState& s) {
     return s.mainCode.longestSkip > kTableBits || s.lengthCode.longestSkip > kTableBits;
 }
 
-// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits.
+// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits. A new distance's
+// length bonus is 2, plus 1 above 255 and 1 more above 8191; as the classes end at powers of
+// two, the bonus is the class's own: one from class 9 on, two from class 14 on.
 struct DistanceClass {
     std::uint32_t base;
-    std::uint32_t extraBits;
+    std::uint8_t extraBits;
+    std::uint8_t bonus;
 };
 constexpr auto kDistanceClasses = [] {
     std::array<DistanceClass, kMainSymbols - kDistanceSymbolBase> classes{};
-    for (std::uint32_t k = 0; k < classes.size(); ++k)
-        classes[k] =
-            k < 2 ? DistanceClass{k, 0} : DistanceClass{std::uint32_t{1} << (k - 1), k - 1};
+    for (std::uint32_t k = 0; k < classes.size(); ++k) {
+        const std::uint32_t base = k < 2 ? k : std::uint32_t{1} << (k - 1);
+        classes[k] = {base, static_cast<std::uint8_t>(k < 2 ? 0 : k - 1),
+                      static_cast<std::uint8_t>(2 + (k >= 9) + (k >= 14))};
+    }
     return classes;
 }();
+static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) - 1 == 255 &&
+              kDistanceClasses[13].base + (1u << kDistanceClasses[13].extraBits) - 1 == 8191);
 
 // The recent distances as a ring: entry e of the list stands at (front + e) mod 4.
 struct RecentDistances {
@@ -393,7 +405,7 @@ struct MatchStart {
         // The oldest entry's place becomes the front.
         recent.front = (recent.front + 3) & 3;
         recent.ring[recent.front] = distance;
-        return {distance, 2u + (distance > 255) + (distance > 8191)}; // the class is random
+        return {distance, c.bonus};
     }
     const unsigned e = sym - kRepeatSymbolBase;
     const unsigned at = (recent.front + e) & 3;
@@ -621,22 +633,43 @@ void DecodeSymbols(ExtractorState& s) {
     if (s.produced < s.target) DecodeSymbolsGeneral(s);
 }
 
-std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+namespace {
+
+// Decodes the chunk into the window and returns where its bytes start there, or nullptr when
+// there are none.
+const std::uint8_t* DecodeChunkInWindow(ExtractorState& s, std::size_t size) {
     const std::uint32_t start = s.position;
     s.produced = 0;
     // A damaged member may claim far more bytes than its packed data can hold; once that data is
     // used up the member ends here, short of its size, and fails its CRC check.
-    if (PackedDataUsedUp(s, s.bits)) return 0;
+    if (PackedDataUsedUp(s, s.bits)) return nullptr;
     std::uint32_t target = size > kMaxMatch ? static_cast<std::uint32_t>(size - kMaxMatch) : 0;
     if (static_cast<std::uint32_t>(s.remaining) < target)
         target = static_cast<std::uint32_t>(s.remaining);
     s.target = static_cast<int>(target);
-    if (s.remaining > 0 && target != 0) {
-        DecodeSymbols(s);
-        CopyFromWindow(s, start, buffer, static_cast<std::size_t>(s.produced));
-    }
+    if (s.remaining > 0 && target != 0) DecodeSymbols(s);
     s.remaining -= s.produced;
-    return static_cast<std::size_t>(s.produced);
+    return s.produced > 0 ? s.window.get() + start : nullptr;
+}
+
+// The chunk's bytes, copied from the window when they run round its end.
+MemberChunk ChunkFromWindow(const ExtractorState& s, const std::uint8_t* at, std::uint8_t* buffer) {
+    if (at == nullptr) return {buffer, 0};
+    const auto count = static_cast<std::size_t>(s.produced);
+    const auto start = static_cast<std::uint32_t>(at - s.window.get());
+    if (std::size_t{start} + count <= std::size_t{s.windowMask} + 1) return {at, count};
+    CopyFromWindow(s, start, buffer, count);
+    return {buffer, count};
+}
+
+} // namespace
+
+std::size_t DecodeChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    const std::uint8_t* const at = DecodeChunkInWindow(s, size);
+    if (at != nullptr)
+        CopyFromWindow(s, static_cast<std::uint32_t>(at - s.window.get()), buffer,
+                       static_cast<std::size_t>(s.produced));
+    return at != nullptr ? static_cast<std::size_t>(s.produced) : 0;
 }
 
 std::size_t CopyStored(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
@@ -706,6 +739,16 @@ std::size_t ReadMemberChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t
     }
     s.memberCrc = Crc32Update(s.memberCrc, buffer, count);
     return count;
+}
+
+MemberChunk ReadMemberChunkInPlace(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    if (s.member.compressionType != kTypeLz77) {
+        const std::size_t count = ReadMemberChunk(s, buffer, size);
+        return {buffer, count};
+    }
+    const MemberChunk chunk = ChunkFromWindow(s, DecodeChunkInWindow(s, size), buffer);
+    s.memberCrc = Crc32Update(s.memberCrc, chunk.data, chunk.size);
+    return chunk;
 }
 
 } // namespace ace

@@ -22,6 +22,14 @@ void StartMember(ExtractorState& state);
 // 0 ends the member.
 std::size_t ReadMemberChunk(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
 
+// ReadMemberChunk without the copy where it can: the chunk's bytes where they stand, in the window
+// (valid until the next call) or, where they run round its end, copied to `buffer`.
+struct MemberChunk {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+MemberChunk ReadMemberChunkInPlace(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
+
 // The pieces below are used by ReadMemberChunk; they are visible for the tests.
 std::size_t DecodeChunk(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
 std::size_t CopyStored(ExtractorState& state, std::uint8_t* buffer, std::size_t size);

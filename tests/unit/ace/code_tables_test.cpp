@@ -105,10 +105,11 @@ void PlainSort(std::vector<std::uint8_t>& len, std::vector<std::uint16_t>& sym, 
 
 // The tie order decides the codes, so the sort must leave every used pair, and the first pair,
 // where the plain sort does; unused pairs after the first may come in any order. Random lengths
-// of every count up to 300, sparse (mostly unused symbols) and dense.
+// of every count up to 513 (past the widest range the quick sort takes), sparse (mostly unused
+// symbols) and dense.
 TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
     std::mt19937 rng(11);
-    for (int count = 1; count <= 300; ++count) {
+    for (int count = 1; count <= 513; ++count) {
         for (int used : {0, 2, 5, 15, 40, 100}) {
             std::vector<std::uint8_t> len(count);
             for (auto& l : len)

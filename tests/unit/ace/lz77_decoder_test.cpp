@@ -346,12 +346,13 @@ TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
     EXPECT_TRUE(r.members[0].outcome.crcOk);
 }
 
-// Decodes the members of `archive` with a 64 KiB window, which their data goes round.
+// Decodes the members of `archive` with a 64 KiB window, which their data goes round; `inPlace`
+// takes the chunks where they stand in the window, as the archive walker does.
 struct SmallWindowResult {
     std::vector<Bytes> outputs;
     std::vector<bool> crcOk;
 };
-SmallWindowResult DecodeInSmallWindow(const Bytes& archive) {
+SmallWindowResult DecodeInSmallWindow(const Bytes& archive, bool inPlace = false) {
     SmallWindowResult r;
     ace::MemorySource source(archive);
     ace::ExtractorState state;
@@ -362,8 +363,13 @@ SmallWindowResult DecodeInSmallWindow(const Bytes& archive) {
         ace::StartMember(state);
         Bytes output;
         std::uint8_t chunk[ace::kChunkSize];
-        while (const std::size_t count = ace::ReadMemberChunk(state, chunk, sizeof chunk))
-            output.insert(output.end(), chunk, chunk + count);
+        for (;;) {
+            const ace::MemberChunk got =
+                inPlace ? ace::ReadMemberChunkInPlace(state, chunk, sizeof chunk)
+                        : ace::MemberChunk{chunk, ace::ReadMemberChunk(state, chunk, sizeof chunk)};
+            if (got.size == 0) break;
+            output.insert(output.end(), got.data, got.data + got.size);
+        }
         r.outputs.push_back(output);
         r.crcOk.push_back(state.memberCrc == state.member.crc);
     }
@@ -406,10 +412,13 @@ TEST(Lz77Decoder, CopiesFromNearlyAWindowBackReadTheBytesAsTheyWere) {
 
     MemberSpec member = PackedMember(content, tokens);
     member.parameter = 6; // a 2^16 dictionary
-    const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf({member}, false));
-    ASSERT_EQ(r.outputs.size(), 1u);
-    EXPECT_EQ(r.outputs[0], content);
-    EXPECT_TRUE(r.crcOk[0]);
+    // Chunks taken in place come from the window, and are copied out where they run round it.
+    for (const bool inPlace : {false, true}) {
+        const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf({member}, false), inPlace);
+        ASSERT_EQ(r.outputs.size(), 1u);
+        EXPECT_EQ(r.outputs[0], content) << inPlace;
+        EXPECT_TRUE(r.crcOk[0]) << inPlace;
+    }
 }
 
 TEST(Lz77Decoder, CopiesLeaveTheBytesAheadForLaterCodes) {
