@@ -104,9 +104,11 @@ struct MemberFields {
 // Bytes behind the window that a copy may write into (and read back) without wrapping.
 inline constexpr std::size_t kWindowSlack = 64;
 
-// The window comes from calloc: fresh pages arrive zeroed without being written first.
+// Gives the window back as it came (see ace/window_memory.h).
 struct FreeWindow {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    void (*release)(std::uint8_t* bytes, std::size_t size) = nullptr;
+    std::size_t size = 0;
+    void operator()(std::uint8_t* bytes) const { release(bytes, size); }
 };
 
 struct ExtractorState {

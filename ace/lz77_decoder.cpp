@@ -5,6 +5,7 @@
 #include "ace/code_tables.h"
 #include "ace/crc32.h"
 #include "ace/extract_messages.h"
+#include "ace/window_memory.h"
 
 #include <algorithm>
 #include <array>
@@ -186,9 +187,10 @@ bool AllocateWindow(ExtractorState& state, int largestBits) {
     state.windowMask = 0;
     state.windowUnwrittenFrom = 0;
     for (int bits = largestBits; bits >= kSmallestWindowBits; --bits) {
-        state.window.reset(
-            static_cast<std::uint8_t*>(std::calloc((std::size_t{1} << bits) + kWindowSlack, 1)));
-        if (state.window) {
+        const WindowMemory& memory = CurrentWindowMemory();
+        const std::size_t size = (std::size_t{1} << bits) + kWindowSlack;
+        if (std::uint8_t* const bytes = memory.allocate(size)) {
+            state.window = {bytes, FreeWindow{memory.release, size}};
             state.windowBits = bits;
             state.windowMask = (std::uint32_t{1} << bits) - 1;
             return true;

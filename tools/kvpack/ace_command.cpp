@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "extract_target.h"
 #include "host_file_source.h"
+#include "host_window_memory.h"
 
 #include "ace/archive_walker.h"
 #include "ace/extract_messages.h"
@@ -73,6 +74,7 @@ std::string AttributeText(std::uint32_t a) {
 struct OpenArchive {
     explicit OpenArchive(const std::string& path, ace::WalkMode mode = ace::WalkMode::Decode)
         : path(path), source(path), walker(source, 0, source.Size(), mode) {
+        UseHostWindowMemory(source.Size());
         if (!walker.Open()) throw std::runtime_error(path + ": not a valid ACE archive");
     }
     // The walk ended: at the archive's end, or at a header that is damaged.
