@@ -1,10 +1,11 @@
-// The archive walker's byte source over a file on the host.
+// The archive walker's byte source over a file on the host: mapped into memory where it can be,
+// so that reading is a copy out of the page cache without a system call per buffer.
 #pragma once
 
 #include "ace/byte_source.h"
 
-#include <cstdio>
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class HostFileSource final : public ace::ByteSource {
@@ -21,8 +22,8 @@ public:
     std::uint64_t Size() const { return size_; }
 
 private:
-    static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<char[]> buffer_; // the stream's buffer, freed after the stream is closed
+    int fd_ = -1;
+    const std::uint8_t* mapped_ = nullptr; // the whole file, or nullptr: read through fd_
     std::uint64_t size_ = 0;
+    std::uint64_t at_ = 0;
 };
