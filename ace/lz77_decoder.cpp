@@ -108,8 +108,9 @@ inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
         }
     } else if (gap == 1) {
         const std::uint64_t run = *src * std::uint64_t{0x0101010101010101u};
-        for (; dst < end; dst += 8)
-            std::memcpy(dst, &run, 8);
+        const std::uint64_t runs[2] = {run, run};
+        for (; dst < end; dst += 16)
+            std::memcpy(dst, runs, 16);
     } else {
         // A short gap repeats a pattern of `gap` bytes, so a byte also equals the one a multiple
         // of the gap back. Once the first eight bytes are out one at a time, the rest copies
