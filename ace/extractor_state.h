@@ -67,7 +67,6 @@ inline constexpr unsigned kEntrySkipBits = 6;
 struct BlockCode {
     std::array<std::uint16_t, 1 << kTableBits> entries{};
     int lookupShift = 64 - kTableBits;
-    unsigned longestSkip = 0; // the most bits any entry consumes
 };
 
 // The last block header: check and size, then at most kHeaderKept header bytes.

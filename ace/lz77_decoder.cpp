@@ -305,14 +305,13 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
     };
     Placed placed[kMainSymbols + 1];
     int count = 0;
-    unsigned deepest = 1, longestSkip = 0;
+    unsigned deepest = 1;
     std::uint32_t filled = 0;
     const bool built =
         LayOutTable(kTableBits, n, lengths, s.sortLengths.data(), s.sortSymbols.data(),
                     [&](const TableSlot& slot) {
                         placed[count++] = {slot.symbol, slot.tableLength, slot.consumed};
                         deepest = std::max<unsigned>(deepest, slot.tableLength);
-                        longestSkip = std::max<unsigned>(longestSkip, slot.consumed);
                         filled = slot.first + (std::uint32_t{1} << (kTableBits - slot.tableLength));
                     });
     if (!built) return false;
@@ -325,18 +324,17 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
         FillEntries(table + at, entries, Entry(placed[i].symbol, placed[i].consumed));
         at += entries;
     }
+    // No entry consumes more than kTableBits bits, which the symbol loop relies on: a placed
+    // symbol's length was checked against the width, and where the code leaves entries unreached
+    // every used symbol was placed, so the lengths the entries below take are checked ones too.
     if (filled < kSize) {
         const std::uint32_t preEnd = static_cast<std::uint32_t>(s.preTable.size());
-        for (std::uint32_t i = filled; i < preEnd; ++i) {
+        for (std::uint32_t i = filled; i < preEnd; ++i)
             table[i] = Entry(pre[i], lengths[pre[i]]);
-            longestSkip = std::max<unsigned>(longestSkip, lengths[pre[i]]);
-        }
         const std::uint32_t from = std::max(filled, preEnd);
         std::fill_n(table + from, kSize - from, Entry(0, lengths[0]));
-        longestSkip = std::max<unsigned>(longestSkip, lengths[0]);
     }
     code.lookupShift = static_cast<int>(64 - depth);
-    code.longestSkip = longestSkip;
     return true;
 }
 
@@ -350,12 +348,6 @@ int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
 }
 
 namespace {
-
-// Entries of codes read from damaged lengths may consume more than kTableBits bits; then one
-// top-up no longer covers a whole match.
-bool WideCodes(const ExtractorState& s) {
-    return s.mainCode.longestSkip > kTableBits || s.lengthCode.longestSkip > kTableBits;
-}
 
 // New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits. A new distance's
 // length bonus is 2, plus 1 above 255 and 1 more above 8191; as the classes end at powers of
@@ -510,10 +502,9 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
     return false;
 }
 
-// The fast symbol loop, for a chunk that stays clear of the window's end (checked by the caller)
-// while the codes consume at most kTableBits bits an entry. One top-up covers a whole symbol, or
-// a literal and the symbol after it. Returns when the chunk is done, or at the start of a block
-// whose codes are wider; the general loop goes on from there.
+// The fast symbol loop, for a chunk that stays clear of the window's end (checked by the caller).
+// No entry consumes more than kTableBits bits (see ReadCodeLengths), so one top-up covers a whole
+// symbol, or a literal and the symbol after it.
 void DecodeSymbolsFast(ExtractorState& s) {
     // The hot state lives in locals so that the window stores cannot force it back to memory.
     std::uint8_t* const window = s.window.get();
@@ -563,7 +554,6 @@ void DecodeSymbolsFast(ExtractorState& s) {
                 break;
             }
             symbolsLeft = static_cast<std::int16_t>(count);
-            if (WideCodes(s)) break;
             mainShift = s.mainCode.lookupShift;
             lengthShift = s.lengthCode.lookupShift;
             ensure();
@@ -632,7 +622,7 @@ void DecodeSymbols(ExtractorState& s) {
     // The last match may run up to kMaxMatch - 1 bytes past the target.
     const std::uint64_t reach =
         std::uint64_t{s.position} + static_cast<std::uint64_t>(s.target - s.produced) + kMaxMatch;
-    if (reach <= s.windowMask && !(s.blockSymbolsLeft != 0 && WideCodes(s))) DecodeSymbolsFast(s);
+    if (reach <= s.windowMask) DecodeSymbolsFast(s);
     if (s.produced < s.target) DecodeSymbolsGeneral(s);
 }
 

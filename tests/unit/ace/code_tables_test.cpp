@@ -103,6 +103,34 @@ void PlainSort(std::vector<std::uint8_t>& len, std::vector<std::uint16_t>& sym, 
     }
 }
 
+// The symbol loop reads one top-up per match, so no entry may consume more bits than the width,
+// even for damaged lengths (up to 29 bits): a placed symbol never does, and a code that leaves
+// entries unreached (which then take the lengths of symbols) has only lengths within the width.
+TEST(CodeTables, NoEntryConsumesMoreThanTheWidth) {
+    std::mt19937 rng(5);
+    auto state = std::make_unique<ace::ExtractorState>();
+    for (int round = 0; round < 20000; ++round) {
+        const int n = static_cast<int>(rng() % 283);
+        const int used = 1 + static_cast<int>(rng() % 6); // one in `used` symbols has a length
+        std::vector<std::uint8_t> lengths(static_cast<std::size_t>(n) + 1);
+        for (auto& l : lengths)
+            l = static_cast<std::uint8_t>(rng() % used == 0 ? 1 + rng() % (round % 3 ? 11 : 29)
+                                                            : 0);
+        std::uint32_t filled = 0;
+        unsigned mostConsumed = 0;
+        const bool ok =
+            ace::LayOutTable(ace::kTableBits, n, lengths.data(), state->sortLengths.data(),
+                             state->sortSymbols.data(), [&](const ace::TableSlot& slot) {
+                                 mostConsumed = std::max<unsigned>(mostConsumed, slot.consumed);
+                                 filled = slot.first + (1u << (ace::kTableBits - slot.tableLength));
+                             });
+        ASSERT_LE(mostConsumed, static_cast<unsigned>(ace::kTableBits)) << round;
+        if (ok && filled < (1u << ace::kTableBits)) {
+            ASSERT_LE(*std::max_element(lengths.begin(), lengths.end()), ace::kTableBits) << round;
+        }
+    }
+}
+
 // The tie order decides the codes, so the sort must leave every used pair, and the first pair,
 // where the plain sort does; unused pairs after the first may come in any order. Random lengths
 // of every count up to 513 (past the widest range the quick sort takes), sparse (mostly unused
