@@ -297,33 +297,36 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
     std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);
     EnsureBits(s, bits);
 
-    // Lay the code out at full width first; the table is then filled only as deep as its longest
-    // code when the code fills the width, at full width (with what stood there) when it does not.
-    struct Placed {
-        std::uint16_t symbol;
-        std::uint8_t tableLength, consumed;
-    };
-    Placed placed[kMainSymbols + 1];
-    int count = 0;
-    unsigned deepest = 1;
+    // The table is filled only as deep as the longest length (the first sorted one) where the code
+    // fills the width; one that does not is filled at full width (with what stood there) below.
+    constexpr std::uint32_t kSize = std::uint32_t{1} << kTableBits;
+    std::uint16_t* const table = code.entries.data();
+    unsigned depth = 0;
+    int placed = 0;
     std::uint32_t filled = 0;
     const bool built =
         LayOutTable(kTableBits, n, lengths, s.sortLengths.data(), s.sortSymbols.data(),
                     [&](const TableSlot& slot) {
-                        placed[count++] = {slot.symbol, slot.tableLength, slot.consumed};
-                        deepest = std::max<unsigned>(deepest, slot.tableLength);
+                        if (depth == 0)
+                            depth = std::clamp<unsigned>(s.sortLengths[0], 1, kTableBits);
+                        FillEntries(table + (slot.first >> (kTableBits - depth)),
+                                    std::uint32_t{1} << (depth - slot.tableLength),
+                                    Entry(slot.symbol, slot.consumed));
                         filled = slot.first + (std::uint32_t{1} << (kTableBits - slot.tableLength));
+                        ++placed;
                     });
     if (!built) return false;
-    constexpr std::uint32_t kSize = std::uint32_t{1} << kTableBits;
-    const unsigned depth = filled == kSize ? deepest : kTableBits;
-    std::uint16_t* const table = code.entries.data();
-    std::uint32_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t entries = std::uint32_t{1} << (depth - placed[i].tableLength);
-        FillEntries(table + at, entries, Entry(placed[i].symbol, placed[i].consumed));
-        at += entries;
+    if (filled < kSize && depth != kTableBits) {
+        // Every used symbol was placed, from the last sorted one on.
+        std::uint32_t at = 0;
+        for (int pos = placed - 1; pos >= 0; --pos) {
+            const std::uint16_t symbol = s.sortSymbols[pos];
+            const std::uint32_t entries = std::uint32_t{1} << (kTableBits - s.sortLengths[pos]);
+            FillEntries(table + at, entries, Entry(symbol, lengths[symbol]));
+            at += entries;
+        }
     }
+    if (filled < kSize) depth = kTableBits;
     // No entry consumes more than kTableBits bits, which the symbol loop relies on: a placed
     // symbol's length was checked against the width, and where the code leaves entries unreached
     // every used symbol was placed, so the lengths the entries below take are checked ones too.
