@@ -59,7 +59,8 @@ struct BitCursor {
 };
 
 // One block code as the symbol loop reads it: entries of the symbol (above kEntrySkipBits) and the
-// bits decoding it consumes (below), looked up by the top `64 - lookupShift` bits of the cursor.
+// bits decoding it consumes (below: its code, and a new distance's distance bits behind it),
+// looked up by the top `64 - lookupShift` bits of the cursor.
 // A complete code gets a table only as deep as its longest code; the rest stays unused. Six bits
 // for the count: a 64-bit shift by the whole entry shifts by the count alone, so the symbol loop
 // consumes without masking the count out first.

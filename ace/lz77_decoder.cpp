@@ -20,18 +20,48 @@
 namespace ace {
 namespace {
 
-constexpr std::uint16_t Entry(unsigned symbol, unsigned consumed) {
-    return static_cast<std::uint16_t>(symbol << kEntrySkipBits | consumed);
+// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits. A new distance's
+// length bonus is 2, plus 1 above 255 and 1 more above 8191; as the classes end at powers of
+// two, the bonus is the class's own: one from class 9 on, two from class 14 on.
+struct DistanceClass {
+    std::uint32_t base;
+    std::uint32_t mask; // of the extra bits
+    std::uint8_t extraBits;
+    std::uint8_t bonus;
+};
+constexpr auto kDistanceClasses = [] {
+    std::array<DistanceClass, kMainSymbols - kDistanceSymbolBase> classes{};
+    for (std::uint32_t k = 0; k < classes.size(); ++k) {
+        const std::uint32_t base = k < 2 ? k : std::uint32_t{1} << (k - 1);
+        const std::uint32_t extra = k < 2 ? 0 : k - 1;
+        classes[k] = {base, (std::uint32_t{1} << extra) - 1, static_cast<std::uint8_t>(extra),
+                      static_cast<std::uint8_t>(2 + (k >= 9) + (k >= 14))};
+    }
+    return classes;
+}();
+static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) - 1 == 255 &&
+              kDistanceClasses[13].base + (1u << kDistanceClasses[13].extraBits) - 1 == 8191);
+
+// The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
+// at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
+// the distance bits off the bits as they stood before it.
+constexpr std::uint16_t Entry(unsigned symbol, unsigned length) {
+    const unsigned extra = symbol >= static_cast<unsigned>(kDistanceSymbolBase)
+                               ? kDistanceClasses[symbol - kDistanceSymbolBase].extraBits
+                               : 0u;
+    return static_cast<std::uint16_t>(symbol << kEntrySkipBits | (length + extra));
 }
 constexpr unsigned kEntrySkip = (1u << kEntrySkipBits) - 1;
 
 // A window below this size could not hold one chunk; a run that cannot have it gives up.
 constexpr int kSmallestWindowBits = 12;
 
-// The most bits one match takes: main symbol, distance bits and length symbol of a code whose
-// entries consume at most kTableBits each. One top-up before the symbol covers them.
+// The most bits one match takes: main symbol with its distance bits, and length symbol, each
+// code at most kTableBits long. One top-up before the symbol covers them, even behind a literal.
 constexpr unsigned kLongestDistanceBits = 21;
-static_assert(2 * kTableBits + kLongestDistanceBits <= kTopUpBits);
+static_assert(kDistanceClasses.back().extraBits == kLongestDistanceBits);
+static_assert(kTableBits + kLongestDistanceBits <= kEntrySkip);
+static_assert(3 * kTableBits + kLongestDistanceBits <= kTopUpBits);
 
 // How far a fast copy may write past its end.
 constexpr unsigned kCopySpill = 32;
@@ -327,9 +357,10 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
         }
     }
     if (filled < kSize) depth = kTableBits;
-    // No entry consumes more than kTableBits bits, which the symbol loop relies on: a placed
-    // symbol's length was checked against the width, and where the code leaves entries unreached
-    // every used symbol was placed, so the lengths the entries below take are checked ones too.
+    // No code taken by an entry is longer than kTableBits, which the symbol loop relies on: a
+    // placed symbol's length was checked against the width, and where the code leaves entries
+    // unreached every used symbol was placed, so the lengths the entries below take are checked
+    // ones too.
     if (filled < kSize) {
         const std::uint32_t preEnd = static_cast<std::uint32_t>(s.preTable.size());
         for (std::uint32_t i = filled; i < preEnd; ++i)
@@ -352,26 +383,6 @@ int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
 
 namespace {
 
-// New distance classes k: k itself for k < 2, else 2^(k-1) plus k - 1 bits. A new distance's
-// length bonus is 2, plus 1 above 255 and 1 more above 8191; as the classes end at powers of
-// two, the bonus is the class's own: one from class 9 on, two from class 14 on.
-struct DistanceClass {
-    std::uint32_t base;
-    std::uint8_t extraBits;
-    std::uint8_t bonus;
-};
-constexpr auto kDistanceClasses = [] {
-    std::array<DistanceClass, kMainSymbols - kDistanceSymbolBase> classes{};
-    for (std::uint32_t k = 0; k < classes.size(); ++k) {
-        const std::uint32_t base = k < 2 ? k : std::uint32_t{1} << (k - 1);
-        classes[k] = {base, static_cast<std::uint8_t>(k < 2 ? 0 : k - 1),
-                      static_cast<std::uint8_t>(2 + (k >= 9) + (k >= 14))};
-    }
-    return classes;
-}();
-static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) - 1 == 255 &&
-              kDistanceClasses[13].base + (1u << kDistanceClasses[13].extraBits) - 1 == 8191);
-
 // The recent distances as a ring: entry e of the list stands at (front + e) mod 4.
 struct RecentDistances {
     std::uint32_t ring[4];
@@ -386,20 +397,18 @@ struct RecentDistances {
 
 // The distance of a match symbol (one less than the copy's), with the recent distances moved:
 // entry e of the list goes to the front, and a new distance comes in as entry 3 would, pushing
-// out the oldest. `bits` must hold the distance bits.
+// out the oldest. `before` holds the bits as they stood before the symbol's entry consumed
+// `consumed` of them, its distance bits last.
 struct MatchStart {
     std::uint32_t distance;
     unsigned bonus;
 };
-[[gnu::always_inline]] inline MatchStart TakeDistance(BitCursor& bits, unsigned sym,
-                                                      RecentDistances& recent) {
+[[gnu::always_inline]] inline MatchStart TakeDistance(std::uint64_t before, unsigned consumed,
+                                                      unsigned sym, RecentDistances& recent) {
     if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
         const DistanceClass& c = kDistanceClasses[sym - kDistanceSymbolBase];
-        const unsigned extra = c.extraBits;
         const std::uint32_t distance =
-            c.base + static_cast<std::uint32_t>(((bits.bits >> 32) << extra) >> 32);
-        bits.bits <<= extra;
-        bits.available -= static_cast<int>(extra);
+            c.base + (static_cast<std::uint32_t>(before >> (64 - consumed)) & c.mask);
         // The oldest entry's place becomes the front.
         recent.front = (recent.front + 3) & 3;
         recent.ring[recent.front] = distance;
@@ -447,6 +456,7 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
             EnsureBits(s, bits);
         }
         const unsigned entry = s.mainCode.entries[bits.bits >> s.mainCode.lookupShift];
+        const std::uint64_t before = bits.bits;
         consume(entry & kEntrySkip);
         const unsigned sym = entry >> kEntrySkipBits;
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
@@ -456,8 +466,7 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
             ++produced;
             continue;
         }
-        EnsureBits(s, bits);
-        const MatchStart match = TakeDistance(bits, sym, recent);
+        const MatchStart match = TakeDistance(before, entry & kEntrySkip, sym, recent);
         EnsureBits(s, bits);
         const unsigned lengthEntry = s.lengthCode.entries[bits.bits >> s.lengthCode.lookupShift];
         consume(lengthEntry & kEntrySkip);
@@ -506,8 +515,8 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
 }
 
 // The fast symbol loop, for a chunk that stays clear of the window's end (checked by the caller).
-// No entry consumes more than kTableBits bits (see ReadCodeLengths), so one top-up covers a whole
-// symbol, or a literal and the symbol after it.
+// No code is longer than kTableBits (see ReadCodeLengths), so one top-up covers a whole match, or
+// a literal and the symbol after it.
 void DecodeSymbolsFast(ExtractorState& s) {
     // The hot state lives in locals so that the window stores cannot force it back to memory.
     std::uint8_t* const window = s.window.get();
@@ -562,6 +571,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
             ensure();
         }
         unsigned entry = mainEntries[bits.bits >> mainShift];
+        std::uint64_t before = bits.bits;
         consume(entry & kEntrySkip);
         unsigned sym = entry >> kEntrySkipBits;
         symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
@@ -570,6 +580,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
             // At most kTableBits bits are gone: enough stay for any next symbol.
             if (pos >= end || symbolsLeft == 0) continue;
             entry = mainEntries[bits.bits >> mainShift];
+            before = bits.bits;
             consume(entry & kEntrySkip);
             sym = entry >> kEntrySkipBits;
             symbolsLeft = static_cast<std::int16_t>(symbolsLeft - 1);
@@ -579,7 +590,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
             }
         }
 
-        const MatchStart match = TakeDistance(bits, sym, recent);
+        const MatchStart match = TakeDistance(before, entry & kEntrySkip, sym, recent);
         const unsigned lengthEntry = lengthEntries[bits.bits >> lengthShift];
         consume(lengthEntry & kEntrySkip);
         const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
