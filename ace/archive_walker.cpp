@@ -1,6 +1,7 @@
 #include "ace/archive_walker.h"
 
 #include "ace/archive_reader.h"
+#include "ace/crc32.h"
 #include "ace/extract_messages.h"
 #include "ace/extractor_state.h"
 #include "ace/lz77_decoder.h"
@@ -104,11 +105,31 @@ ArchiveWalker::DecodeMember(const std::function<void(const std::uint8_t*, std::s
     StartMember(s);
     if (s.extractError == ErrNone) {
         std::array<std::uint8_t, kChunkSize> chunk;
+        // The CRC runs over chunks that follow each other in the window in one update: fewer and
+        // longer updates. A run is taken after the next chunk is decoded, which writes at most a
+        // chunk and a match (and the spill of a copy) ahead; with runs of at most a quarter of
+        // the window, even the smallest window (4 KiB) keeps that clear of the run.
+        const std::size_t longestRun = (std::size_t{1} << s.windowBits) / 4;
+        const std::uint8_t* run = nullptr;
+        std::size_t runSize = 0;
         while (s.extractError == ErrNone) {
-            const MemberChunk got = ReadMemberChunkInPlace(s, chunk.data(), chunk.size());
+            const MemberChunk got = ReadMemberChunkInPlaceNoCrc(s, chunk.data(), chunk.size());
             if (got.size == 0) break;
+            if (got.data != run + runSize || runSize + got.size > longestRun) {
+                s.memberCrc = Crc32Update(s.memberCrc, run, runSize);
+                run = got.data;
+                runSize = 0;
+            }
+            runSize += got.size;
+            if (got.data == chunk.data()) {
+                // Copied out: the next chunk overwrites it.
+                s.memberCrc = Crc32Update(s.memberCrc, run, runSize);
+                run = nullptr;
+                runSize = 0;
+            }
             if (sink) sink(got.data, got.size);
         }
+        s.memberCrc = Crc32Update(s.memberCrc, run, runSize);
         outcome.decoded = true;
         outcome.crcOk = s.memberCrc == m.crc;
         if (!outcome.crcOk && s.extractError != ErrUserBreak) reported_ += kMsgCrcError;

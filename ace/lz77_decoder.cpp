@@ -730,30 +730,37 @@ void StartMember(ExtractorState& s) {
     s.firstMember = false;
 }
 
-std::size_t ReadMemberChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
-    std::size_t count = 0;
+namespace {
+
+std::size_t ReadMemberChunkNoCrc(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
     switch (s.member.compressionType) {
     case 0:
-        count = CopyStored(s, buffer, size);
-        break;
+        return CopyStored(s, buffer, size);
     case 1:
-        count = DecodeChunk(s, buffer, size);
-        break;
+        return DecodeChunk(s, buffer, size);
     default:
         s.Report(kMsgUnknownMethod);
         s.extractError = ErrUnsupported;
-        break;
+        return 0;
     }
+}
+
+} // namespace
+
+std::size_t ReadMemberChunk(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    const std::size_t count = ReadMemberChunkNoCrc(s, buffer, size);
     s.memberCrc = Crc32Update(s.memberCrc, buffer, count);
     return count;
 }
 
+MemberChunk ReadMemberChunkInPlaceNoCrc(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
+    if (s.member.compressionType != kTypeLz77)
+        return {buffer, ReadMemberChunkNoCrc(s, buffer, size)};
+    return ChunkFromWindow(s, DecodeChunkInWindow(s, size), buffer);
+}
+
 MemberChunk ReadMemberChunkInPlace(ExtractorState& s, std::uint8_t* buffer, std::size_t size) {
-    if (s.member.compressionType != kTypeLz77) {
-        const std::size_t count = ReadMemberChunk(s, buffer, size);
-        return {buffer, count};
-    }
-    const MemberChunk chunk = ChunkFromWindow(s, DecodeChunkInWindow(s, size), buffer);
+    const MemberChunk chunk = ReadMemberChunkInPlaceNoCrc(s, buffer, size);
     s.memberCrc = Crc32Update(s.memberCrc, chunk.data, chunk.size);
     return chunk;
 }

@@ -29,6 +29,11 @@ struct MemberChunk {
     std::size_t size;
 };
 MemberChunk ReadMemberChunkInPlace(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
+// The same without the member CRC: the caller runs Crc32Update over the chunks' bytes in order. A
+// chunk in the window stays as it is until the writing comes round the window again, so chunks
+// that follow each other there can be taken in one update.
+MemberChunk ReadMemberChunkInPlaceNoCrc(ExtractorState& state, std::uint8_t* buffer,
+                                        std::size_t size);
 
 // The pieces below are used by ReadMemberChunk; they are visible for the tests.
 std::size_t DecodeChunk(ExtractorState& state, std::uint8_t* buffer, std::size_t size);
