@@ -34,6 +34,9 @@ struct OpenFile {
 };
 
 std::shared_ptr<OpenFile> FindFile(HFILE handle);
+// Gives an open host file a handle; ERROR_SHARING_VIOLATION when another open of this process
+// refuses it.
+APIRET AddOpenFile(std::shared_ptr<OpenFile> file, PHFILE handle);
 
 // True while some handle of this process has the host file open.
 bool IsFileOpen(const std::filesystem::path& host);
