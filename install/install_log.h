@@ -56,6 +56,10 @@ void WriteRemovedMark();
 void EndSection(bool removing);
 // Whether a section is open for writing.
 bool LogIsOpen();
+// Whether the open section names the path (in any case) in a "<NewDir>" or "<FileInst>" record
+// of its own. Kept as a small hash per record, so a name of another path may in rare cases be
+// taken for one: callers use it only to pass over what the run itself made.
+bool LoggedThisRun(const std::string& path);
 
 // Set once the running section was undone; the Completion page then writes no "<End>" of its own.
 extern std::atomic<bool> SectionEnded;

@@ -11,6 +11,7 @@
 #include "setup_script.h"
 #include "uninstall_program.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -56,10 +57,12 @@ void SaveConfigSys(const LogSection* resumed) {
 }
 
 // The script copies the driver into place; what it made in the product's directory belongs to
-// the installation like the unpacked files, so that a removal takes it away too.
-void LogWhatTheScriptMade(const std::string& destination, const std::set<std::string>& before) {
+// the installation like the unpacked files, so that a removal takes it away too. `before` tells
+// what was there when the script started.
+void LogWhatTheScriptMade(const std::string& destination,
+                          const std::function<bool(const std::string&)>& before) {
     for (const TreeEntry& entry : ListTree(destination)) {
-        if (before.count(entry.path) != 0) continue;
+        if (before(entry.path)) continue;
         if (entry.folder) {
             WriteLogRecord(logtag::NewDir, {entry.path});
         } else {
@@ -80,12 +83,18 @@ void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed)
     InstallUninstallProgram(resumed);
     if (activateDriver && !Holds(resumed, logtag::ScriptDone)) {
         const std::string destination = ExpandVariables("%USERPATH%");
-        std::set<std::string> before;
-        for (const TreeEntry& entry : ListTree(destination))
-            before.insert(entry.path);
+        // A destination this run made holds nothing but what the run logged: no need to look
+        // at its whole tree before the script (a package may put many thousand files there).
+        std::set<std::string> listed;
+        const bool madeByThisRun = resumed == nullptr && LoggedThisRun(destination);
+        if (!madeByThisRun)
+            for (const TreeEntry& entry : ListTree(destination))
+                listed.insert(entry.path);
         WriteLogRecord(logtag::ScriptRun);
         RunSetupScript(ExpandVariables(kSetupScriptArguments).c_str());
-        LogWhatTheScriptMade(destination, before);
+        LogWhatTheScriptMade(destination, [&](const std::string& path) {
+            return madeByThisRun ? LoggedThisRun(path) : listed.count(path) != 0;
+        });
         WriteLogRecord(logtag::ScriptDone);
     }
 }
