@@ -93,7 +93,8 @@ bool IsSeparator(char c) {
 // the member's place, created exclusively under a name of its own and logged before it exists,
 // so that whatever happens next, a later undo finds it.
 bool CreateTemporary(const std::string& path, Destination& destination) {
-    const APIRET unnamed = DosOpenUnnamed(path.c_str(), &destination.handle);
+    const APIRET unnamed =
+        DosOpenUnnamed(path.c_str(), &destination.handle, OPEN_ACTION_OPEN_IF_EXISTS);
     if (unnamed == NO_ERROR) {
         destination.unnamed = true;
         return true;
@@ -176,6 +177,18 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
                               std::uint32_t dosDateTime) {
     ExtractorState& state = Extractor();
     Destination destination;
+    // The usual case first: a new file in a folder that is there. One look at the name tells
+    // both, and opens the member's file; anything else takes the long way below.
+    if ((attributes & FILE_DIRECTORY) == 0) {
+        CreateParentDirs(path);
+        if (state.extractError != ErrNone) return destination;
+        if (DosOpenUnnamed(path.c_str(), &destination.handle, OPEN_ACTION_FAIL_IF_EXISTS) ==
+            NO_ERROR) {
+            destination.unnamed = true;
+            destination.outcome = DestinationOutcome::Write;
+            return destination;
+        }
+    }
     FILESTATUS3 existing{};
     const bool exists = QueryStatus(path, existing);
 

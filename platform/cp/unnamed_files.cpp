@@ -32,12 +32,15 @@ void RefuseUnnamedFiles(bool refuse) {
 
 } // namespace cp
 
-APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf) {
+APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (!pszFutureName || !phf) return ERROR_INVALID_PARAMETER;
+    if (fsOpenFlags != OPEN_ACTION_FAIL_IF_EXISTS && fsOpenFlags != OPEN_ACTION_OPEN_IF_EXISTS)
+        return ERROR_INVALID_PARAMETER;
     // Resolving the name rather than its folder: the folder is then one remembered already.
     cp::ResolvedPath name;
     if (APIRET rc = cp::ResolvePath(pszFutureName, name)) return rc;
     if (name.selfExecutable || name.IsRoot()) return ERROR_ACCESS_DENIED;
+    if (name.exists && fsOpenFlags == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
     if (cp::refused) return ERROR_NOT_SUPPORTED;
     const int fd = ::open(name.host.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -30,8 +30,9 @@ TEST(UnnamedFiles, ShowOnlyOnceNamedAndVanishWhenClosedUnnamed) {
     TestMachine m;
     fs::create_directories(m.Drive('C') / "DIR");
     HFILE kept = 0, dropped = 0;
-    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\KEPT.TXT", &kept), NO_ERROR);
-    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\DROPPED.TXT", &dropped), NO_ERROR);
+    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\KEPT.TXT", &kept, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
+    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\DROPPED.TXT", &dropped, OPEN_ACTION_OPEN_IF_EXISTS),
+              NO_ERROR);
     ASSERT_EQ(Write(kept, "whole"), NO_ERROR);
     ASSERT_EQ(Write(dropped, "half"), NO_ERROR);
     EXPECT_EQ(EntriesIn(m.Drive('C') / "DIR"), 0u); // nothing under any name while written
@@ -66,7 +67,7 @@ TEST(UnnamedFiles, NamingNeverReplacesAnEntry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HFILE file = 0;
-        ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\NEW.TXT", &file), NO_ERROR);
+        ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\NEW.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
         ASSERT_EQ(Write(file, "ours"), NO_ERROR);
         EXPECT_EQ(DosNameFile(file, c.name), c.rc);
         EXPECT_EQ(DosClose(file), NO_ERROR);
@@ -90,12 +91,24 @@ TEST(UnnamedFiles, NamingNeverReplacesAnEntry) {
 TEST(UnnamedFiles, OpeningNeedsTheFolderAndCanBeRefused) {
     TestMachine m;
     HFILE file = 0;
-    EXPECT_EQ(DosOpenUnnamed("C:\\MISSING\\A.TXT", &file), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(DosOpenUnnamed("C:\\", &file), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosOpenUnnamed("C:\\MISSING\\A.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS),
+              ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosOpenUnnamed("C:\\", &file, OPEN_ACTION_OPEN_IF_EXISTS), ERROR_ACCESS_DENIED);
+    // An existing name, in any case, refuses the open only when asked to.
+    m.Put('C', "THERE.TXT", "there");
+    EXPECT_EQ(DosOpenUnnamed("C:\\there.txt", &file, OPEN_ACTION_FAIL_IF_EXISTS),
+              ERROR_OPEN_FAILED);
+    EXPECT_EQ(DosOpenUnnamed("C:\\THERE.TXT", &file, OPEN_ACTION_CREATE_IF_NEW),
+              ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(DosOpenUnnamed("C:\\there.txt", &file, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    ASSERT_EQ(DosOpenUnnamed("C:\\NEW.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "THERE.TXT"), "there");
     cp::RefuseUnnamedFiles(true);
-    EXPECT_EQ(DosOpenUnnamed("C:\\A.TXT", &file), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(DosOpenUnnamed("C:\\A.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS), ERROR_NOT_SUPPORTED);
     cp::RefuseUnnamedFiles(false);
-    ASSERT_EQ(DosOpenUnnamed("C:\\A.TXT", &file), NO_ERROR);
+    ASSERT_EQ(DosOpenUnnamed("C:\\A.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
     EXPECT_EQ(DosClose(file), NO_ERROR);
 }
 
@@ -114,7 +127,8 @@ TEST(UnnamedFiles, NamedByAnUnprivilegedUser) {
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
             HFILE file = 0;
-            if (DosOpenUnnamed("C:\\OPEN\\MINE.TXT", &file) != NO_ERROR) ::_exit(4);
+            if (DosOpenUnnamed("C:\\OPEN\\MINE.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS) != NO_ERROR)
+                ::_exit(4);
             if (Write(file, "user") != NO_ERROR) ::_exit(5);
             if (DosNameFile(file, "C:\\OPEN\\MINE.TXT") != NO_ERROR) ::_exit(6);
             ::_exit(DosClose(file) == NO_ERROR ? 0 : 7);
@@ -126,7 +140,8 @@ TEST(UnnamedFiles, NamedByAnUnprivilegedUser) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     } else {
         HFILE file = 0;
-        ASSERT_EQ(DosOpenUnnamed("C:\\OPEN\\MINE.TXT", &file), NO_ERROR);
+        ASSERT_EQ(DosOpenUnnamed("C:\\OPEN\\MINE.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS),
+                  NO_ERROR);
         ASSERT_EQ(Write(file, "user"), NO_ERROR);
         EXPECT_EQ(DosNameFile(file, "C:\\OPEN\\MINE.TXT"), NO_ERROR);
         EXPECT_EQ(DosClose(file), NO_ERROR);
