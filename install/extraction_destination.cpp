@@ -202,7 +202,7 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
             ErrorBox(kMsgCannotCreateDirMember, path.c_str());
             return destination;
         }
-        if (exists) WriteLogRecord(logtag::NewDir, {LoggedPath(path)});
+        if (exists) WriteFolderFoundRecord(LoggedPath(path));
         destination.outcome = DestinationOutcome::Directory;
         return destination;
     }

@@ -28,6 +28,7 @@ std::string heldLines;
 // form: eight bytes a path, even for a package of a hundred thousand files.
 std::vector<std::uint64_t> madePaths;
 bool madePathsSorted = true;
+std::vector<std::string> madeFolders;
 
 std::uint64_t FoldedHash(const std::string& path) {
     std::uint64_t h = 14695981039346656037ull;
@@ -44,6 +45,18 @@ void NoteMadePath(const char* tag, std::initializer_list<std::string> values) {
         return;
     madePaths.push_back(FoldedHash(*values.begin()));
     madePathsSorted = false;
+    if (std::strcmp(tag, logtag::NewDir) == 0) madeFolders.push_back(*values.begin());
+}
+
+bool AtOrBelow(const std::string& path, const std::string& top) {
+    if (path.size() < top.size()) return false;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        char a = path[i], b = top[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (a != b) return false;
+    }
+    return path.size() == top.size() || path[top.size()] == '\\' || top.back() == '\\';
 }
 
 void WriteLocked(const std::string& line, bool toDisk) {
@@ -89,6 +102,7 @@ bool OpenLog() {
     if (got == 1 && last != '\n') WriteLocked("\r\n", false);
     madePaths.clear();
     madePathsSorted = true;
+    madeFolders.clear();
     return true;
 }
 
@@ -128,6 +142,19 @@ void WriteLogRecord(const char* tag, std::initializer_list<std::string> values, 
     std::lock_guard lock(logMutex);
     if (logFile != 0) NoteMadePath(tag, values);
     WriteLocked(line, toDisk);
+}
+
+std::vector<std::string> FoldersMadeThisRun(const std::string& top) {
+    std::lock_guard lock(logMutex);
+    std::vector<std::string> folders;
+    for (const std::string& folder : madeFolders)
+        if (AtOrBelow(folder, top)) folders.push_back(folder);
+    return folders;
+}
+
+void WriteFolderFoundRecord(const std::string& path) {
+    std::lock_guard lock(logMutex);
+    WriteLocked(std::string(logtag::NewDir) + ',' + path + "\r\n", false);
 }
 
 bool LoggedThisRun(const std::string& path) {
@@ -187,6 +214,7 @@ void EndSection(bool removing) {
     heldLines.clear();
     madePaths = {};
     madePathsSorted = true;
+    madeFolders = {};
     logFile = 0;
 }
 

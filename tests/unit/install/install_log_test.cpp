@@ -77,10 +77,21 @@ TEST_F(InstallLogTest, TheSectionKnowsThePathsItMade) {
         EXPECT_EQ(LoggedThisRun(c.path), c.made) << c.path;
     WriteLogRecord("<NewDir>", {"C:\\ORV\\Disk"}); // noted after a look as well
     EXPECT_TRUE(LoggedThisRun("C:\\ORV\\Disk"));
+    // A directory member found present is logged but was not made by the run.
+    WriteFolderFoundRecord("C:\\OS2");
+    EXPECT_FALSE(LoggedThisRun("C:\\OS2"));
+    WriteLogRecord("<NewDir>", {"C:\\ORVX"});
+    WriteLogRecord("<NewDir>", {"C:\\ORV\\Disk\\Deep"});
+    EXPECT_EQ(FoldersMadeThisRun("c:\\orv"),
+              (std::vector<std::string>{"C:\\ORV", "C:\\ORV\\Disk", "C:\\ORV\\Disk\\Deep"}));
+    EXPECT_EQ(
+        FoldersMadeThisRun("C:\\"),
+        (std::vector<std::string>{"C:\\ORV", "C:\\ORV\\Disk", "C:\\ORVX", "C:\\ORV\\Disk\\Deep"}));
     EndSection(false);
     // The next section starts knowing nothing.
     ASSERT_TRUE(OpenLog());
     EXPECT_FALSE(LoggedThisRun("C:\\ORV"));
+    EXPECT_TRUE(FoldersMadeThisRun("C:\\").empty());
 }
 
 TEST_F(InstallLogTest, AHeldFileStampGoesOutWithTheNextRecordOrTheEnd) {
