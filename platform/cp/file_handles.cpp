@@ -116,7 +116,11 @@ APIRET OpenDeviceHandle(PCSZ name, PHFILE handle, PULONG action, bool& handled) 
 } // namespace
 
 OpenFile::~OpenFile() {
-    if (fd >= 0 && closeFd) ::close(fd);
+    if (fd < 0 || !closeFd) return;
+    struct stat st;
+    if (unnamed && CountsSpace(drive) && ::fstat(fd, &st) == 0)
+        GiveBackSpace(drive, static_cast<std::uint64_t>(st.st_size));
+    ::close(fd);
 }
 
 std::shared_ptr<OpenFile> FindFile(HFILE handle) {

@@ -26,6 +26,8 @@ struct OpenFile {
     // Created by this open as a normal file, and no attributes set on it since: setting them
     // to normal again has nothing to do.
     std::atomic<bool> attributesPlain{false};
+    // Opened without a name and not named yet: closing it frees what was written to it.
+    bool unnamed = false;
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;

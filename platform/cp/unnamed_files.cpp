@@ -3,6 +3,7 @@
 #include "unnamed_files.h"
 
 #include "drive_paths.h"
+#include "drive_space.h"
 #include "file_handles.h"
 #include "folder_names.h"
 #include "host_errors.h"
@@ -52,6 +53,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     file->drive = name.drive;
     file->hostDevice = st.st_dev;
     file->hostInode = st.st_ino;
+    file->unnamed = true;
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
     // Made with its owner's write permission and no stored attributes: a normal file.
@@ -78,6 +80,7 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     // The name never replaces what took it in the meantime: linkat refuses an existing one.
     if (linked != 0) return cp::ErrorFromErrno(errno, true);
     file->host = path.host;
+    file->unnamed = false;
     cp::NoteNameAdded(path.host);
     return NO_ERROR;
 }
