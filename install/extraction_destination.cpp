@@ -7,7 +7,6 @@
 #include "install_thread.h"
 #include "installer_variables.h"
 #include "log_records.h"
-#include "member_writer.h"
 #include "message_boxes.h"
 #include "saved_originals.h"
 
@@ -153,8 +152,6 @@ void CreateParentDirs(const std::string& path) {
         if (KnownFolder(dirs, i)) continue;
         const std::string prefix = dirs.substr(0, i);
         if (Exists(prefix)) continue;
-        // Members handed over before go first: the log keeps the archive's order.
-        FinishWritingAndReport();
         // Logged before it is made: a run killed right after leaves nothing the log does not name.
         WriteLogRecord(logtag::NewDir, {LoggedPath(prefix)});
         if (DosCreateDir(prefix.c_str(), nullptr) != NO_ERROR) {

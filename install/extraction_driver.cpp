@@ -8,7 +8,6 @@
 #include "install_log.h"
 #include "install_state.h"
 #include "install_thread.h"
-#include "member_writer.h"
 #include "message_boxes.h"
 #include "os2.h"
 #include "progress_steps.h"
@@ -127,25 +126,19 @@ void SkipThroughMember() {
     CheckMemberCrc();
 }
 
-// Decodes a small member into memory and hands it to the writer; false when it was not whole
-// (the file is then closed without a name, and gone).
-void HandOverMember(const std::string& path, const Destination& destination) {
-    ExtractorState& state = Extractor();
-    WrittenMember written;
-    written.path = path;
-    written.handle = destination.handle;
-    written.dosDateTime = state.member.dosDateTime;
-    written.data.reserve(state.member.unpackedSize);
-    while (state.extractError == ErrNone && written.data.size() <= kHandedOverMax) {
-        const std::size_t got = ReadMemberChunk(state, outputChunk.get(), kChunkSize);
-        if (got == 0) break;
-        written.data.insert(written.data.end(), outputChunk.get(), outputChunk.get() + got);
-    }
-    if (!CheckMemberCrc() || state.extractError != ErrNone) {
-        DosClose(destination.handle);
-        return;
-    }
-    HandOver(std::move(written));
+// The member's date and time for all three pairs, set on the file while it is still open (one
+// call, where a query and a set by name cost two lookups of the name each). The attributes stay
+// those the file was created with.
+void SetFileTimes(HFILE handle, std::uint32_t dosDateTime) {
+    FILESTATUS3 status{};
+    status.attrFile = FILE_NORMAL;
+    const auto date = static_cast<std::uint16_t>(dosDateTime >> 16);
+    const auto time = static_cast<std::uint16_t>(dosDateTime & 0xFFFF);
+    for (FDATE* d : {&status.fdateCreation, &status.fdateLastAccess, &status.fdateLastWrite})
+        std::memcpy(d, &date, sizeof date);
+    for (FTIME* t : {&status.ftimeCreation, &status.ftimeLastAccess, &status.ftimeLastWrite})
+        std::memcpy(t, &time, sizeof time);
+    DosSetFileInfo(handle, FIL_STANDARD, &status, sizeof status);
 }
 
 void ExtractMember(const char* memberName) {
@@ -164,29 +157,7 @@ void ExtractMember(const char* memberName) {
         return;
     }
 
-    // A later member of a path still waiting for its name waits until it has it; a directory
-    // member's record follows the members before it.
-    if (IsWaiting(path) || (member.attributes & FILE_DIRECTORY) != 0) FinishWritingAndReport();
-    if (TakeFailureShown() || state.extractError != ErrNone) return;
-
     const Destination destination = CreateDestination(path, member.attributes, member.dosDateTime);
-    if (destination.outcome == DestinationOutcome::Write && destination.unnamed &&
-        !destination.replaces && memberName == nullptr && ExtractingSupportFile.load() == 0 &&
-        member.unpackedSize <= kHandedOverMax) {
-        HandOverMember(path, destination);
-        ReportPendingUserBreak();
-        return;
-    }
-    // Whatever is not handed over follows the members handed over before it, in the log too;
-    // after a failure of one of them, it is not written at all.
-    const bool failedBefore = FinishWritingAndReport();
-    if (TakeFailureShown() || failedBefore) {
-        if (destination.outcome == DestinationOutcome::Write) {
-            DosClose(destination.handle);
-            if (!destination.unnamed) DosDelete(destination.temporary.c_str());
-        }
-        return;
-    }
     if (destination.outcome != DestinationOutcome::Write) {
         if (state.archiveInfo.solid) SkipThroughMember();
         ReportPendingUserBreak();
@@ -228,15 +199,11 @@ void ExtractMembers(const char* memberName) {
     const bool whole = memberName == nullptr;
     ProgressSteps progress;
     if (!ReadBlockHeader(state, true)) {
-        if (whole) {
-            FinishWritingAndReport();
-            CheckMemberCount(seen);
-        }
+        if (whole) CheckMemberCount(seen);
         return;
     }
     for (;;) {
         if (state.header.type == kBlockMember) {
-            ReportWriterFailure(TakeWriterFailure());
             if (InstallState.load() == InstallStateValue::Aborted) return;
             ++seen;
             const std::int32_t done = selectedPackage.MembersDone.fetch_add(1) + 1;
@@ -245,10 +212,7 @@ void ExtractMembers(const char* memberName) {
         }
         if (state.extractError != ErrNone) return;
         if (!ReadBlockHeader(state, true)) {
-            if (whole) {
-                FinishWritingAndReport();
-                CheckMemberCount(seen);
-            }
+            if (whole) CheckMemberCount(seen);
             return;
         }
     }
@@ -257,7 +221,6 @@ void ExtractMembers(const char* memberName) {
 bool ExtractorInit() {
     ExtractorState& state = Extractor();
     ForgetKnownFolders();
-    TakeFailureShown();
     outputChunk.reset(new (std::nothrow) std::uint8_t[kOutputBufferSize]);
     if (!outputChunk) {
         state.extractError = ErrNoMemory;
@@ -286,8 +249,6 @@ int ExtractPackage(const char* memberName, int mode) {
     ace::ExtractorState& state = ace::Extractor();
     if (ace::ExtractorInit() && ace::OpenArchive(state)) {
         if (state.archiveInfo.volume == 0 && mode == ModeExtract) ace::ExtractMembers(memberName);
-        ace::FinishWritingAndReport();
-        ace::StopWriter();
         state.stream.Rewind();
     }
     ace::ReportPendingUserBreak();
