@@ -87,9 +87,19 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The temporary file beside the member's place, created exclusively under a name of its own.
-// It is logged before it exists, so that whatever happens next, a later undo finds it.
+// The temporary file the member is written to. Preferably one without a name in the member's
+// folder: a run that ends, however, before the file takes its name leaves nothing behind, and
+// nothing needs to be logged for it. Where the file system keeps no unnamed file, a file beside
+// the member's place, created exclusively under a name of its own and logged before it exists,
+// so that whatever happens next, a later undo finds it.
 bool CreateTemporary(const std::string& path, Destination& destination) {
+    const APIRET unnamed =
+        DosOpenUnnamed(path.c_str(), &destination.handle, OPEN_ACTION_OPEN_IF_EXISTS);
+    if (unnamed == NO_ERROR) {
+        destination.unnamed = true;
+        return true;
+    }
+    if (unnamed != ERROR_NOT_SUPPORTED) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temporary = path + ".kv$";
         if (attempt > 0) temporary += std::to_string(attempt);
@@ -167,6 +177,18 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
                               std::uint32_t dosDateTime) {
     ExtractorState& state = Extractor();
     Destination destination;
+    // The usual case first: a new file in a folder that is there. One look at the name tells
+    // both, and opens the member's file; anything else takes the long way below.
+    if ((attributes & FILE_DIRECTORY) == 0) {
+        CreateParentDirs(path);
+        if (state.extractError != ErrNone) return destination;
+        if (DosOpenUnnamed(path.c_str(), &destination.handle, OPEN_ACTION_FAIL_IF_EXISTS) ==
+            NO_ERROR) {
+            destination.unnamed = true;
+            destination.outcome = DestinationOutcome::Write;
+            return destination;
+        }
+    }
     FILESTATUS3 existing{};
     const bool exists = QueryStatus(path, existing);
 
@@ -180,7 +202,7 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
             ErrorBox(kMsgCannotCreateDirMember, path.c_str());
             return destination;
         }
-        if (exists) WriteLogRecord(logtag::NewDir, {LoggedPath(path)});
+        if (exists) WriteFolderFoundRecord(LoggedPath(path));
         destination.outcome = DestinationOutcome::Directory;
         return destination;
     }
@@ -215,19 +237,24 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
 
 bool CommitMember(const std::string& path, const Destination& destination) {
     const bool logged = ExtractingSupportFile.load() == 0;
+    auto dropTemporary = [&] {
+        if (!destination.unnamed) DosDelete(destination.temporary.c_str());
+    };
     if (destination.replaces) {
         // A support file replaces only the copy an earlier page left in the root; nothing of
         // the machine's is saved for it.
         if (logged ? !SaveOriginal(LoggedPath(path)) : DosDelete(path.c_str()) != NO_ERROR) {
             ErrorBox(kMsgCannotDelete, path.c_str());
-            DosDelete(destination.temporary.c_str());
+            dropTemporary();
             return false;
         }
     }
     if (logged) WriteLogRecord(logtag::FileInst, {LoggedPath(path)});
-    if (DosMove(destination.temporary.c_str(), path.c_str()) != NO_ERROR) {
+    const APIRET rc = destination.unnamed ? DosNameFile(destination.handle, path.c_str())
+                                          : DosMove(destination.temporary.c_str(), path.c_str());
+    if (rc != NO_ERROR) {
         ErrorBox(kMsgCannotCreateFile, path.c_str());
-        DosDelete(destination.temporary.c_str());
+        dropTemporary();
         if (destination.replaces && logged) {
             const std::string full = LoggedPath(path);
             RestoreOriginal(full, SavedCopyPath(full));

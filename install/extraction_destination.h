@@ -37,7 +37,8 @@ enum class DestinationOutcome {
 struct Destination {
     DestinationOutcome outcome = DestinationOutcome::Failed;
     HFILE handle = 0;      // open on the temporary file while outcome is Write
-    std::string temporary; // the member's data goes here first, never straight to its name
+    bool unnamed = false;  // the temporary has no name: it vanishes when closed unnamed
+    std::string temporary; // the named temporary, where the file system keeps no unnamed file
     bool replaces = false; // a file of that name exists and will be saved before it is replaced
 };
 
@@ -47,7 +48,8 @@ Destination CreateDestination(const std::string& path, std::uint32_t attributes,
                               std::uint32_t dosDateTime);
 
 // Puts a member whose data was written and checked in place under its name: the file it
-// replaces is saved first, the name is logged as installed, the temporary takes the name.
+// replaces is saved first, the name is logged as installed, the temporary takes the name. An
+// unnamed temporary is named while still open; a named one only once it is closed.
 // False, after the error box, when it could not; the original is then back in place.
 bool CommitMember(const std::string& path, const Destination& destination);
 

@@ -167,14 +167,17 @@ void ExtractMember(const char* memberName) {
     // the name, so no run, however it ends, leaves a half file under a real name.
     const bool whole = WriteMember(destination.handle) && state.extractError == ErrNone;
     if (whole) SetFileTimes(destination.handle, member.dosDateTime);
-    DosClose(destination.handle);
+    // A named temporary is renamed once closed; an unnamed one is named while open, and one
+    // closed without a name is gone.
+    if (!destination.unnamed) DosClose(destination.handle);
     if (whole) {
         if (CommitMember(path, destination) && ExtractingSupportFile.load() == 0)
             WriteFileStamp(LoggedPath(path), member.unpackedSize, member.dosDateTime,
                            StampTiming::WithNextRecord);
-    } else {
+    } else if (!destination.unnamed) {
         DosDelete(destination.temporary.c_str());
     }
+    if (destination.unnamed) DosClose(destination.handle);
     ReportPendingUserBreak();
 }
 

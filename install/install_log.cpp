@@ -5,8 +5,11 @@
 #include "log_records.h"
 #include "os2.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +24,40 @@ std::mutex logMutex;
 HFILE logFile = 0;
 // Records that may wait for the next one and go to the file in the same write.
 std::string heldLines;
+// The paths the open section made ("<NewDir>", "<FileInst>"), as hashes of their upper-case
+// form: eight bytes a path, even for a package of a hundred thousand files.
+std::vector<std::uint64_t> madePaths;
+bool madePathsSorted = true;
+std::vector<std::string> madeFolders;
+
+std::uint64_t FoldedHash(const std::string& path) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : path) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+void NoteMadePath(const char* tag, std::initializer_list<std::string> values) {
+    if (values.size() != 1 ||
+        (std::strcmp(tag, logtag::NewDir) != 0 && std::strcmp(tag, logtag::FileInst) != 0))
+        return;
+    madePaths.push_back(FoldedHash(*values.begin()));
+    madePathsSorted = false;
+    if (std::strcmp(tag, logtag::NewDir) == 0) madeFolders.push_back(*values.begin());
+}
+
+bool AtOrBelow(const std::string& path, const std::string& top) {
+    if (path.size() < top.size()) return false;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        char a = path[i], b = top[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (a != b) return false;
+    }
+    return path.size() == top.size() || path[top.size()] == '\\' || top.back() == '\\';
+}
 
 void WriteLocked(const std::string& line, bool toDisk) {
     if (logFile == 0) return;
@@ -63,6 +100,9 @@ bool OpenLog() {
     DosSetFilePtr(file, 0, FILE_END, &position);
     logFile = file;
     if (got == 1 && last != '\n') WriteLocked("\r\n", false);
+    madePaths.clear();
+    madePathsSorted = true;
+    madeFolders.clear();
     return true;
 }
 
@@ -100,7 +140,30 @@ void WriteLogRecord(const char* tag, std::initializer_list<std::string> values, 
     }
     line += "\r\n";
     std::lock_guard lock(logMutex);
+    if (logFile != 0) NoteMadePath(tag, values);
     WriteLocked(line, toDisk);
+}
+
+std::vector<std::string> FoldersMadeThisRun(const std::string& top) {
+    std::lock_guard lock(logMutex);
+    std::vector<std::string> folders;
+    for (const std::string& folder : madeFolders)
+        if (AtOrBelow(folder, top)) folders.push_back(folder);
+    return folders;
+}
+
+void WriteFolderFoundRecord(const std::string& path) {
+    std::lock_guard lock(logMutex);
+    WriteLocked(std::string(logtag::NewDir) + ',' + path + "\r\n", false);
+}
+
+bool LoggedThisRun(const std::string& path) {
+    std::lock_guard lock(logMutex);
+    if (!madePathsSorted) {
+        std::sort(madePaths.begin(), madePaths.end());
+        madePathsSorted = true;
+    }
+    return std::binary_search(madePaths.begin(), madePaths.end(), FoldedHash(path));
 }
 
 void LogRecordBatch::Add(const char* tag, std::initializer_list<std::string_view> values) {
@@ -149,6 +212,9 @@ void EndSection(bool removing) {
     WriteLocked(removing ? "<Removed>\r\n<End>\r\n" : "<End>\r\n", true);
     DosClose(logFile);
     heldLines.clear();
+    madePaths = {};
+    madePathsSorted = true;
+    madeFolders = {};
     logFile = 0;
 }
 

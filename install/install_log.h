@@ -13,6 +13,7 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Opens the log for appending; false when it cannot be opened.
 bool OpenLog();
@@ -56,6 +57,16 @@ void WriteRemovedMark();
 void EndSection(bool removing);
 // Whether a section is open for writing.
 bool LogIsOpen();
+// Whether the open section names the path (in any case) in a "<NewDir>" or "<FileInst>" record
+// of its own. Kept as a small hash per record, so a name of another path may in rare cases be
+// taken for one: callers use it only to pass over what the run itself made.
+bool LoggedThisRun(const std::string& path);
+// The folders the open section's "<NewDir>" records made, at or below `top` (in any case), in
+// the order they were made.
+std::vector<std::string> FoldersMadeThisRun(const std::string& top);
+// "<NewDir>" for a directory member that was there already: read back as any other, but not
+// among the paths and folders this run made.
+void WriteFolderFoundRecord(const std::string& path);
 
 // Set once the running section was undone; the Completion page then writes no "<End>" of its own.
 extern std::atomic<bool> SectionEnded;

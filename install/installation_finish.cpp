@@ -13,6 +13,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,16 +56,44 @@ void SaveConfigSys(const LogSection* resumed) {
     DosCopy(config.c_str(), defaultPaths.ConfigBackup.c_str(), DCPY_EXISTING);
 }
 
+void LogMade(const TreeEntry& entry) {
+    if (entry.folder) {
+        WriteLogRecord(logtag::NewDir, {entry.path});
+    } else {
+        WriteLogRecord(logtag::FileInst, {entry.path});
+        WriteFileStamp(entry.path, entry.size, entry.dosDateTime);
+    }
+}
+
 // The script copies the driver into place; what it made in the product's directory belongs to
-// the installation like the unpacked files, so that a removal takes it away too.
-void LogWhatTheScriptMade(const std::string& destination, const std::set<std::string>& before) {
-    for (const TreeEntry& entry : ListTree(destination)) {
-        if (before.count(entry.path) != 0) continue;
-        if (entry.folder) {
-            WriteLogRecord(logtag::NewDir, {entry.path});
-        } else {
-            WriteLogRecord(logtag::FileInst, {entry.path});
-            WriteFileStamp(entry.path, entry.size, entry.dosDateTime);
+// the installation like the unpacked files, so that a removal takes it away too. `listed` is
+// what was there when the script started.
+void LogWhatTheScriptMade(const std::string& destination, const std::set<std::string>& listed) {
+    for (const TreeEntry& entry : ListTree(destination))
+        if (listed.count(entry.path) == 0) LogMade(entry);
+}
+
+// The last write of a file or folder as one DOS date-time word; 0 when it cannot be asked.
+unsigned long LastWrite(const std::string& path) {
+    FILESTATUS3 status{};
+    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return 0;
+    return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
+}
+
+// The same below a destination this run made, which held only what the run logged when the
+// script started (at `scriptStart`, in the file system's two-second steps): a folder of the run
+// can hold something new only when it was written to since, and a new folder holds only new
+// things. A folder that cannot be asked is looked into.
+void LogWhatTheScriptMadeIn(const std::vector<std::string>& runFolders, unsigned long scriptStart) {
+    for (const std::string& folder : runFolders) {
+        const unsigned long written = LastWrite(folder);
+        if (written != 0 && written < scriptStart) continue;
+        for (const TreeEntry& entry : FolderEntries(folder)) {
+            if (LoggedThisRun(entry.path)) continue;
+            LogMade(entry);
+            if (entry.folder)
+                for (const TreeEntry& inner : ListTree(entry.path))
+                    LogMade(inner);
         }
     }
 }
@@ -80,12 +109,27 @@ void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed)
     InstallUninstallProgram(resumed);
     if (activateDriver && !Holds(resumed, logtag::ScriptDone)) {
         const std::string destination = ExpandVariables("%USERPATH%");
-        std::set<std::string> before;
-        for (const TreeEntry& entry : ListTree(destination))
-            before.insert(entry.path);
+        // A destination this run made holds nothing but what the run logged: its tree need not
+        // be listed before the script (a package may put many thousand files there), nor after
+        // it where it was not written to.
+        const bool madeByThisRun = resumed == nullptr && LoggedThisRun(destination);
+        std::vector<std::string> runFolders;
+        std::set<std::string> listed;
+        if (madeByThisRun) {
+            runFolders = FoldersMadeThisRun(destination);
+        } else {
+            for (const TreeEntry& entry : ListTree(destination))
+                listed.insert(entry.path);
+        }
         WriteLogRecord(logtag::ScriptRun);
+        // The log was written just now: its time is the script's start, on the file system's
+        // own clock and in its own steps.
+        const unsigned long scriptStart = LastWrite(defaultPaths.InstallLog);
         RunSetupScript(ExpandVariables(kSetupScriptArguments).c_str());
-        LogWhatTheScriptMade(destination, before);
+        if (madeByThisRun)
+            LogWhatTheScriptMadeIn(runFolders, scriptStart);
+        else
+            LogWhatTheScriptMade(destination, listed);
         WriteLogRecord(logtag::ScriptDone);
     }
 }

@@ -78,7 +78,9 @@ bool SharingConflict(const HandleTable& table, const OpenFile& candidate) {
     return false;
 }
 
-APIRET AddFile(std::shared_ptr<OpenFile> file, PHFILE handle) {
+} // namespace
+
+APIRET AddOpenFile(std::shared_ptr<OpenFile> file, PHFILE handle) {
     HandleTable& table = Table();
     std::lock_guard lock(table.mutex);
     if (!file->device && SharingConflict(table, *file)) return ERROR_SHARING_VIOLATION;
@@ -88,6 +90,8 @@ APIRET AddFile(std::shared_ptr<OpenFile> file, PHFILE handle) {
     table.files[*handle] = std::move(file);
     return NO_ERROR;
 }
+
+namespace {
 
 APIRET OpenDeviceHandle(PCSZ name, PHFILE handle, PULONG action, bool& handled) {
     std::unique_ptr<Device> device;
@@ -106,13 +110,17 @@ APIRET OpenDeviceHandle(PCSZ name, PHFILE handle, PULONG action, bool& handled) 
     file->device = std::move(device);
     file->access = OPEN_ACCESS_READWRITE;
     *action = FILE_EXISTED;
-    return AddFile(std::move(file), handle);
+    return AddOpenFile(std::move(file), handle);
 }
 
 } // namespace
 
 OpenFile::~OpenFile() {
-    if (fd >= 0 && closeFd) ::close(fd);
+    if (fd < 0 || !closeFd) return;
+    struct stat st;
+    if (unnamed && CountsSpace(drive) && ::fstat(fd, &st) == 0)
+        GiveBackSpace(drive, static_cast<std::uint64_t>(st.st_size));
+    ::close(fd);
 }
 
 std::shared_ptr<OpenFile> FindFile(HFILE handle) {
@@ -225,7 +233,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     // normal file already.
     const ULONG attributes = ulAttribute & ~FILE_DIRECTORY;
     file->attributesPlain = created && attributes == FILE_NORMAL && (st.st_mode & S_IWUSR);
-    APIRET rc = cp::AddFile(file, phf);
+    APIRET rc = cp::AddOpenFile(file, phf);
     auto removeCreated = [&] {
         if (created && ::unlink(path.host.c_str()) == 0) cp::NoteNameRemoved(path.host);
     };

@@ -26,6 +26,8 @@ struct OpenFile {
     // Created by this open as a normal file, and no attributes set on it since: setting them
     // to normal again has nothing to do.
     std::atomic<bool> attributesPlain{false};
+    // Opened without a name and not named yet: closing it frees what was written to it.
+    bool unnamed = false;
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
@@ -34,6 +36,9 @@ struct OpenFile {
 };
 
 std::shared_ptr<OpenFile> FindFile(HFILE handle);
+// Gives an open host file a handle; ERROR_SHARING_VIOLATION when another open of this process
+// refuses it.
+APIRET AddOpenFile(std::shared_ptr<OpenFile> file, PHFILE handle);
 
 // True while some handle of this process has the host file open.
 bool IsFileOpen(const std::filesystem::path& host);

@@ -176,6 +176,17 @@ APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoB
 APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
                    PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen);
 
+// Files without a name (this system's own calls, no OS/2 ones): a file opened for reading and
+// writing in the folder of the name it is meant to get, which vanishes when it is closed unless
+// it was given a name first. A file being written thus never shows under a name, whatever ends
+// the program. fsOpenFlags OPEN_ACTION_FAIL_IF_EXISTS: ERROR_OPEN_FAILED when an entry of that
+// name exists already (as DosOpen); OPEN_ACTION_OPEN_IF_EXISTS: no matter. ERROR_NOT_SUPPORTED
+// when the folder's file system keeps no file without a name.
+APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags);
+// Gives a file opened by DosOpenUnnamed its name, on the same drive. Never replaces an entry:
+// ERROR_ACCESS_DENIED when the name exists (as DosMove). A named file cannot be named again.
+APIRET DosNameFile(HFILE hf, PCSZ pszName);
+
 // ---- Names in the file system -------------------------------------------------------------------
 APIRET DosDelete(PCSZ pszFile);
 APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2);

@@ -108,4 +108,24 @@ TEST(DiskFull, StreamsAndCopiesStopThere) {
     EXPECT_EQ(DosCopy("D:\\SOURCE.DAT", "C:\\TWO.DAT", 0), NO_ERROR);
 }
 
+// A file written without a name and closed unnamed leaves nothing on the disk: its space is free
+// again. Named, it keeps it.
+TEST(DiskFull, AnUnnamedFileClosedUnnamedGivesItsSpaceBack) {
+    TestMachine m("", "free_mb = 2\n");
+    const std::vector<char> data(kMiB, 'u');
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        HFILE file = 0;
+        ASSERT_EQ(DosOpenUnnamed("C:\\U.BIN", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+        ULONG written = 0;
+        ASSERT_EQ(DosWrite(file, data.data(), kMiB, &written), NO_ERROR);
+        EXPECT_EQ(FreeBytes(3), kMiB);
+        if (named) {
+            ASSERT_EQ(DosNameFile(file, "C:\\U.BIN"), NO_ERROR);
+        }
+        EXPECT_EQ(DosClose(file), NO_ERROR);
+        EXPECT_EQ(FreeBytes(3), named ? kMiB : 2 * kMiB);
+    }
+}
+
 } // namespace

@@ -53,6 +53,47 @@ TEST_F(InstallLogTest, SectionLinesAndRecordsAreWrittenVerbatimAndAppended) {
                      "<Removed>\r\n<End>\r\n");
 }
 
+TEST_F(InstallLogTest, TheSectionKnowsThePathsItMade) {
+    WriteLogRecord("<NewDir>", {"C:\\EARLY"}); // no section open: not this run's
+    ASSERT_TRUE(OpenLog());
+    WriteSectionHeader("Kelvane Oravel", "7.1");
+    WriteLogRecord("<NewDir>", {"C:\\ORV"});
+    WriteLogRecord("<FileInst>", {"C:\\ORV\\Disk\\setup.cmd"});
+    WriteLogRecord("<FileSaved>", {"C:\\ORV\\old.dll", "C:\\OS2\\INSTALL\\KVBACKUP\\x"});
+    WriteLogRecord("<FileStamp>", {"1", "00000001", "C:\\ORV\\stamped.txt"});
+    const struct {
+        const char* path;
+        bool made;
+    } cases[] = {
+        {"C:\\ORV", true},
+        {"c:\\orv", true}, // in any case
+        {"C:\\ORV\\DISK\\SETUP.CMD", true},
+        {"C:\\ORV\\Disk", false},
+        {"C:\\ORV\\old.dll", false},
+        {"C:\\ORV\\stamped.txt", false},
+        {"C:\\EARLY", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoggedThisRun(c.path), c.made) << c.path;
+    WriteLogRecord("<NewDir>", {"C:\\ORV\\Disk"}); // noted after a look as well
+    EXPECT_TRUE(LoggedThisRun("C:\\ORV\\Disk"));
+    // A directory member found present is logged but was not made by the run.
+    WriteFolderFoundRecord("C:\\OS2");
+    EXPECT_FALSE(LoggedThisRun("C:\\OS2"));
+    WriteLogRecord("<NewDir>", {"C:\\ORVX"});
+    WriteLogRecord("<NewDir>", {"C:\\ORV\\Disk\\Deep"});
+    EXPECT_EQ(FoldersMadeThisRun("c:\\orv"),
+              (std::vector<std::string>{"C:\\ORV", "C:\\ORV\\Disk", "C:\\ORV\\Disk\\Deep"}));
+    EXPECT_EQ(
+        FoldersMadeThisRun("C:\\"),
+        (std::vector<std::string>{"C:\\ORV", "C:\\ORV\\Disk", "C:\\ORVX", "C:\\ORV\\Disk\\Deep"}));
+    EndSection(false);
+    // The next section starts knowing nothing.
+    ASSERT_TRUE(OpenLog());
+    EXPECT_FALSE(LoggedThisRun("C:\\ORV"));
+    EXPECT_TRUE(FoldersMadeThisRun("C:\\").empty());
+}
+
 TEST_F(InstallLogTest, AHeldFileStampGoesOutWithTheNextRecordOrTheEnd) {
     ASSERT_TRUE(OpenLog());
     WriteSectionHeader("Kelvane Oravel", "7.1");

@@ -13,6 +13,7 @@
 #include "os2.h"
 #include "section_undo.h"
 #include "startup_state.h"
+#include "unnamed_files.h"
 
 #include <gtest/gtest.h>
 
@@ -326,9 +327,29 @@ const std::vector<InstallCase>& Cases() {
              FixHeaderCheck(archive, header);
              run.Install();
              EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
+             EXPECT_TRUE(run.Exists('C', "ORV/disk/zizoro.dll"));
+             // The data went to a file without a name, gone with its handle: nothing left in
+             // the folder, nothing in the log.
+             EXPECT_EQ(std::distance(fs::directory_iterator(run.Host('C', "ORV/disk")),
+                                     fs::directory_iterator()),
+                       2);
+             const Lines log = SplitLines(run.Log());
+             EXPECT_EQ(log.back(), "<FileInst>,C:\\ORV\\disk\\zizoro.dll");
+         }},
+        {"unknown compression type where the file system keeps no unnamed file",
+         kUntypableBox + Box("CRC check error!") + kCorrupt,
+         [](InstallRun& run) {
+             cp::RefuseUnnamedFiles(true);
+             auto& archive = run.Archives()[1];
+             const std::size_t header = MemberHeaderOffset(archive, 4); // orvmode.dat
+             archive[header + 27] = 5;
+             FixHeaderCheck(archive, header);
+             run.Install();
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat"));
              EXPECT_FALSE(run.Exists('C', "ORV/disk/orvmode.dat.kv$"));
              EXPECT_TRUE(run.Exists('C', "ORV/disk/zizoro.dll"));
-             // The data went to a temporary file, which never took the member's name.
+             // The data went to a named temporary, logged before it was made, which never took
+             // the member's name.
              const Lines log = SplitLines(run.Log());
              EXPECT_EQ(log.back(), "<FileTemp>,C:\\ORV\\disk\\orvmode.dat.kv$");
              EXPECT_EQ(SectionLines(run.Log()).back(), "<FileInst>,C:\\ORV\\disk\\zizoro.dll");

@@ -1,0 +1,152 @@
+#include "os2_cp.h"
+#include "test_machine.h"
+#include "unnamed_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t EntriesIn(const fs::path& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+APIRET Write(HFILE file, const char* text) {
+    ULONG written = 0;
+    return DosWrite(file, text, static_cast<ULONG>(std::strlen(text)), &written);
+}
+
+TEST(UnnamedFiles, ShowOnlyOnceNamedAndVanishWhenClosedUnnamed) {
+    TestMachine m;
+    fs::create_directories(m.Drive('C') / "DIR");
+    HFILE kept = 0, dropped = 0;
+    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\KEPT.TXT", &kept, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
+    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\DROPPED.TXT", &dropped, OPEN_ACTION_OPEN_IF_EXISTS),
+              NO_ERROR);
+    ASSERT_EQ(Write(kept, "whole"), NO_ERROR);
+    ASSERT_EQ(Write(dropped, "half"), NO_ERROR);
+    EXPECT_EQ(EntriesIn(m.Drive('C') / "DIR"), 0u); // nothing under any name while written
+
+    ASSERT_EQ(DosNameFile(kept, "C:\\DIR\\KEPT.TXT"), NO_ERROR);
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "DIR/KEPT.TXT"), "whole");
+    FILESTATUS3 status{};
+    EXPECT_EQ(DosQueryPathInfo("C:\\dir\\kept.txt", FIL_STANDARD, &status, sizeof status),
+              NO_ERROR); // the folder's names know it at once
+    EXPECT_EQ(DosNameFile(kept, "C:\\DIR\\AGAIN.TXT"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosClose(kept), NO_ERROR);
+    EXPECT_EQ(DosClose(dropped), NO_ERROR);
+    EXPECT_EQ(EntriesIn(m.Drive('C') / "DIR"), 1u);
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "DIR/KEPT.TXT"), "whole");
+}
+
+TEST(UnnamedFiles, NamingNeverReplacesAnEntry) {
+    TestMachine m;
+    m.Put('C', "DIR/TAKEN.TXT", "theirs");
+    fs::create_directories(m.Drive('C') / "DIR/FOLDER");
+    m.Put('D', "ELSEWHERE.TXT", "d");
+    // The name taken in any case, a folder in its place, or a name on another drive.
+    const struct {
+        const char* name;
+        APIRET rc;
+    } cases[] = {
+        {"C:\\DIR\\TAKEN.TXT", ERROR_ACCESS_DENIED}, {"C:\\dir\\taken.txt", ERROR_ACCESS_DENIED},
+        {"C:\\DIR\\FOLDER", ERROR_ACCESS_DENIED},    {"C:\\", ERROR_ACCESS_DENIED},
+        {"D:\\NEW.TXT", ERROR_NOT_SAME_DEVICE},      {"C:\\MISSING\\NEW.TXT", ERROR_PATH_NOT_FOUND},
+        {"C:\\DIR\\NUL", ERROR_INVALID_NAME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HFILE file = 0;
+        ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\NEW.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
+        ASSERT_EQ(Write(file, "ours"), NO_ERROR);
+        EXPECT_EQ(DosNameFile(file, c.name), c.rc);
+        EXPECT_EQ(DosClose(file), NO_ERROR);
+    }
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "DIR/TAKEN.TXT"), "theirs");
+    EXPECT_EQ(EntriesIn(m.Drive('C') / "DIR"), 2u);
+    EXPECT_EQ(EntriesIn(m.Drive('D')), 1u);
+
+    // A file opened by its name is not one to name.
+    HFILE named = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\DIR\\OPEN.TXT", &named, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(DosNameFile(named, "C:\\DIR\\OTHER.TXT"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosClose(named), NO_ERROR);
+    EXPECT_EQ(DosNameFile(named, "C:\\DIR\\OTHER.TXT"), ERROR_INVALID_HANDLE);
+}
+
+TEST(UnnamedFiles, OpeningNeedsTheFolderAndCanBeRefused) {
+    TestMachine m;
+    HFILE file = 0;
+    EXPECT_EQ(DosOpenUnnamed("C:\\MISSING\\A.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS),
+              ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosOpenUnnamed("C:\\", &file, OPEN_ACTION_OPEN_IF_EXISTS), ERROR_ACCESS_DENIED);
+    // An existing name, in any case, refuses the open only when asked to.
+    m.Put('C', "THERE.TXT", "there");
+    EXPECT_EQ(DosOpenUnnamed("C:\\there.txt", &file, OPEN_ACTION_FAIL_IF_EXISTS),
+              ERROR_OPEN_FAILED);
+    EXPECT_EQ(DosOpenUnnamed("C:\\THERE.TXT", &file, OPEN_ACTION_CREATE_IF_NEW),
+              ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(DosOpenUnnamed("C:\\there.txt", &file, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    ASSERT_EQ(DosOpenUnnamed("C:\\NEW.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "THERE.TXT"), "there");
+    cp::RefuseUnnamedFiles(true);
+    EXPECT_EQ(DosOpenUnnamed("C:\\A.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS), ERROR_NOT_SUPPORTED);
+    cp::RefuseUnnamedFiles(false);
+    ASSERT_EQ(DosOpenUnnamed("C:\\A.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+}
+
+// The name is given through /proc, which needs no privilege: a user without the right to search
+// every folder names files as well as root does.
+TEST(UnnamedFiles, NamedByAnUnprivilegedUser) {
+    TestMachine m;
+    fs::create_directories(m.Drive('C') / "OPEN");
+    if (::geteuid() == 0) {
+        // The way to the folder open to everyone, the folder writable by everyone.
+        for (fs::path at = m.Drive('C'); at != m.Folder().parent_path(); at = at.parent_path())
+            fs::permissions(at, fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(m.Drive('C') / "OPEN", fs::perms::all);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            HFILE file = 0;
+            if (DosOpenUnnamed("C:\\OPEN\\MINE.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS) != NO_ERROR)
+                ::_exit(4);
+            if (Write(file, "user") != NO_ERROR) ::_exit(5);
+            if (DosNameFile(file, "C:\\OPEN\\MINE.TXT") != NO_ERROR) ::_exit(6);
+            ::_exit(DosClose(file) == NO_ERROR ? 0 : 7);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an unprivileged user";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        HFILE file = 0;
+        ASSERT_EQ(DosOpenUnnamed("C:\\OPEN\\MINE.TXT", &file, OPEN_ACTION_OPEN_IF_EXISTS),
+                  NO_ERROR);
+        ASSERT_EQ(Write(file, "user"), NO_ERROR);
+        EXPECT_EQ(DosNameFile(file, "C:\\OPEN\\MINE.TXT"), NO_ERROR);
+        EXPECT_EQ(DosClose(file), NO_ERROR);
+    }
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "OPEN/MINE.TXT"), "user");
+}
+
+} // namespace
