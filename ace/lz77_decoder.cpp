@@ -303,25 +303,30 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
     constexpr int kLongestRun = 19;
     std::uint8_t decoded[kMainSymbols + 32];
     int length = 0;
+    // A top-up leaves kTopUpBits valid, enough for this many steps of at most 7 + 4 bits.
+    constexpr int kStepsPerTopUp = kTopUpBits / (kPreTableBits + 4);
+    static_assert(kStepsPerTopUp >= 1);
     for (int j = 0; j <= n;) {
         EnsureBits(s, bits);
-        const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-        const unsigned used = entry >> 8;
-        bits.bits <<= used;
-        bits.available -= static_cast<int>(used);
-        const int sym = static_cast<int>(entry & 0xFF);
-        if (sym < u) {
-            length += sym;
-            if (length >= u) length -= u;
-            decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-        } else {
-            const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-            const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
-            bits.bits <<= 4;
-            bits.available -= 4;
-            static_assert(kLongestRun <= 32);
-            std::memset(decoded + j, same, 32);
-            j += run;
+        for (int step = 0; step < kStepsPerTopUp && j <= n; ++step) {
+            const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
+            const unsigned used = entry >> 8;
+            bits.bits <<= used;
+            bits.available -= static_cast<int>(used);
+            const int sym = static_cast<int>(entry & 0xFF);
+            if (sym < u) {
+                length += sym;
+                if (length >= u) length -= u;
+                decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
+            } else {
+                const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
+                const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
+                bits.bits <<= 4;
+                bits.available -= 4;
+                static_assert(kLongestRun <= 32);
+                std::memset(decoded + j, same, 32);
+                j += run;
+            }
         }
     }
     std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);
