@@ -45,11 +45,20 @@ static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) -
 // The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
 // at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
 // the distance bits off the bits as they stood before it.
+// The entries start from a table of each symbol with its distance bits (symbols of both codes
+// are below kMainSymbols).
+constexpr auto kEntryStarts = [] {
+    std::array<std::uint16_t, kMainSymbols> starts{};
+    for (unsigned symbol = 0; symbol < starts.size(); ++symbol) {
+        const unsigned extra = symbol >= static_cast<unsigned>(kDistanceSymbolBase)
+                                   ? kDistanceClasses[symbol - kDistanceSymbolBase].extraBits
+                                   : 0u;
+        starts[symbol] = static_cast<std::uint16_t>(symbol << kEntrySkipBits | extra);
+    }
+    return starts;
+}();
 constexpr std::uint16_t Entry(unsigned symbol, unsigned length) {
-    const unsigned extra = symbol >= static_cast<unsigned>(kDistanceSymbolBase)
-                               ? kDistanceClasses[symbol - kDistanceSymbolBase].extraBits
-                               : 0u;
-    return static_cast<std::uint16_t>(symbol << kEntrySkipBits | (length + extra));
+    return static_cast<std::uint16_t>(kEntryStarts[symbol] + length);
 }
 constexpr unsigned kEntrySkip = (1u << kEntrySkipBits) - 1;
 
