@@ -42,11 +42,8 @@ constexpr auto kDistanceClasses = [] {
 static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) - 1 == 255 &&
               kDistanceClasses[13].base + (1u << kDistanceClasses[13].extraBits) - 1 == 8191);
 
-// The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
-// at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
-// the distance bits off the bits as they stood before it.
-// The entries start from a table of each symbol with its distance bits (symbols of both codes
-// are below kMainSymbols).
+// Each symbol with the distance bits its entry consumes (symbols of both codes are below
+// kMainSymbols).
 constexpr auto kEntryStarts = [] {
     std::array<std::uint16_t, kMainSymbols> starts{};
     for (unsigned symbol = 0; symbol < starts.size(); ++symbol) {
@@ -57,6 +54,10 @@ constexpr auto kEntryStarts = [] {
     }
     return starts;
 }();
+
+// The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
+// at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
+// the distance bits off the bits as they stood before it.
 constexpr std::uint16_t Entry(unsigned symbol, unsigned length) {
     return static_cast<std::uint16_t>(kEntryStarts[symbol] + length);
 }
