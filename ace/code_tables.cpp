@@ -240,8 +240,7 @@ private:
         // Stops from the left in ascending order, from the right in descending order; "none"
         // lies beyond the far end.
         constexpr int kNone = 1 << 20;
-        int lastA = -1, lastB = count; // the last pair exchanged
-        bool exchanged = false;
+        int lastA = -1, lastB = count; // the last pair exchanged (none: lastA stays -1)
         int stopA, stopB;
         if (p == 0) {
             // Every pair stops the scan from the right: its stops are the positions from the
@@ -258,7 +257,6 @@ private:
                 Exchange(left + stopA, left + stopB);
                 lastA = stopA;
                 lastB = stopB;
-                exchanged = true;
                 aBits &= aBits - 1;
                 --stopB;
             }
@@ -272,7 +270,6 @@ private:
                 Exchange(left + stopA, left + stopB);
                 lastA = stopA;
                 lastB = stopB;
-                exchanged = true;
                 aBits &= aBits - 1;
                 bBits &= ~(std::uint64_t{1} << stopB);
             }
@@ -295,13 +292,12 @@ private:
                 Exchange(left + stopA, left + stopB);
                 lastA = stopA;
                 lastB = stopB;
-                exchanged = true;
                 aBits &= aBits - 1;
                 bBits &= ~(std::uint64_t{1} << bit);
             }
         }
         int a, b;
-        if (exchanged && lastB - lastA <= 2) {
+        if (lastA >= 0 && lastB - lastA <= 2) { // after an exchange
             // The scans met right behind the last exchange.
             a = lastA + 1;
             b = lastB - 1;

@@ -58,9 +58,10 @@ bool LayOutTable(int bits, int n, std::uint8_t* lengths, std::uint8_t* sortLengt
     SortLengthPairs(sortLengths, sortSymbols, n);
     sortLengths[n + 1] = 0;
 
-    int used = 0;
-    while (sortLengths[used] != 0)
-        ++used;
+    // The used pairs lead, and the zero behind position n ends them at the latest.
+    int used = static_cast<int>(static_cast<const std::uint8_t*>(
+                                    std::memchr(sortLengths, 0, static_cast<std::size_t>(n) + 2)) -
+                                sortLengths);
     if (used < 2) {
         lengths[sortSymbols[0]] = 1;
         if (used == 0) used = 1;

@@ -128,11 +128,13 @@ FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
 }
 
 // Asked once, at the first long update: one CPUID leaf rather than the full feature survey run
-// before main, which costs a short program's start-up dearly under a hypervisor.
+// before main, which costs a short program's start-up dearly under a hypervisor (each CPUID
+// traps to it). Every x86-64 processor has leaf 1, so its presence is not asked first.
 bool HaveFolding() {
     static const bool have = [] {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
+        __cpuid(1, eax, ebx, ecx, edx);
+        return (ecx & bit_PCLMUL) != 0;
     }();
     return have;
 }

@@ -42,14 +42,24 @@ constexpr auto kDistanceClasses = [] {
 static_assert(kDistanceClasses[8].base + (1u << kDistanceClasses[8].extraBits) - 1 == 255 &&
               kDistanceClasses[13].base + (1u << kDistanceClasses[13].extraBits) - 1 == 8191);
 
+// Each symbol with the distance bits its entry consumes (symbols of both codes are below
+// kMainSymbols).
+constexpr auto kEntryStarts = [] {
+    std::array<std::uint16_t, kMainSymbols> starts{};
+    for (unsigned symbol = 0; symbol < starts.size(); ++symbol) {
+        const unsigned extra = symbol >= static_cast<unsigned>(kDistanceSymbolBase)
+                                   ? kDistanceClasses[symbol - kDistanceSymbolBase].extraBits
+                                   : 0u;
+        starts[symbol] = static_cast<std::uint16_t>(symbol << kEntrySkipBits | extra);
+    }
+    return starts;
+}();
+
 // The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
 // at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
 // the distance bits off the bits as they stood before it.
 constexpr std::uint16_t Entry(unsigned symbol, unsigned length) {
-    const unsigned extra = symbol >= static_cast<unsigned>(kDistanceSymbolBase)
-                               ? kDistanceClasses[symbol - kDistanceSymbolBase].extraBits
-                               : 0u;
-    return static_cast<std::uint16_t>(symbol << kEntrySkipBits | (length + extra));
+    return static_cast<std::uint16_t>(kEntryStarts[symbol] + length);
 }
 constexpr unsigned kEntrySkip = (1u << kEntrySkipBits) - 1;
 
@@ -303,25 +313,30 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::u
     constexpr int kLongestRun = 19;
     std::uint8_t decoded[kMainSymbols + 32];
     int length = 0;
+    // A top-up leaves kTopUpBits valid, enough for this many steps of at most 7 + 4 bits.
+    constexpr int kStepsPerTopUp = kTopUpBits / (kPreTableBits + 4);
+    static_assert(kStepsPerTopUp >= 1);
     for (int j = 0; j <= n;) {
         EnsureBits(s, bits);
-        const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-        const unsigned used = entry >> 8;
-        bits.bits <<= used;
-        bits.available -= static_cast<int>(used);
-        const int sym = static_cast<int>(entry & 0xFF);
-        if (sym < u) {
-            length += sym;
-            if (length >= u) length -= u;
-            decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-        } else {
-            const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-            const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
-            bits.bits <<= 4;
-            bits.available -= 4;
-            static_assert(kLongestRun <= 32);
-            std::memset(decoded + j, same, 32);
-            j += run;
+        for (int step = 0; step < kStepsPerTopUp && j <= n; ++step) {
+            const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
+            const unsigned used = entry >> 8;
+            bits.bits <<= used;
+            bits.available -= static_cast<int>(used);
+            const int sym = static_cast<int>(entry & 0xFF);
+            if (sym < u) {
+                length += sym;
+                if (length >= u) length -= u;
+                decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
+            } else {
+                const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
+                const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
+                bits.bits <<= 4;
+                bits.available -= 4;
+                static_assert(kLongestRun <= 32);
+                std::memset(decoded + j, same, 32);
+                j += run;
+            }
         }
     }
     std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);

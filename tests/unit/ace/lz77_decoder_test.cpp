@@ -202,6 +202,39 @@ TEST(Lz77Decoder, ZeroSymbolBlockReadsTheNextCodesFirst) {
     EXPECT_EQ(r.members[0].output, FromText("hello"));
 }
 
+TEST(Lz77Decoder, CodesReadAcrossABufferRefillDecodeAsAnywhereElse) {
+    // Blocks of a few symbols are mostly code lengths, so the buffer's refills fall inside them
+    // at many bit offsets; varying codes give the pre-code steps varying widths.
+    std::mt19937 rng(21);
+    BitWriter bits;
+    Bytes content;
+    for (int block = 0; block < 400; ++block) {
+        BlockCodes codes;
+        for (auto& l : codes.mainLengths)
+            l = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0 : 9 + rng() % 2);
+        for (auto& l : codes.lengthLengths)
+            l = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0 : 8 + rng() % 3);
+        std::vector<Token> tokens;
+        for (unsigned k = 1 + rng() % 3; k > 0; --k) {
+            std::uint8_t b;
+            do
+                b = static_cast<std::uint8_t>(rng());
+            while (codes.mainLengths[b] == 0);
+            tokens.push_back(T::Lit(b));
+            content.push_back(b);
+        }
+        PutBlock(bits, tokens, codes);
+    }
+    MemberSpec member = PackedMember(content, {});
+    member.type = 1;
+    member.data = bits.Finish();
+    ASSERT_GT(member.data.size(), 3 * 4096u);
+    WalkResult r = WalkAll(ArchiveOf({member}, false));
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].outcome.error, 0) << r.members[0].outcome.message;
+    EXPECT_EQ(r.members[0].output, content);
+}
+
 TEST(Lz77Decoder, EmptyMemberKeepsTheStartRegister) {
     MemberSpec member = PackedMember({}, {T::Lit('a')});
     member.unpackedSize = 0;
