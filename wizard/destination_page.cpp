@@ -1,7 +1,6 @@
 #include "destination_page.h"
 
 #include "ace/archive_walker.h"
-#include "ace/byte_source.h"
 #include "boot_drive.h"
 #include "browse_path.h"
 #include "free_space.h"
@@ -9,10 +8,10 @@
 #include "installer_ids.h"
 #include "message_boxes.h"
 #include "os2_cp.h"
-#include "os2_stdio.h"
 #include "package_marker.h"
 #include "previous_install.h"
 #include "self_file_reader.h"
+#include "self_file_source.h"
 #include "startup_state.h"
 
 #include <algorithm>
@@ -220,28 +219,11 @@ unsigned long WholeMegabytes(std::uint64_t bytes) {
     return static_cast<unsigned long>((bytes + kMegabyte - 1) / kMegabyte);
 }
 
-// The archive reader's view of the executable, read through SelfFile.
-class SelfFileBytes final : public ace::ByteSource {
-public:
-    bool Seek(std::uint64_t absolute) override {
-        return Os2Fseek(SelfFile, static_cast<std::int64_t>(absolute), SEEK_SET) == 0;
-    }
-    std::int64_t Read(void* buffer, std::size_t count) override {
-        const std::size_t got = Os2Fread(buffer, 1, count, SelfFile);
-        if (got < count && Os2Ferror(SelfFile)) return -1;
-        return static_cast<std::int64_t>(got);
-    }
-    std::uint64_t Tell() override {
-        const std::int64_t at = Os2Ftell(SelfFile);
-        return at < 0 ? 0 : static_cast<std::uint64_t>(at);
-    }
-};
-
 void AddPackage(int index, SpaceNeeded& needed) {
     SelfFileReader reader(SelfFile);
     SelectedPackage package;
     if (SelectPackage(reader, index, package) != SelectFound) return;
-    SelfFileBytes bytes;
+    ace::SelfFileSource bytes;
     ace::ArchiveWalker walker(bytes, static_cast<std::uint64_t>(package.ArchiveOffset.load()),
                               static_cast<std::uint64_t>(package.ArchiveSize.load()),
                               ace::WalkMode::HeadersOnly);
