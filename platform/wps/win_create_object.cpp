@@ -79,16 +79,21 @@ HOBJECT WinQueryObject(PCSZ pszObjectID) {
 }
 
 BOOL WinDestroyObject(HOBJECT hObject) {
-    std::vector<std::string> directories;
+    // A folder is a directory too; what the user put into it as files stays, and so does it.
+    // The directories go before the store is written: a program ended between the two leaves
+    // the object in the store, where a later run finds and destroys it, never a directory that
+    // no object accounts for. A store that cannot be written gets its directories back.
+    std::vector<std::string> removed;
     const bool done = ChangeStore([&](machine::WpsObjectStore& store) {
-        auto gone = store.Destroy(hObject);
+        const auto gone = store.Destroy(hObject);
         if (!gone) return false;
-        directories = std::move(*gone);
+        for (const std::string& dir : *gone)
+            if (DosDeleteDir(dir.c_str()) == NO_ERROR) removed.push_back(dir);
         return true;
     });
-    // A folder is a directory too; what the user put into it as files stays, and so does it.
-    for (const std::string& dir : directories)
-        DosDeleteDir(dir.c_str());
+    if (!done)
+        for (auto dir = removed.rbegin(); dir != removed.rend(); ++dir)
+            DosCreateDir(dir->c_str(), nullptr);
     return done;
 }
 
