@@ -195,6 +195,10 @@ int LoadConfigFile(ConfigLineTable& table, const char* path) {
     return 0;
 }
 
+void RemoveConfigTemporaries(const char* path) {
+    RemoveLeftoverTemporaries(FolderOf(path));
+}
+
 int SaveConfigFile(ConfigLineTable& table, const char* path) {
     const std::string folder = FolderOf(path);
     RemoveLeftoverTemporaries(folder);

@@ -93,6 +93,10 @@ int LoadConfigFile(ConfigLineTable& table, const char* path);
 // stays as it was and the result is 1. Leftover temporaries of earlier runs are removed first.
 int SaveConfigFile(ConfigLineTable& table, const char* path);
 
+// Removes the temporaries that a run ended between writing and replacing left beside the file.
+// Where that run had already replaced it, nothing else would ever look at them again.
+void RemoveConfigTemporaries(const char* path);
+
 // The header's three CONFIG.SYS fields applied in order: whole lines, SET entries, list entries.
 void ApplyConfigEntries(ConfigLineTable& table, const std::string& configLines,
                         const std::string& setEntries, const std::string& listEntries);

@@ -5,6 +5,7 @@
 #include "boot_drive.h"
 #include "boot_space.h"
 #include "command_options.h"
+#include "config_line_table.h"
 #include "exit_codes.h"
 #include "ftp_probe.h"
 #include "install_state.h"
@@ -160,6 +161,7 @@ int OS2Main(int argc, char* argv[]) {
         Leave(ExitAnotherRunning);
     }
     RemoveSupportFileLeftovers();
+    RemoveConfigTemporaries(defaultPaths.ConfigSys.c_str());
     RecoverInterruptedRun();
     if (uninstall) {
         const int code = RunUninstall();

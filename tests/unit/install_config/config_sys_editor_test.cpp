@@ -228,6 +228,17 @@ TEST_F(ConfigSysFailureTest, LeftoverTemporariesOfEarlierRunsAreRemoved) {
     EXPECT_EQ(Names(), std::vector<std::string>({"CONFIG.MINE.KV$", "CONFIG.SYS", "OS2"}));
 }
 
+// A run ended after the new file was in place but before its temporary was deleted: nothing
+// will edit the file again to clear it, so start-up removes it without touching the file.
+TEST_F(ConfigSysFailureTest, LeftoverTemporariesGoWithoutAnEdit) {
+    PutConfigSys("A\r\n");
+    machine_.Put('C', "CONFIG.0A1B2C3D.KV$", "A\r\n");
+    machine_.Put('C', "CONFIG.MINE.KV$", "not ours");
+    RemoveConfigTemporaries("C:\\CONFIG.SYS");
+    EXPECT_EQ(ConfigSys(), "A\r\n");
+    EXPECT_EQ(Names(), std::vector<std::string>({"CONFIG.MINE.KV$", "CONFIG.SYS", "OS2"}));
+}
+
 // The new file keeps the old one's hidden and system attributes.
 TEST_F(ConfigSysFailureTest, RewriteKeepsHiddenAndSystem) {
     PutConfigSys("A\r\n");
