@@ -1,5 +1,6 @@
 #include "install_log.h"
 
+#include "ascii_case.h"
 #include "boot_drive.h"
 #include "installer_variables.h"
 #include "log_records.h"
@@ -32,10 +33,8 @@ std::vector<std::string> madeFolders;
 
 std::uint64_t FoldedHash(const std::string& path) {
     std::uint64_t h = 14695981039346656037ull;
-    for (char c : path) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
+    for (const char c : path)
+        h = (h ^ static_cast<unsigned char>(cp::AsciiUpper(c))) * 1099511628211ull;
     return h;
 }
 
@@ -49,13 +48,9 @@ void NoteMadePath(const char* tag, std::initializer_list<std::string> values) {
 }
 
 bool AtOrBelow(const std::string& path, const std::string& top) {
-    if (path.size() < top.size()) return false;
-    for (std::size_t i = 0; i < top.size(); ++i) {
-        char a = path[i], b = top[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-        if (a != b) return false;
-    }
+    if (path.size() < top.size() ||
+        !cp::EqualsIgnoringCase(std::string_view(path).substr(0, top.size()), top))
+        return false;
     return path.size() == top.size() || path[top.size()] == '\\' || top.back() == '\\';
 }
 
