@@ -118,6 +118,9 @@ public:
         std::memcpy(keys_, lengths, static_cast<std::size_t>(n) + 1);
         std::memset(keys_ + n + 1, 0, kKeysBehind);
         std::memcpy(symbols_, symbols, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
+        // Once a pair is used, it sorts first, and the order of the unused ones no longer
+        // matters.
+        zerosFree_ = std::any_of(keys_, keys_ + n + 1, [](std::uint8_t k) { return k != 0; });
         Sort(0, n);
         std::memcpy(lengths, keys_, static_cast<std::size_t>(n) + 1);
         std::memcpy(symbols, symbols_, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
@@ -208,6 +211,20 @@ private:
     void Sort(int left, int right) {
         const int count = right - left + 1;
         if (count <= kShortRange) {
+            // A short range of equal lengths takes its order from the table too.
+            std::uint64_t k;
+            std::memcpy(&k, keys_ + left, 8);
+            const std::uint64_t differ = (k ^ (keys_[right] * std::uint64_t{0x0101010101010101u})) &
+                                         (~std::uint64_t{0} >> (64 - 8 * count));
+            if (differ == 0) {
+                if (keys_[right] == 0 && left > 0) return;
+                std::uint16_t before[kShortRange];
+                std::memcpy(before, symbols_ + left, static_cast<std::size_t>(count) * 2);
+                const std::uint8_t* order = kEqualOrders.For(count);
+                for (int j = 0; j < count; ++j)
+                    symbols_[left + j] = before[order[j]];
+                return;
+            }
             SortShort(left, right);
             return;
         }
@@ -249,16 +266,39 @@ private:
             int aw = 0;
             std::uint64_t aBits = notLonger[0];
             stopB = count - 1;
+            // The i-th stop from the left (a zero) pairs with position count - 1 - i. First the
+            // stops, up to where the scans meet; then the exchanges.
+            std::uint16_t zeroAt[kQuickLimit];
+            int pairs = 0;
             for (;;) {
                 while (aBits == 0)
                     aBits = notLonger[++aw];
                 stopA = aw * 64 + __builtin_ctzll(aBits);
                 if (stopA >= stopB) break;
-                Exchange(left + stopA, left + stopB);
-                lastA = stopA;
-                lastB = stopB;
+                zeroAt[pairs++] = static_cast<std::uint16_t>(stopA);
                 aBits &= aBits - 1;
                 --stopB;
+            }
+            if (pairs > 0) {
+                lastA = zeroAt[pairs - 1];
+                lastB = count - pairs;
+                if (zerosFree_) {
+                    // An exchange of two unused pairs changes nothing that matters: only the
+                    // used pairs of the right end move, each with its zero.
+                    for (int w = lastB / 64; w < words; ++w) {
+                        std::uint64_t used = ~notLonger[w];
+                        if (w == lastB / 64) used &= ~std::uint64_t{0} << (lastB % 64);
+                        if (w == words - 1 && (count & 63))
+                            used &= (std::uint64_t{1} << (count & 63)) - 1;
+                        for (; used != 0; used &= used - 1) {
+                            const int from = w * 64 + __builtin_ctzll(used);
+                            Exchange(left + zeroAt[count - 1 - from], left + from);
+                        }
+                    }
+                } else {
+                    for (int i = 0; i < pairs; ++i)
+                        Exchange(left + zeroAt[i], left + count - 1 - i);
+                }
             }
         } else if (words == 1) {
             // Most ranges: both scans in one word.
@@ -319,6 +359,7 @@ private:
     static constexpr std::size_t kKeysBehind = 64;
     alignas(16) std::uint8_t keys_[kQuickLimit + kKeysBehind];
     std::uint16_t symbols_[kQuickLimit];
+    bool zerosFree_ = false; // the unused pairs may end in any order
 };
 
 } // namespace

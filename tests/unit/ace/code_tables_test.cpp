@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <utility>
@@ -132,17 +133,12 @@ TEST(CodeTables, NoEntryConsumesMoreThanTheWidth) {
 }
 
 // The tie order decides the codes, so the sort must leave every used pair, and the first pair,
-// where the plain sort does; unused pairs after the first may come in any order. Random lengths
-// of every count up to 513 (past the widest range the quick sort takes), sparse (mostly unused
-// symbols) and dense.
-TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
-    std::mt19937 rng(11);
+// where the plain sort does; unused pairs after the first may come in any order (but the sort
+// still only reorders the pairs). `shape(count)` gives the lengths of one round.
+template <typename Shape> void ExpectPlainSortOrder(Shape&& shape, const char* name) {
     for (int count = 1; count <= 513; ++count) {
-        for (int used : {0, 2, 5, 15, 40, 100}) {
-            std::vector<std::uint8_t> len(count);
-            for (auto& l : len)
-                l = static_cast<std::uint8_t>(
-                    static_cast<int>(rng() % 100) < used ? 1 + rng() % (used % 2 ? 29 : 11) : 0);
+        for (int round = 0; round < 6; ++round) {
+            std::vector<std::uint8_t> len = shape(count, round);
             std::vector<std::uint16_t> sym(count);
             for (int i = 0; i < count; ++i)
                 sym[i] = static_cast<std::uint16_t>(i);
@@ -150,15 +146,59 @@ TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
             std::vector<std::uint16_t> expectSym = sym;
             if (count > 1) PlainSort(expectLen, expectSym, 0, count - 1);
             ace::SortLengthPairs(len.data(), sym.data(), count - 1);
-            ASSERT_EQ(len, expectLen) << count << " " << used;
+            ASSERT_EQ(len, expectLen) << name << " " << count << " " << round;
             const auto unused = std::find(len.begin() + 1, len.end(), 0) - len.begin();
             ASSERT_TRUE(std::equal(sym.begin(), sym.begin() + unused, expectSym.begin()))
-                << count << " " << used;
+                << name << " " << count << " " << round;
             std::sort(sym.begin() + unused, sym.end());
             std::sort(expectSym.begin() + unused, expectSym.end());
-            ASSERT_EQ(sym, expectSym) << count << " " << used;
+            ASSERT_EQ(sym, expectSym) << name << " " << count << " " << round;
         }
     }
+}
+
+// Every count up to 513 (past the widest range the quick sort takes), in the shapes that take
+// different ways through it: random lengths sparse and dense, one length throughout, lengths of
+// real codes (a few values among many unused symbols), two values, and a single used symbol.
+TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
+    std::mt19937 rng(11);
+    auto random = [&](int count, int round) {
+        const int used = std::array{0, 2, 5, 15, 40, 100}[round];
+        std::vector<std::uint8_t> len(count);
+        for (auto& l : len)
+            l = static_cast<std::uint8_t>(
+                static_cast<int>(rng() % 100) < used ? 1 + rng() % (used % 2 ? 29 : 11) : 0);
+        return len;
+    };
+    auto oneLength = [&](int count, int round) {
+        return std::vector<std::uint8_t>(count, static_cast<std::uint8_t>(round));
+    };
+    auto codeLike = [&](int count, int round) {
+        std::vector<std::uint8_t> len(count);
+        const int usedPercent = 10 + 15 * round;
+        for (auto& l : len)
+            l = static_cast<std::uint8_t>(
+                static_cast<int>(rng() % 100) < usedPercent ? 4 + rng() % 4 + rng() % 4 : 0);
+        return len;
+    };
+    auto twoValues = [&](int count, int round) {
+        const std::uint8_t low = round < 3 ? 0 : 5;
+        const int highPercent = std::array{10, 50, 90, 10, 50, 90}[round];
+        std::vector<std::uint8_t> len(count);
+        for (auto& l : len)
+            l = static_cast<int>(rng() % 100) < highPercent ? 9 : low;
+        return len;
+    };
+    auto singleUsed = [&](int count, int round) {
+        std::vector<std::uint8_t> len(count);
+        len[rng() % count] = static_cast<std::uint8_t>(1 + round);
+        return len;
+    };
+    ExpectPlainSortOrder(random, "random");
+    ExpectPlainSortOrder(oneLength, "one length");
+    ExpectPlainSortOrder(codeLike, "code-like");
+    ExpectPlainSortOrder(twoValues, "two values");
+    ExpectPlainSortOrder(singleUsed, "single used");
 }
 
 } // namespace
