@@ -550,13 +550,11 @@ void DecodeSymbolsFast(ExtractorState& s) {
         std::memcpy(s.windowAhead.data(), window + first, reach);
     else if (aheadWritten)
         std::memcpy(s.windowAhead.data(), window + end, kMaxMatch + kCopySpill);
-    const std::uint8_t* const stream = s.bitStream.data();
+    // The bit buffer, the tables and their shifts are read through `s` itself: at fixed offsets
+    // from the one register that holds it, rather than from locals that spill.
     BitCursor bits = s.bits;
     std::int16_t symbolsLeft = s.blockSymbolsLeft;
     RecentDistances recent(s.recentDistances);
-    const std::uint16_t* const mainEntries = s.mainCode.entries.data();
-    const std::uint16_t* const lengthEntries = s.lengthCode.entries.data();
-    int mainShift = s.mainCode.lookupShift, lengthShift = s.lengthCode.lookupShift;
     bool failed = false;
 
     auto consume = [&bits](unsigned n) {
@@ -566,7 +564,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
     auto ensure = [&] {
         if (AtRefillWord(bits)) [[unlikely]]
             bits = RefillBits(s, bits);
-        TopUpBits(stream, bits);
+        TopUpBits(s.bitStream.data(), bits);
     };
 
     while (pos < end) {
@@ -581,11 +579,9 @@ void DecodeSymbolsFast(ExtractorState& s) {
                 break;
             }
             symbolsLeft = static_cast<std::int16_t>(count);
-            mainShift = s.mainCode.lookupShift;
-            lengthShift = s.lengthCode.lookupShift;
             ensure();
         }
-        unsigned entry = mainEntries[bits.bits >> mainShift];
+        unsigned entry = s.mainCode.entries[bits.bits >> s.mainCode.lookupShift];
         std::uint64_t before = bits.bits;
         consume(entry & kEntrySkip);
         unsigned sym = entry >> kEntrySkipBits;
@@ -594,7 +590,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
             window[pos++] = static_cast<std::uint8_t>(sym);
             // At most kTableBits bits are gone: enough stay for any next symbol.
             if (pos >= end || symbolsLeft == 0) continue;
-            entry = mainEntries[bits.bits >> mainShift];
+            entry = s.mainCode.entries[bits.bits >> s.mainCode.lookupShift];
             before = bits.bits;
             consume(entry & kEntrySkip);
             sym = entry >> kEntrySkipBits;
@@ -606,7 +602,7 @@ void DecodeSymbolsFast(ExtractorState& s) {
         }
 
         const MatchStart match = TakeDistance(before, entry & kEntrySkip, sym, recent);
-        const unsigned lengthEntry = lengthEntries[bits.bits >> lengthShift];
+        const unsigned lengthEntry = s.lengthCode.entries[bits.bits >> s.lengthCode.lookupShift];
         consume(lengthEntry & kEntrySkip);
         const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
         const std::uint32_t src = (pos - match.distance - 1) & s.windowMask;
