@@ -5,8 +5,12 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#else
+#include <cpuid.h>
+#endif
 #define KV_CRC_FOLDING 1
 #endif
 
@@ -127,15 +131,20 @@ FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
     return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
 }
 
-// Asked once, at the first long update: one CPUID leaf rather than the full feature survey run
-// before main, which costs a short program's start-up dearly under a hypervisor (each CPUID
-// traps to it). Every x86-64 processor has leaf 1, so its presence is not asked first.
+// The C library surveys the processor before main; where it tells what it found, that answer
+// costs nothing. Otherwise one CPUID leaf is asked, once, at the first long update (each CPUID
+// traps to a hypervisor, which a short program's run feels). Every x86-64 processor has leaf 1,
+// so its presence is not asked first.
 bool HaveFolding() {
+#if __has_include(<sys/platform/x86.h>)
+    static const bool have = CPU_FEATURE_ACTIVE(PCLMULQDQ);
+#else
     static const bool have = [] {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
         __cpuid(1, eax, ebx, ecx, edx);
         return (ecx & bit_PCLMUL) != 0;
     }();
+#endif
     return have;
 }
 #else
