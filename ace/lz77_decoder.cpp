@@ -273,8 +273,16 @@ BitCursor RefillBits(ExtractorState& state, BitCursor cursor) {
     return cursor;
 }
 
-bool ReadCodeLengths(ExtractorState& s, BitCursor& bits, BlockCode& code, std::uint8_t* lengths,
+bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std::uint8_t* lengths,
                      int maxSymbol) {
+    // The cursor in a local, so that the steps below keep it in registers rather than storing and
+    // loading it through `cursor` at every step; it goes back however the function returns.
+    BitCursor bits = cursor;
+    struct PutBack {
+        BitCursor& to;
+        const BitCursor& from;
+        ~PutBack() { to = from; }
+    } putBack{cursor, bits};
     std::memset(lengths, 0, static_cast<std::size_t>(maxSymbol));
     auto take = [&](int n) {
         const std::uint32_t v = PeekBits(bits, n);
