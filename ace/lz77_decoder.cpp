@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define KV_LOOP_V3 1
+#endif
 
 namespace ace {
 namespace {
@@ -540,7 +544,7 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
 // The fast symbol loop, for a chunk that stays clear of the window's end (checked by the caller).
 // No code is longer than kTableBits (see ReadCodeLengths), so one top-up covers a whole match, or
 // a literal and the symbol after it.
-void DecodeSymbolsFast(ExtractorState& s) {
+[[gnu::always_inline]] inline void DecodeSymbolsFastBody(ExtractorState& s) {
     // The hot state lives in locals so that the window stores cannot force it back to memory.
     std::uint8_t* const window = s.window.get();
     const std::uint32_t windowSize = s.windowMask + 1;
@@ -651,11 +655,49 @@ void DecodeSymbolsFast(ExtractorState& s) {
 
 } // namespace
 
+namespace {
+
+bool newerInstructions = true;
+
+void DecodeSymbolsFast(ExtractorState& s) {
+    DecodeSymbolsFastBody(s);
+}
+
+#if KV_LOOP_V3
+// The same loop compiled for processors with BMI2 (shifts by any register, without the flags),
+// MOVBE (a load that turns the bytes round) and AVX2: fewer instructions for the bit reader.
+__attribute__((target("arch=x86-64-v3"))) void DecodeSymbolsFastV3(ExtractorState& s) {
+    DecodeSymbolsFastBody(s);
+}
+
+// The C library has surveyed the processor before main: asking it costs no CPUID.
+bool UseV3() {
+    static const bool have = CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) &&
+                             CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(LZCNT) &&
+                             CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(FMA) &&
+                             CPU_FEATURE_ACTIVE(F16C);
+    return have && newerInstructions;
+}
+#endif
+
+} // namespace
+
+void UseNewerInstructions(bool use) {
+    newerInstructions = use;
+}
+
 void DecodeSymbols(ExtractorState& s) {
     // The last match may run up to kMaxMatch - 1 bytes past the target.
     const std::uint64_t reach =
         std::uint64_t{s.position} + static_cast<std::uint64_t>(s.target - s.produced) + kMaxMatch;
-    if (reach <= s.windowMask) DecodeSymbolsFast(s);
+    if (reach <= s.windowMask) {
+#if KV_LOOP_V3
+        if (UseV3())
+            DecodeSymbolsFastV3(s);
+        else
+#endif
+            DecodeSymbolsFast(s);
+    }
     if (s.produced < s.target) DecodeSymbolsGeneral(s);
 }
 

@@ -379,6 +379,50 @@ TEST(Lz77Decoder, ZeroSymbolBlockCountWrapsAsASixteenBitCount) {
     EXPECT_TRUE(r.members[0].outcome.crcOk);
 }
 
+// The symbol loop exists twice, for every processor and for newer ones; both decode alike. A
+// member of all kinds of tokens: literals, new distances of every class the content reaches,
+// repeats of each recent entry, overlapping and long copies.
+TEST(Lz77Decoder, LoopsForEveryAndForNewerProcessorsDecodeAlike) {
+    std::mt19937 rng(23);
+    Bytes content = RandomBytes(64, 24);
+    std::vector<Token> tokens = Literals(content);
+    std::uint32_t recent[4] = {0, 0, 0, 0};
+    while (content.size() < 300000) {
+        const unsigned kind = rng() % 8;
+        const unsigned length = 4 + rng() % 254;
+        if (kind < 3) {
+            const std::uint8_t b = static_cast<std::uint8_t>(rng() % 4);
+            tokens.push_back(T::Lit(b));
+            content.push_back(b);
+        } else if (kind < 6) {
+            // Short distances (overlapping copies) as often as long ones.
+            const auto most = static_cast<std::uint32_t>(content.size());
+            const std::uint32_t back =
+                1 + static_cast<std::uint32_t>(rng() % (rng() % 2 ? std::min(most, 40u) : most));
+            tokens.push_back(T::Match(back - 1, length));
+            CopyBack(content, back, length);
+            recent[3] = recent[2];
+            recent[2] = recent[1];
+            recent[1] = recent[0];
+            recent[0] = back - 1;
+        } else {
+            const unsigned e = rng() % 4;
+            const std::uint32_t d = recent[e];
+            tokens.push_back(T::Again(e, length));
+            CopyBack(content, d + 1, length);
+            for (unsigned i = e; i > 0; --i)
+                recent[i] = recent[i - 1];
+            recent[0] = d;
+        }
+    }
+    for (const bool newer : {true, false}) {
+        ace::UseNewerInstructions(newer);
+        SCOPED_TRACE(newer);
+        ExpectDecodes(content, tokens);
+    }
+    ace::UseNewerInstructions(true);
+}
+
 // Decodes the members of `archive` with a 64 KiB window, which their data goes round; `inPlace`
 // takes the chunks where they stand in the window, as the archive walker does.
 struct SmallWindowResult {
