@@ -98,7 +98,7 @@ private:
     std::int64_t PathPrice(std::span<const Token> path) const;
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
-    // Prices by a Huffman code made for the block's symbols and the path's.
+    // Prices by the shares of the symbols of the block and the path.
     void PriceBy(const SymbolTally& block, std::span<const Token> path);
 
     StreamSource source_;

@@ -14,6 +14,8 @@ namespace ace {
 inline constexpr int kBit = 16;
 // What a symbol the last block's code did not have is taken to cost.
 inline constexpr int kUnusedSymbolBits = 8;
+// What a symbol that the block and path a segment is priced by do not have is taken to cost.
+inline constexpr int kUnseenSymbolBits = 10;
 // Added to every step of the optimal parse: among paths of equal price the one with fewer
 // tokens wins, which keeps the codes of the next block short.
 inline constexpr std::uint32_t kStepPrice = 1;
