@@ -185,13 +185,14 @@ namespace {
 // most what the longest code costs): the whole bits of a Huffman code made for the tally set
 // symbols of nearly equal shares a bit apart, and the search then leans on that bit.
 template <std::size_t N>
-void PriceByShares(const std::array<std::uint32_t, N>& counts, std::array<int, N>& prices) {
+void PriceByShares(const std::array<std::uint32_t, N>& counts, int unseenBits,
+                   std::array<int, N>& prices) {
     std::uint64_t total = 0;
     for (const auto c : counts)
         total += c;
     for (std::size_t s = 0; s < N; ++s) {
         if (!counts[s]) {
-            prices[s] = kUnseenSymbolBits * kBit;
+            prices[s] = unseenBits * kBit;
             continue;
         }
         const double bits = std::min(std::log2(double(total) / counts[s]), double(kTableBits));
@@ -201,11 +202,11 @@ void PriceByShares(const std::array<std::uint32_t, N>& counts, std::array<int, N
 
 } // namespace
 
-void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path) {
+void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path, int unseenBits) {
     SymbolTally tally = block;
     tally.Add(path);
-    PriceByShares(tally.main, prices_.main);
-    PriceByShares(tally.length, prices_.length);
+    PriceByShares(tally.main, unseenBits, prices_.main);
+    PriceByShares(tally.length, unseenBits, prices_.length);
     // What a literal costs on average.
     std::uint64_t sum = 0, count = 0;
     for (int s = 0; s < 256; ++s) {
@@ -366,6 +367,9 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const Symbol
         return;
     const auto firstRecent = recent_;
     recent_ = start;
+    // The first path shows what the member's bytes want; a symbol it did not use would cost a
+    // place in the tables besides its code.
+    PriceBy(block, tokens, kUnseenInSecondSearchBits);
     ShortestPath(pos, length);
     PathTokens(length, second_);
     SymbolTally first = block, other = block;
@@ -373,6 +377,7 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const Symbol
     other.Add(second_);
     if (CodedBits(other) >= CodedBits(first)) {
         recent_ = firstRecent;
+        PriceBy(block, tokens);
         return;
     }
     tokens.swap(second_);

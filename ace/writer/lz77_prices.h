@@ -16,6 +16,9 @@ inline constexpr int kBit = 16;
 inline constexpr int kUnusedSymbolBits = 8;
 // What a symbol that the block and path a segment is priced by do not have is taken to cost.
 inline constexpr int kUnseenSymbolBits = 10;
+// The same in the second search of a member's first segment, which is priced by the path the
+// first search found there.
+inline constexpr int kUnseenInSecondSearchBits = 14;
 // Added to every step of the optimal parse: among paths of equal price the one with fewer
 // tokens wins, which keeps the codes of the next block short.
 inline constexpr std::uint32_t kStepPrice = 1;
