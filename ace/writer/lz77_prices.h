@@ -24,7 +24,7 @@ inline constexpr int kUnseenInSecondSearchBits = 14;
 inline constexpr std::uint32_t kStepPrice = 1;
 // A segment is searched again by the prices its first path leads to when these price that path
 // lower by more than this, per token, than the prices it was found by (in sixteenths of a bit).
-inline constexpr std::int64_t kReparseMismatch = 5;
+inline constexpr std::int64_t kReparseMismatch = 6;
 // Halves of a block get codes of their own when that pays, down to this many tokens.
 inline constexpr std::size_t kSmallestSplitBlock = 1024;
 
