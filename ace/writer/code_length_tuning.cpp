@@ -18,6 +18,7 @@ constexpr int kUnpricedBits = 7; // a difference the pre-code has no code for ye
 // symbols (shortening a symbol uses what lengthening one frees, twice over); in between measured
 // best.
 constexpr double kSpaceScale = 1.5;
+constexpr int kTuningRounds = 2;
 
 // 2^k for 0 <= k <= 15, without a call into the maths library: Repair asks for it per symbol.
 double PowerOfTwo(int k) {
@@ -165,8 +166,8 @@ void UpdateZeros(const std::vector<std::uint8_t>& lengths, std::size_t i,
 
 // One pass of single-symbol changes under fixed prices, each kept when it lowers the estimate;
 // code space is priced at `spacePrice` bits per unit of 2^-maxLength, so a change may over-fill
-// the code for Repair to settle. Returns whether anything changed.
-bool ImproveOnce(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_t>& lengths,
+// the code for Repair to settle.
+void ImproveOnce(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_t>& lengths,
                  int maxLength, const TablePrices& prices, double spacePrice) {
     const std::size_t size = lengths.size();
     std::vector<std::uint32_t> zerosBefore, zerosFrom;
@@ -174,7 +175,6 @@ bool ImproveOnce(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_
     std::array<double, 16> units{};
     for (int l = 1; l <= maxLength; ++l)
         units[l] = spacePrice * PowerOfTwo(maxLength - l);
-    bool changed = false;
     for (std::size_t i = 0; i < size; ++i) {
         const int old = lengths[i];
         const int previous = i > 0 ? lengths[i - 1] : 0;
@@ -199,10 +199,8 @@ bool ImproveOnce(const std::vector<std::uint32_t>& freq, std::vector<std::uint8_
         if (bestLength != old) {
             lengths[i] = static_cast<std::uint8_t>(bestLength);
             UpdateZeros(lengths, i, zerosBefore, zerosFrom);
-            changed = true;
         }
     }
-    return changed;
 }
 
 std::int64_t FreeSpace(const std::vector<std::uint8_t>& lengths, int maxLength) {
@@ -297,16 +295,16 @@ std::vector<std::uint8_t> TuneCodeLengths(const std::vector<std::uint32_t>& freq
 
     // Each round prices the table by the encoding of the round before, finds the lengths that
     // cost least under those prices, settles the code space and keeps what truly costs less.
+    // (A third round, and further passes of single changes, gained a few bytes in a megabyte
+    // and cost more time than the bytes were worth.)
     CodeLengthsEncoding enc = ChooseCodeLengthsEncoding(lengths);
     std::uint64_t bestBits = enc.bits + SymbolBits(frequencies, lengths);
     std::vector<std::uint8_t> current = lengths;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kTuningRounds; ++round) {
         const TablePrices prices(enc, current.size());
         std::vector<std::uint8_t> trial =
             CheapestPath(frequencies, current.size(), maxLength, prices, spacePrice);
-        for (int pass = 0;
-             pass < 4 && ImproveOnce(frequencies, trial, maxLength, prices, spacePrice); ++pass) {
-        }
+        ImproveOnce(frequencies, trial, maxLength, prices, spacePrice);
         Repair(frequencies, trial, maxLength);
         if (trial == current) break;
         enc = ChooseCodeLengthsEncoding(trial);

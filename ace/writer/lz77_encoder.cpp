@@ -272,6 +272,7 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
         if (!contenders_.empty()) {
             std::uint64_t bits = SegmentBits(segment);
             auto chosen = recent_;
+            bool contenderWon = false;
             for (Contender& c : contenders_) {
                 recent_ = start;
                 std::swap(prices_, c.prices);
@@ -286,9 +287,27 @@ void Lz77Encoder::EncodeMember(std::uint64_t size, const PackedSink& sink) {
                     bits = b;
                     segment.swap(other);
                     chosen = recent_;
+                    contenderWon = true;
                 }
             }
             recent_ = chosen;
+            // A simpler way won: the optimal parse's prices never saw what it found (distances
+            // that take turns, say). Searched again by the prices of the winner's path, it can
+            // often build on that; either way the next segment is priced by the path taken.
+            if (contenderWon && effort_.optimal) {
+                PriceBy(blockTally, segment);
+                recent_ = start;
+                ShortestPath(pos, length);
+                PathTokens(length, other);
+                const std::uint64_t b = SegmentBits(other);
+                if (b < bits) {
+                    segment.swap(other);
+                    recent_ = arrivals_[length].recent;
+                } else {
+                    recent_ = chosen;
+                }
+                PriceBy(blockTally, segment);
+            }
         }
         for (const Token& token : segment) {
             tokens.push_back(token);

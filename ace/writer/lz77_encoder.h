@@ -98,8 +98,10 @@ private:
     std::int64_t PathPrice(std::span<const Token> path) const;
     void Take(const Choice& choice);
     void UpdateCosts(const BlockCodeLengths& lengths, int unusedBits);
-    // Prices by a Huffman code made for the block's symbols and the path's.
-    void PriceBy(const SymbolTally& block, std::span<const Token> path);
+    // Prices by the shares of the symbols of the block and the path; a symbol neither has costs
+    // `unseenBits`.
+    void PriceBy(const SymbolTally& block, std::span<const Token> path,
+                 int unseenBits = kUnseenSymbolBits);
 
     StreamSource source_;
     std::vector<std::uint8_t> buffer_;

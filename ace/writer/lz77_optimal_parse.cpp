@@ -7,6 +7,7 @@
 #include "ace/writer/lz77_prices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ace {
 
@@ -178,13 +179,41 @@ std::uint64_t Lz77Encoder::SegmentBits(std::span<const Token> path) {
     return CodedBits(tally);
 }
 
-void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path) {
+namespace {
+
+// Each symbol at what its share of the tally is worth, -log2(share), in sixteenths of a bit (at
+// most what the longest code costs): the whole bits of a Huffman code made for the tally set
+// symbols of nearly equal shares a bit apart, and the search then leans on that bit.
+template <std::size_t N>
+void PriceByShares(const std::array<std::uint32_t, N>& counts, int unseenBits,
+                   std::array<int, N>& prices) {
+    std::uint64_t total = 0;
+    for (const auto c : counts)
+        total += c;
+    for (std::size_t s = 0; s < N; ++s) {
+        if (!counts[s]) {
+            prices[s] = unseenBits * kBit;
+            continue;
+        }
+        const double bits = std::min(std::log2(double(total) / counts[s]), double(kTableBits));
+        prices[s] = static_cast<int>(bits * kBit + 0.5);
+    }
+}
+
+} // namespace
+
+void Lz77Encoder::PriceBy(const SymbolTally& block, std::span<const Token> path, int unseenBits) {
     SymbolTally tally = block;
     tally.Add(path);
-    BlockCodeLengths lengths;
-    HuffmanLengths(tally.main, kTableBits, lengths.main);
-    HuffmanLengths(tally.length, kTableBits, lengths.length);
-    UpdateCosts(lengths, kUnusedSymbolBits);
+    PriceByShares(tally.main, unseenBits, prices_.main);
+    PriceByShares(tally.length, unseenBits, prices_.length);
+    // What a literal costs on average.
+    std::uint64_t sum = 0, count = 0;
+    for (int s = 0; s < 256; ++s) {
+        sum += std::uint64_t{tally.main[s]} * static_cast<std::uint64_t>(prices_.main[s]);
+        count += tally.main[s];
+    }
+    prices_.literal = count ? static_cast<int>(sum / count) : 8 * kBit;
 }
 
 Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i, std::size_t length,
@@ -338,6 +367,9 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const Symbol
         return;
     const auto firstRecent = recent_;
     recent_ = start;
+    // The first path shows what the member's bytes want; a symbol it did not use would cost a
+    // place in the tables besides its code.
+    PriceBy(block, tokens, kUnseenInSecondSearchBits);
     ShortestPath(pos, length);
     PathTokens(length, second_);
     SymbolTally first = block, other = block;
@@ -345,6 +377,7 @@ void Lz77Encoder::ParseSegment(std::size_t pos, std::size_t length, const Symbol
     other.Add(second_);
     if (CodedBits(other) >= CodedBits(first)) {
         recent_ = firstRecent;
+        PriceBy(block, tokens);
         return;
     }
     tokens.swap(second_);

@@ -14,12 +14,17 @@ namespace ace {
 inline constexpr int kBit = 16;
 // What a symbol the last block's code did not have is taken to cost.
 inline constexpr int kUnusedSymbolBits = 8;
+// What a symbol that the block and path a segment is priced by do not have is taken to cost.
+inline constexpr int kUnseenSymbolBits = 10;
+// The same in the second search of a member's first segment, which is priced by the path the
+// first search found there.
+inline constexpr int kUnseenInSecondSearchBits = 14;
 // Added to every step of the optimal parse: among paths of equal price the one with fewer
 // tokens wins, which keeps the codes of the next block short.
 inline constexpr std::uint32_t kStepPrice = 1;
 // A segment is searched again by the prices its first path leads to when these price that path
 // lower by more than this, per token, than the prices it was found by (in sixteenths of a bit).
-inline constexpr std::int64_t kReparseMismatch = 8;
+inline constexpr std::int64_t kReparseMismatch = 6;
 // Halves of a block get codes of their own when that pays, down to this many tokens.
 inline constexpr std::size_t kSmallestSplitBlock = 1024;
 
