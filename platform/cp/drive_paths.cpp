@@ -287,7 +287,12 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     result.exists = exists;
     result.statusKnown = exists && !names.empty();
     if (result.statusKnown) result.status = status;
-    if (result.Os2Path().size() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+    // The length of Os2Path() ("X:\" and the names between backslashes), counted without
+    // building the text for every path resolved.
+    std::size_t spelled = 3 + (result.components.empty() ? 0 : result.components.size() - 1);
+    for (const std::string& name : result.components)
+        spelled += name.size();
+    if (spelled > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;
 }

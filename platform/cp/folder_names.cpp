@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <ctime>
 #include <dirent.h>
-#include <functional>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace cp {
 namespace {
@@ -109,13 +109,13 @@ public:
     }
 
     void Added(const fs::path& entry) {
-        Change(entry.parent_path().native(),
-               [&](FolderIndex& index) { Insert(index, entry.filename().string()); });
+        const auto [folder, name] = SplitEntry(entry.native());
+        Change(folder, [&](FolderIndex& index) { Insert(index, name); });
     }
 
     void Removed(const fs::path& entry) {
-        Change(entry.parent_path().native(),
-               [&](FolderIndex& index) { Erase(index, entry.filename().string()); });
+        const auto [folder, name] = SplitEntry(entry.native());
+        Change(folder, [&](FolderIndex& index) { Erase(index, name); });
     }
 
     void Moved(const fs::path& from, const fs::path& to) {
@@ -132,6 +132,18 @@ public:
     }
 
 private:
+    // A host entry's folder and name, split at its last slash: what parent_path and filename
+    // give for the full paths told here, without taking the path apart name by name (that was
+    // a good part of every file an extraction names).
+    static std::pair<std::string, std::string> SplitEntry(const std::string& entry) {
+        std::size_t slash = entry.find_last_of('/');
+        if (slash == std::string::npos) return {std::string(), entry};
+        std::size_t end = slash;
+        while (end > 0 && entry[end - 1] == '/')
+            --end;
+        return {entry.substr(0, end == 0 ? 1 : end), entry.substr(slash + 1)};
+    }
+
     static void Insert(FolderIndex& index, const std::string& name) {
         const auto [first, last] = index.names.equal_range(name);
         if (std::find(first, last, name) == last) index.names.insert(name);
@@ -178,7 +190,7 @@ private:
     // Our own change, made just now: the index of the folder takes it in and the folder's new
     // stamp. (A change by someone else between our last look and ours goes unseen until the
     // folder changes again; the host gives no way to tell the two apart.)
-    void Change(const std::string& folder, const std::function<void(FolderIndex&)>& apply) {
+    template <typename Apply> void Change(const std::string& folder, const Apply& apply) {
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index) return; // a folder not indexed has nothing to keep current

@@ -8,17 +8,35 @@
 #include "folder_names.h"
 #include "host_errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace cp {
 namespace {
 
 std::atomic<bool> refused{false};
+// Whether the descriptor itself may be linked (AT_EMPTY_PATH needs the right to search any
+// folder): it spares the look-up of /proc/self/fd/N that the link through /proc costs.
+std::atomic<bool> directLinkRefused{false};
+
+// Links the open file at `fd` to `target`; 0 or -1 with errno, as linkat.
+int LinkDescriptor(int fd, const char* target) {
+    if (!directLinkRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) return 0;
+        // Without the privilege the host answers as if the descriptor named nothing.
+        if (errno != ENOENT) return -1;
+        directLinkRefused.store(true, std::memory_order_relaxed);
+    }
+    // The link through /proc needs no privilege.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+}
 
 // A host file system that keeps no file without a name answers one of these.
 bool Unsupported(int error) {
@@ -43,7 +61,11 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (name.selfExecutable || name.IsRoot()) return ERROR_ACCESS_DENIED;
     if (name.exists && fsOpenFlags == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
     if (cp::refused) return ERROR_NOT_SUPPORTED;
-    const int fd = ::open(name.host.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    // The folder's host path is the name's up to its last slash (a name below the root always
+    // has one).
+    const std::string& host = name.host.native();
+    const std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0)
         return cp::Unsupported(errno) ? ERROR_NOT_SUPPORTED : cp::ErrorFromErrno(errno, true);
     auto file = std::make_shared<cp::OpenFile>();
@@ -71,16 +93,11 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     if (path.selfExecutable || path.IsRoot() || path.exists) return ERROR_ACCESS_DENIED;
     if (path.drive != file->drive) return ERROR_NOT_SAME_DEVICE;
     if (APIRET rc = cp::CheckNewName(path)) return rc;
-    // The link through /proc needs no privilege; the descriptor itself only with the right to
-    // search any folder, which a machine without /proc may still grant.
-    const std::string self = "/proc/self/fd/" + std::to_string(file->fd);
-    int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.host.c_str(), AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-        linked = ::linkat(file->fd, "", AT_FDCWD, path.host.c_str(), AT_EMPTY_PATH);
     // The name never replaces what took it in the meantime: linkat refuses an existing one.
-    if (linked != 0) return cp::ErrorFromErrno(errno, true);
-    file->host = path.host;
-    file->unnamed = false;
+    if (cp::LinkDescriptor(file->fd, path.host.c_str()) != 0)
+        return cp::ErrorFromErrno(errno, true);
     cp::NoteNameAdded(path.host);
+    file->host = std::move(path.host);
+    file->unnamed = false;
     return NO_ERROR;
 }
