@@ -27,15 +27,18 @@ std::atomic<bool> directLinkRefused{false};
 
 // Links the open file at `fd` to `target`; 0 or -1 with errno, as linkat.
 int LinkDescriptor(int fd, const char* target) {
-    if (!directLinkRefused.load(std::memory_order_relaxed)) {
+    const bool direct = !directLinkRefused.load(std::memory_order_relaxed);
+    if (direct) {
         if (::linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) return 0;
-        // Without the privilege the host answers as if the descriptor named nothing.
+        // Without the privilege the host answers as if the descriptor named nothing; so does
+        // it for a folder that has gone, which the link through /proc tells apart.
         if (errno != ENOENT) return -1;
-        directLinkRefused.store(true, std::memory_order_relaxed);
     }
     // The link through /proc needs no privilege.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    if (linked == 0 && direct) directLinkRefused.store(true, std::memory_order_relaxed);
+    return linked;
 }
 
 // A host file system that keeps no file without a name answers one of these.
