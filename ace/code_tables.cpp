@@ -208,6 +208,18 @@ private:
         }
     }
 
+    // A range whose pairs all have the length `length` ends in the order the table gives for
+    // its size. Unused symbols get no code; only the first pair's symbol counts when no symbol
+    // is used, and then the range starts at 0.
+    void OrderEqualRange(int left, int count, std::uint8_t length) {
+        if (length == 0 && left > 0) return;
+        std::uint16_t before[kLargestEqualRange];
+        std::memcpy(before, symbols_ + left, static_cast<std::size_t>(count) * 2);
+        const std::uint8_t* order = kEqualOrders.For(count);
+        for (int j = 0; j < count; ++j)
+            symbols_[left + j] = before[order[j]];
+    }
+
     void Sort(int left, int right) {
         const int count = right - left + 1;
         if (count <= kShortRange) {
@@ -217,12 +229,7 @@ private:
             const std::uint64_t differ = (k ^ (keys_[right] * std::uint64_t{0x0101010101010101u})) &
                                          (~std::uint64_t{0} >> (64 - 8 * count));
             if (differ == 0) {
-                if (keys_[right] == 0 && left > 0) return;
-                std::uint16_t before[kShortRange];
-                std::memcpy(before, symbols_ + left, static_cast<std::size_t>(count) * 2);
-                const std::uint8_t* order = kEqualOrders.For(count);
-                for (int j = 0; j < count; ++j)
-                    symbols_[left + j] = before[order[j]];
+                OrderEqualRange(left, count, keys_[right]);
                 return;
             }
             SortShort(left, right);
@@ -242,14 +249,7 @@ private:
                 equal = equal && (notLonger[w] & notShorter[w]) == all;
             }
             if (equal) {
-                // Unused symbols get no code; only the first pair's symbol counts when no
-                // symbol is used, and then the range starts at 0.
-                if (p == 0 && left > 0) return;
-                std::uint16_t before[kLargestEqualRange];
-                std::memcpy(before, symbols_ + left, static_cast<std::size_t>(count) * 2);
-                const std::uint8_t* order = kEqualOrders.For(count);
-                for (int j = 0; j < count; ++j)
-                    symbols_[left + j] = before[order[j]];
+                OrderEqualRange(left, count, p);
                 return;
             }
         }
