@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 TEST(StaleDisplay, EndsWith78AndOneLineNamingTheVariable) {
     // Display 87 has no socket here; a machine that serves one cannot run this test.
     if (fs::exists("/tmp/.X11-unix/X87")) GTEST_SKIP() << "an X server answers on display :87";
-    const fs::path dir = fs::temp_directory_path() / "kv_stale_display";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own: two test runs side by side must not take each other's output away.
+    std::string pattern = (fs::temp_directory_path() / "kv-stale-display-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
     const std::string cmd = "env -u WAYLAND_DISPLAY -u OS2_DISPLAY -u OS2_INPUT -u SDL_VIDEODRIVER "
                             "DISPLAY=:87 timeout 30 '" +
                             (fs::path(KV_BINARY_DIR) / "pmdemo").string() + "' >/dev/null 2>'" +
