@@ -76,11 +76,15 @@ protected:
         }
         return done();
     }
+    // The viewer's frame once its text window is there too: the viewer's thread makes the frame
+    // first, and it may be active before the text window exists.
     HWND ViewerFrame(const char* title) {
         HWND found = NULLHANDLE;
         ServeUntil([&] {
             HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-            if (active && active != wizard && WindowText(active) == title) found = active;
+            if (active && active != wizard && WindowText(active) == title &&
+                WinWindowFromID(active, ID_VIEWER_TEXT) != NULLHANDLE)
+                found = active;
             return found != NULLHANDLE;
         });
         return found;
