@@ -140,6 +140,14 @@ APIRET ResolveSelf(const std::string& text, ResolvedPath& out) {
 
 } // namespace
 
+std::size_t ResolvedPath::Os2PathLength() const {
+    if (selfExecutable) return Self().os2Name.size();
+    std::size_t length = 3 + (components.empty() ? 0 : components.size() - 1);
+    for (const std::string& name : components)
+        length += name.size();
+    return length;
+}
+
 std::string ResolvedPath::Os2Path() const {
     if (selfExecutable) return Self().os2Name;
     std::string text{drive, ':', '\\'};
@@ -287,12 +295,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     result.exists = exists;
     result.statusKnown = exists && !names.empty();
     if (result.statusKnown) result.status = status;
-    // The length of Os2Path() ("X:\" and the names between backslashes), counted without
-    // building the text for every path resolved.
-    std::size_t spelled = 3 + (result.components.empty() ? 0 : result.components.size() - 1);
-    for (const std::string& name : result.components)
-        spelled += name.size();
-    if (spelled > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+    if (result.Os2PathLength() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;
 }

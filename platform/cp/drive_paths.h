@@ -25,6 +25,8 @@ struct ResolvedPath {
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"
+    // Os2Path().size(), without building the text: checked for every path resolved.
+    std::size_t Os2PathLength() const;
 };
 
 enum class Wildcards { Refuse, AllowInLastName };
