@@ -577,15 +577,20 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Runs every case in a child process of this test program and checks how it ended.
+// Runs every case in a child process of this test program and checks how it ended: once with
+// solid packages decoded on a thread of their own, once on the installation thread alone. Both
+// must show the same boxes and leave the same files and log.
 TEST(InstallationCases, EachCaseOnItsOwnMachine) {
     if (std::getenv("KV_INSTALL_CASE") != nullptr) GTEST_SKIP() << "inside a case";
     const fs::path dir =
         fs::temp_directory_path() / ("kv-install-cases-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const auto& cases = Cases();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
+    for (std::size_t run = 0; run < 2 * cases.size(); ++run) {
+        const std::size_t i = run / 2;
+        const bool ahead = run % 2 == 0;
+        SCOPED_TRACE(std::string(cases[i].name) +
+                     (ahead ? " (decoded ahead)" : " (decoded in turn)"));
         const fs::path script = dir / ("case" + std::to_string(i) + ".script");
         const fs::path output = dir / ("case" + std::to_string(i) + ".out");
         std::ofstream(script) << cases[i].script
@@ -594,6 +599,7 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             setenv("KV_INSTALL_CASE", std::to_string(i).c_str(), 1);
+            setenv("KV_INSTALL_DECODE_AHEAD", ahead ? "1" : "0", 1);
             setenv("OS2_INPUT", script.c_str(), 1);
             setenv("OS2_DISPLAY", "headless", 1);
             const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -623,6 +629,8 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
 TEST(InstallationCases, OneCase) {
     const char* index = std::getenv("KV_INSTALL_CASE");
     if (index == nullptr) GTEST_SKIP() << "run by EachCaseOnItsOwnMachine";
+    const char* ahead = std::getenv("KV_INSTALL_DECODE_AHEAD");
+    DecodeSolidPackagesAhead(ahead == nullptr || std::strcmp(ahead, "0") != 0);
     InstallRun run;
     Cases().at(std::strtoul(index, nullptr, 10)).run(run);
     NoticeBox("%s", kCaseDone);
