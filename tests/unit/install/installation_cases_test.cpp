@@ -577,6 +577,14 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// Under the thread checker the way without a decoding thread has nothing for it to check, and
+// every case costs seconds there.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t kWays = 1;
+#else
+constexpr std::size_t kWays = 2;
+#endif
+
 // Runs every case in a child process of this test program and checks how it ended: once with
 // solid packages decoded on a thread of their own, once on the installation thread alone. Both
 // must show the same boxes and leave the same files and log.
@@ -586,9 +594,9 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
         fs::temp_directory_path() / ("kv-install-cases-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const auto& cases = Cases();
-    for (std::size_t run = 0; run < 2 * cases.size(); ++run) {
-        const std::size_t i = run / 2;
-        const bool ahead = run % 2 == 0;
+    for (std::size_t run = 0; run < kWays * cases.size(); ++run) {
+        const std::size_t i = run / kWays;
+        const bool ahead = run % kWays == 0;
         SCOPED_TRACE(std::string(cases[i].name) +
                      (ahead ? " (decoded ahead)" : " (decoded in turn)"));
         const fs::path script = dir / ("case" + std::to_string(i) + ".script");
