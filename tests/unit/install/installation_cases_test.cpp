@@ -173,6 +173,38 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_EQ(run.Read('C', "ORV/dll/ZIZORO.DLL"),
                        MemberData(run, 1, "USERDIR\\disk\\zizoro.dll"));
          }},
+        {"a solid package far larger than the decoding runs ahead: every member whole", "",
+         [](InstallRun& run) {
+             // More members than the decoding thread keeps chunks for, then one member of more
+             // chunks than that, and the product's own members behind them.
+             InstallChoices.ActivateDriver = false;
+             auto& members = run.packages[1].members;
+             std::vector<PackageMember> many;
+             for (int i = 0; i < 1500; ++i)
+                 many.push_back({"USERDIR\\many\\f" + std::to_string(i) + ".txt",
+                                 "member " + std::to_string(i) + std::string(i % 97, 'x')});
+             std::string big(3 << 20, '\0');
+             for (std::size_t i = 0; i < big.size(); ++i)
+                 big[i] = static_cast<char>((i * 2654435761u) >> 13);
+             many.push_back({"USERDIR\\big.dat", big});
+             members.insert(members.begin(), many.begin(), many.end());
+             run.packages[1].store = true;
+             run.Install();
+             EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
+             for (int i : {0, 1, 777, 1023, 1024, 1499})
+                 EXPECT_EQ(run.Read('C', "ORV/many/f" + std::to_string(i) + ".txt"),
+                           MemberData(run, 1, "USERDIR\\many\\f" + std::to_string(i) + ".txt"));
+             EXPECT_TRUE(run.Read('C', "ORV/big.dat") == big);
+             EXPECT_EQ(run.Read('C', "ORV/whatsnew.txt"),
+                       MemberData(run, 1, "USERDIR\\whatsnew.txt"));
+             const Lines log = SectionLines(run.Log());
+             EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                     [](const std::string& line) {
+                                         return line.rfind("<FileInst>,C:\\ORV\\many\\", 0) == 0;
+                                     }),
+                       1500);
+             EXPECT_EQ(run.progress.back(), selectedPackage.MembersTotal.load());
+         }},
         {"base directory below the root, given in lower case", "",
          [](InstallRun& run) {
              Variables().Set("%INSTALLPATH%", "d:\\A\\B");
