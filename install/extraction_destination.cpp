@@ -136,7 +136,11 @@ bool StaysInsideItsDirectory(const std::string& storedName) {
 }
 
 std::string MapMemberName(const std::string& storedName) {
-    return ReplaceAll(storedName, kUserDirWord, Variables().Value("%USERPATH%"));
+    return MapMemberName(storedName, Variables().Value("%USERPATH%"));
+}
+
+std::string MapMemberName(const std::string& storedName, const std::string& userPath) {
+    return ReplaceAll(storedName, kUserDirWord, userPath);
 }
 
 void ForgetKnownFolders() {

@@ -15,8 +15,10 @@ namespace ace {
 // destination directory and is the one way a member reaches a drive-qualified path.
 bool StaysInsideItsDirectory(const std::string& storedName);
 
-// The stored name with every "USERDIR" replaced by the destination directory.
+// The stored name with every "USERDIR" replaced by the destination directory (`userPath`, when
+// given: the value of %USERPATH%).
 std::string MapMemberName(const std::string& storedName);
+std::string MapMemberName(const std::string& storedName, const std::string& userPath);
 
 // Creates the member's parent directories, logging each one created; ExtractError becomes
 // ErrWrite when one cannot be made. The folders of the member before are known to be there and

@@ -2,12 +2,14 @@
 
 #include "ace/archive_reader.h"
 #include "ace/lz77_decoder.h"
+#include "decoding_ahead.h"
 #include "extraction_context.h"
 #include "extraction_destination.h"
 #include "extraction_messages.h"
 #include "install_log.h"
 #include "install_state.h"
 #include "install_thread.h"
+#include "installer_variables.h"
 #include "message_boxes.h"
 #include "os2.h"
 #include "progress_steps.h"
@@ -45,6 +47,28 @@ SelfFileSource selfSource;
 // is extracted.
 constexpr std::size_t kOutputBufferSize = 32 * kChunkSize;
 std::unique_ptr<std::uint8_t[]> outputChunk;
+
+std::atomic<bool> decodeAhead{true};
+
+// While a solid package's members are decoded on a thread of their own: the reading and decoding
+// calls below are answered from there.
+std::unique_ptr<DecodingAhead> decodingAhead;
+
+bool NextBlockHeader(ExtractorState& state) {
+    return decodingAhead ? decodingAhead->ReadBlockHeader() : ReadBlockHeader(state, true);
+}
+
+void BeginMember(ExtractorState& state) {
+    if (decodingAhead)
+        decodingAhead->StartMember();
+    else
+        StartMember(state);
+}
+
+std::size_t NextChunk(ExtractorState& state, std::uint8_t* buffer) {
+    return decodingAhead ? decodingAhead->ReadMemberChunk(buffer, kChunkSize)
+                         : ReadMemberChunk(state, buffer, kChunkSize);
+}
 
 // Only lock-free atomics are touched here; the message is shown by the extracting thread,
 // since a box cannot be shown from inside a signal handler.
@@ -103,7 +127,7 @@ bool WriteMember(HFILE handle) {
         count = filled = 0;
     };
     while (state.extractError == ErrNone) {
-        const std::size_t got = ReadMemberChunk(state, outputChunk.get() + filled, kChunkSize);
+        const std::size_t got = NextChunk(state, outputChunk.get() + filled);
         if (got > 0) {
             filled += got;
             chunks[count++] = {filled, state.memberCrc};
@@ -120,8 +144,7 @@ bool WriteMember(HFILE handle) {
 // Decodes the member without writing it, so a solid archive's window stays in step.
 void SkipThroughMember() {
     ExtractorState& state = Extractor();
-    while (state.extractError == ErrNone &&
-           ReadMemberChunk(state, outputChunk.get(), kChunkSize) != 0) {
+    while (state.extractError == ErrNone && NextChunk(state, outputChunk.get()) != 0) {
     }
     CheckMemberCrc();
 }
@@ -148,7 +171,7 @@ void ExtractMember(const char* memberName) {
     const std::string path = MapMemberName(stored);
     if (memberName != nullptr && !EqualsIgnoringCase(memberName, path)) return;
 
-    StartMember(state);
+    BeginMember(state);
     if (state.extractError != ErrNone) return;
 
     // A member must not reach outside the directory it belongs in, nor overflow the path buffer.
@@ -192,13 +215,12 @@ void CheckMemberCount(int seen) {
              static_cast<unsigned long>(total));
 }
 
-void ExtractMembers(const char* memberName) {
+void ExtractEachMember(const char* memberName) {
     ExtractorState& state = Extractor();
-    if (state.extractError != ErrNone) return;
     int seen = 0;
     const bool whole = memberName == nullptr;
     ProgressSteps progress;
-    if (!ReadBlockHeader(state, true)) {
+    if (!NextBlockHeader(state)) {
         if (whole) CheckMemberCount(seen);
         return;
     }
@@ -211,11 +233,24 @@ void ExtractMembers(const char* memberName) {
             ExtractMember(memberName);
         }
         if (state.extractError != ErrNone) return;
-        if (!ReadBlockHeader(state, true)) {
+        if (!NextBlockHeader(state)) {
             if (whole) CheckMemberCount(seen);
             return;
         }
     }
+}
+
+void ExtractMembers(const char* memberName) {
+    ExtractorState& state = Extractor();
+    if (state.extractError != ErrNone) return;
+    // A solid package is decoded whole, member by member, whatever becomes of each: on a thread
+    // of its own, while this one writes the files. Volumes may need a disk changed halfway, and
+    // one member of a package is looked for by name alone: both stay on this thread.
+    if (decodeAhead.load() && memberName == nullptr && state.archiveInfo.solid &&
+        !state.archiveInfo.multiVolume)
+        decodingAhead = DecodingAhead::Start(state, Variables().Value("%USERPATH%"));
+    ExtractEachMember(memberName);
+    decodingAhead.reset();
 }
 
 bool ExtractorInit() {
@@ -268,6 +303,10 @@ void ForgetPendingUserBreak() {
 }
 
 } // namespace
+
+void DecodeSolidPackagesAhead(bool ahead) {
+    ace::decodeAhead = ahead;
+}
 
 void ResetExtractionState() {
     ResetSharedExtractor();

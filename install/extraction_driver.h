@@ -18,5 +18,9 @@ int ExtractPackage(const char* memberName, int mode);
 // Ctrl+C left pending by the package before is forgotten. NewerAllAnswered survives.
 void ResetExtractionState();
 
+// Whether a solid package is decoded on a thread of its own while the installation thread writes
+// its files (the default). Both ways give the same files, boxes and log; the tests compare them.
+void DecodeSolidPackagesAhead(bool ahead);
+
 // Set when the user answers All to the newer-file question; holds for the rest of the run.
 extern std::atomic<int> NewerAllAnswered;

@@ -173,6 +173,38 @@ const std::vector<InstallCase>& Cases() {
              EXPECT_EQ(run.Read('C', "ORV/dll/ZIZORO.DLL"),
                        MemberData(run, 1, "USERDIR\\disk\\zizoro.dll"));
          }},
+        {"a solid package far larger than the decoding runs ahead: every member whole", "",
+         [](InstallRun& run) {
+             // More members than the decoding thread keeps chunks for, then one member of more
+             // chunks than that, and the product's own members behind them.
+             InstallChoices.ActivateDriver = false;
+             auto& members = run.packages[1].members;
+             std::vector<PackageMember> many;
+             for (int i = 0; i < 1500; ++i)
+                 many.push_back({"USERDIR\\many\\f" + std::to_string(i) + ".txt",
+                                 "member " + std::to_string(i) + std::string(i % 97, 'x')});
+             std::string big(3 << 20, '\0');
+             for (std::size_t i = 0; i < big.size(); ++i)
+                 big[i] = static_cast<char>((i * 2654435761u) >> 13);
+             many.push_back({"USERDIR\\big.dat", big});
+             members.insert(members.begin(), many.begin(), many.end());
+             run.packages[1].store = true;
+             run.Install();
+             EXPECT_EQ(run.stateAtEnd, static_cast<int>(InstallStateValue::Completed));
+             for (int i : {0, 1, 777, 1023, 1024, 1499})
+                 EXPECT_EQ(run.Read('C', "ORV/many/f" + std::to_string(i) + ".txt"),
+                           MemberData(run, 1, "USERDIR\\many\\f" + std::to_string(i) + ".txt"));
+             EXPECT_TRUE(run.Read('C', "ORV/big.dat") == big);
+             EXPECT_EQ(run.Read('C', "ORV/whatsnew.txt"),
+                       MemberData(run, 1, "USERDIR\\whatsnew.txt"));
+             const Lines log = SectionLines(run.Log());
+             EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                     [](const std::string& line) {
+                                         return line.rfind("<FileInst>,C:\\ORV\\many\\", 0) == 0;
+                                     }),
+                       1500);
+             EXPECT_EQ(run.progress.back(), selectedPackage.MembersTotal.load());
+         }},
         {"base directory below the root, given in lower case", "",
          [](InstallRun& run) {
              Variables().Set("%INSTALLPATH%", "d:\\A\\B");
@@ -577,15 +609,28 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Runs every case in a child process of this test program and checks how it ended.
+// Under the thread checker the way without a decoding thread has nothing for it to check, and
+// every case costs seconds there.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t kWays = 1;
+#else
+constexpr std::size_t kWays = 2;
+#endif
+
+// Runs every case in a child process of this test program and checks how it ended: once with
+// solid packages decoded on a thread of their own, once on the installation thread alone. Both
+// must show the same boxes and leave the same files and log.
 TEST(InstallationCases, EachCaseOnItsOwnMachine) {
     if (std::getenv("KV_INSTALL_CASE") != nullptr) GTEST_SKIP() << "inside a case";
     const fs::path dir =
         fs::temp_directory_path() / ("kv-install-cases-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const auto& cases = Cases();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
+    for (std::size_t run = 0; run < kWays * cases.size(); ++run) {
+        const std::size_t i = run / kWays;
+        const bool ahead = run % kWays == 0;
+        SCOPED_TRACE(std::string(cases[i].name) +
+                     (ahead ? " (decoded ahead)" : " (decoded in turn)"));
         const fs::path script = dir / ("case" + std::to_string(i) + ".script");
         const fs::path output = dir / ("case" + std::to_string(i) + ".out");
         std::ofstream(script) << cases[i].script
@@ -594,6 +639,7 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             setenv("KV_INSTALL_CASE", std::to_string(i).c_str(), 1);
+            setenv("KV_INSTALL_DECODE_AHEAD", ahead ? "1" : "0", 1);
             setenv("OS2_INPUT", script.c_str(), 1);
             setenv("OS2_DISPLAY", "headless", 1);
             const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -623,6 +669,8 @@ TEST(InstallationCases, EachCaseOnItsOwnMachine) {
 TEST(InstallationCases, OneCase) {
     const char* index = std::getenv("KV_INSTALL_CASE");
     if (index == nullptr) GTEST_SKIP() << "run by EachCaseOnItsOwnMachine";
+    const char* ahead = std::getenv("KV_INSTALL_DECODE_AHEAD");
+    DecodeSolidPackagesAhead(ahead == nullptr || std::strcmp(ahead, "0") != 0);
     InstallRun run;
     Cases().at(std::strtoul(index, nullptr, 10)).run(run);
     NoticeBox("%s", kCaseDone);

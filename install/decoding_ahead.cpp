@@ -1,0 +1,205 @@
+#include "decoding_ahead.h"
+
+#include "ace/archive_reader.h"
+#include "ace/lz77_decoder.h"
+#include "extraction_context.h"
+#include "extraction_destination.h"
+
+#include <cstring>
+#include <utility>
+
+namespace ace {
+namespace {
+
+// The one decoding thread's object; only one extraction runs at a time.
+DecodingAhead* running = nullptr;
+
+// Records waiting for the installation thread, at most: a package of many members without data
+// (folders, say) fills no chunk slots.
+constexpr std::size_t kMostRecords = 4096;
+
+// A thread that waits is woken once this many records (or free slots) are there for it, or when
+// the other can go no further: waking a thread costs more than a record.
+constexpr std::size_t kWakeAfter = 64;
+
+constexpr ULONG kDecodingStack = 65536;
+
+} // namespace
+
+std::unique_ptr<DecodingAhead> DecodingAhead::Start(ExtractorState& state, std::string userPath) {
+    std::unique_ptr<DecodingAhead> ahead(new DecodingAhead(state, std::move(userPath)));
+    running = ahead.get();
+    if (DosCreateThread(&ahead->thread_, &DecodingAhead::Thread, 0, CREATE_READY, kDecodingStack) !=
+        NO_ERROR) {
+        // No thread to be had: the window goes back, and the installation thread decodes.
+        ahead->thread_ = 0;
+        return nullptr;
+    }
+    return ahead;
+}
+
+DecodingAhead::DecodingAhead(ExtractorState& state, std::string userPath)
+    : state_(state), decoding_(std::move(state)), userPath_(std::move(userPath)),
+      slots_(kSlots * kChunkSize) {
+    // The decoding state, window and all, goes to the decoding thread. What the decoder reports
+    // is recorded there, to be shown by the installation thread where it meets it.
+    state.reportError = decoding_.reportError;
+    decoding_.reportError = [this](const std::string& text) {
+        Record report(Step::Report);
+        report.text = text;
+        Publish(std::move(report));
+    };
+}
+
+DecodingAhead::~DecodingAhead() {
+    if (thread_ != 0) {
+        // The decoder stops at its next look at the error word, a wait at once.
+        decoding_.extractError = ErrUserBreak;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        DosWaitThread(&thread_, DCWW_WAIT);
+    }
+    running = nullptr;
+    state_.window = std::move(decoding_.window);
+}
+
+void DecodingAhead::Thread(ULONG) {
+    running->Run();
+}
+
+bool DecodingAhead::DataRead(const MemberFields& member) const {
+    const std::string stored = member.name.substr(0, member.name.find('\0'));
+    return StaysInsideItsDirectory(stored) &&
+           MapMemberName(stored, userPath_).size() <= kDestinationPathMax;
+}
+
+void DecodingAhead::Run() {
+    ExtractorState& s = decoding_;
+    // The calls the installation thread makes for every member, until it stops at an error.
+    for (;;) {
+        Record header(Step::Header);
+        header.ok = ace::ReadBlockHeader(s, true);
+        header.type = s.header.type;
+        const bool read = header.ok;
+        const bool member = read && header.type == kBlockMember;
+        if (member) header.member = s.member;
+        header.errorAfter = s.extractError;
+        Publish(std::move(header));
+        if (!read || s.extractError != ErrNone) break;
+        if (!member) continue;
+
+        ace::StartMember(s);
+        Record start(Step::Start);
+        start.crcAfter = s.memberCrc;
+        start.errorAfter = s.extractError;
+        Publish(std::move(start));
+        if (s.extractError != ErrNone) break;
+        if (!DataRead(s.member)) continue;
+
+        // The member's data to its end, written or skipped through alike.
+        for (;;) {
+            Record chunk(Step::Chunk);
+            if (!FreeSlot(chunk.slot)) break;
+            chunk.size =
+                ace::ReadMemberChunk(s, slots_.data() + chunk.slot * kChunkSize, kChunkSize);
+            chunk.crcAfter = s.memberCrc;
+            chunk.errorAfter = s.extractError;
+            const bool end = chunk.size == 0 || s.extractError != ErrNone;
+            Publish(std::move(chunk));
+            if (end) break;
+        }
+        if (s.extractError != ErrNone) break;
+    }
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    changed_.notify_all();
+}
+
+bool DecodingAhead::FreeSlot(std::size_t& slot) {
+    std::unique_lock lock(mutex_);
+    if (slotsInUse_ == kSlots && !stop_) {
+        decoderWaits_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return slotsInUse_ + kWakeAfter <= kSlots || stop_; });
+        decoderWaits_ = false;
+    }
+    if (stop_) return false;
+    ++slotsInUse_;
+    slot = nextSlot_;
+    nextSlot_ = (nextSlot_ + 1) % kSlots;
+    return true;
+}
+
+void DecodingAhead::Publish(Record record) {
+    std::unique_lock lock(mutex_);
+    if (records_.size() >= kMostRecords && !stop_) {
+        decoderWaits_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return records_.size() + kWakeAfter <= kMostRecords || stop_; });
+        decoderWaits_ = false;
+    }
+    if (stop_) return;
+    records_.push_back(std::move(record));
+    if (installerWaits_ && records_.size() >= kWakeAfter) changed_.notify_all();
+}
+
+DecodingAhead::Record DecodingAhead::Take() {
+    for (;;) {
+        Record record(Step::Header);
+        {
+            std::unique_lock lock(mutex_);
+            if (records_.empty() && !finished_) {
+                installerWaits_ = true;
+                changed_.wait(lock, [&] { return !records_.empty() || finished_; });
+                installerWaits_ = false;
+            }
+            // Past the decoding thread's last call: a header that cannot be read ends the walk.
+            if (records_.empty()) return record;
+            record = std::move(records_.front());
+            records_.pop_front();
+            if (decoderWaits_ && records_.size() + kWakeAfter <= kMostRecords)
+                changed_.notify_all();
+        }
+        if (record.step != Step::Report) return record;
+        state_.Report(record.text);
+    }
+}
+
+bool DecodingAhead::ReadBlockHeader() {
+    Record record = Take();
+    if (record.step != Step::Header) return false;
+    state_.header.type = record.type;
+    if (record.ok && record.type == kBlockMember) state_.member = std::move(record.member);
+    if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
+    return record.ok;
+}
+
+void DecodingAhead::StartMember() {
+    const Record record = Take();
+    if (record.step != Step::Start) {
+        state_.extractError = ErrRead;
+        return;
+    }
+    state_.memberCrc = record.crcAfter;
+    if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
+}
+
+std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t size) {
+    const Record record = Take();
+    if (record.step != Step::Chunk) return 0;
+    const std::size_t got = std::min(record.size, size);
+    std::memcpy(buffer, slots_.data() + record.slot * kChunkSize, got);
+    {
+        std::lock_guard lock(mutex_);
+        --slotsInUse_;
+        if (decoderWaits_ && slotsInUse_ + kWakeAfter <= kSlots) changed_.notify_all();
+    }
+    state_.memberCrc = record.crcAfter;
+    if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
+    return got;
+}
+
+} // namespace ace

@@ -1,0 +1,87 @@
+// Decoding a solid package on a thread of its own, ahead of the installation thread, which then
+// does only the file work: the two run side by side on two processors. The decoding thread makes
+// the same calls, in the same order, that the installation thread would make on its own, and
+// records what each call gave (header fields, the chunk and the member CRC after it, the boxes the
+// decoder reported, the error it left). The installation thread takes the calls' results back in
+// that order, so that it sees each result, box and error exactly where it would have met them.
+#pragma once
+
+#include "ace/extractor_state.h"
+#include "os2.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ace {
+
+class DecodingAhead {
+public:
+    // Takes over the reading and decoding of `state`: the archive is open and the window
+    // allocated. Null, and `state` untouched, when no thread could be had. `userPath` is what
+    // "USERDIR" in a member name stands for.
+    static std::unique_ptr<DecodingAhead> Start(ExtractorState& state, std::string userPath);
+    // Stops the thread where it stands and gives the window back to `state`.
+    ~DecodingAhead();
+    DecodingAhead(const DecodingAhead&) = delete;
+    DecodingAhead& operator=(const DecodingAhead&) = delete;
+
+    // The calls of the sequential extraction, answered from the decoding thread's record; each
+    // sets in the installation thread's state what the call itself would have set there.
+    bool ReadBlockHeader();
+    void StartMember();
+    std::size_t ReadMemberChunk(std::uint8_t* buffer, std::size_t size);
+
+private:
+    enum class Step : std::uint8_t { Header, Start, Chunk, Report };
+    struct Record {
+        explicit Record(Step kind) : step(kind) {}
+        Step step;
+        bool ok = false;            // Header: the header was read
+        int errorAfter = ErrNone;   // the decoding state's error after the call
+        std::uint32_t crcAfter = 0; // Start, Chunk: the member CRC after the call
+        std::uint8_t type = 0;      // Header: the block type
+        std::size_t size = 0;       // Chunk: its bytes, in slot `slot`
+        std::size_t slot = 0;
+        MemberFields member; // Header of a member
+        std::string text;    // Report
+    };
+
+    DecodingAhead(ExtractorState& state, std::string userPath);
+    static void Thread(ULONG);
+    void Run();
+    // Decoding thread: a free slot for the next chunk; false when told to stop.
+    bool FreeSlot(std::size_t& slot);
+    void Publish(Record record);
+    // Installation thread: the next record that is not a report, each report before it shown.
+    Record Take();
+    // Whether the installation thread writes (or skips through) this member's data: it does not
+    // look at the data of a member whose name it refuses.
+    bool DataRead(const MemberFields& member) const;
+
+    ExtractorState& state_;   // the installation thread's
+    ExtractorState decoding_; // the decoding thread's
+    std::string userPath_;
+
+    // Chunk data: kSlots slots of kChunkSize bytes, used in turn.
+    static constexpr std::size_t kSlots = 1024;
+    std::vector<std::uint8_t> slots_;
+    std::size_t nextSlot_ = 0; // decoding thread's
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Record> records_;  // under mutex_
+    std::size_t slotsInUse_ = 0;  // under mutex_
+    bool stop_ = false;           // under mutex_: the installation thread is done
+    bool finished_ = false;       // under mutex_: the decoding thread made its last call
+    bool decoderWaits_ = false;   // under mutex_: for a free slot or room for a record
+    bool installerWaits_ = false; // under mutex_: for a record
+    TID thread_ = 0;
+};
+
+} // namespace ace
