@@ -2,6 +2,7 @@
 
 #include "ace/archive_reader.h"
 #include "ace/lz77_decoder.h"
+#include "ascii_case.h"
 #include "decoding_ahead.h"
 #include "extraction_context.h"
 #include "extraction_destination.h"
@@ -81,17 +82,6 @@ void ReportToUser(const std::string& text) {
     ErrorBox("%s", text.c_str());
 }
 
-bool EqualsIgnoringCase(const char* a, const std::string& b) {
-    std::size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return a[i] == '\0' && i == b.size();
-}
-
 // False when the member's bytes are not what it stored (the error box was shown unless the user
 // broke off).
 bool CheckMemberCrc() {
@@ -169,7 +159,7 @@ void ExtractMember(const char* memberName) {
     const MemberFields& member = state.member;
     const std::string stored = member.name.substr(0, member.name.find('\0'));
     const std::string path = MapMemberName(stored);
-    if (memberName != nullptr && !EqualsIgnoringCase(memberName, path)) return;
+    if (memberName != nullptr && !cp::EqualsIgnoringCase(memberName, path)) return;
 
     BeginMember(state);
     if (state.extractError != ErrNone) return;
