@@ -619,8 +619,12 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
         const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
         const std::uint32_t src = (pos - match.distance - 1) & s.windowMask;
         // From behind P, or from far enough ahead (nearly a window back) that neither this copy
-        // nor the spill of the one before has touched the source.
-        if (src < pos || (src >= pos + kCopySpill && src + length <= windowSize)) [[likely]] {
+        // nor the spill of the one before has touched the source. Both tests below hold for nearly
+        // every match, whichever side of P the source lies on (which the distance decides, and
+        // which the processor would often guess wrong): behind P, src - pos wraps round to a large
+        // unsigned value, and the copy ends before P + kMaxMatch, inside the window (see
+        // DecodeSymbols).
+        if (src - pos >= kCopySpill && src + length <= windowSize) [[likely]] {
             CopyMatchSpilling(window + pos, window + src, length);
         } else if (keepAhead) {
             // The source runs into the bytes ahead of P, which are saved.
