@@ -167,6 +167,18 @@ inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
     }
 }
 
+// Fills `count` entries, a power of two, eight a step, writing eight even when there are fewer:
+// for a table filled from its start upward, whose next fill overwrites those behind the count,
+// and which has room for them behind its end (kEntriesBehind). Fewer branches on the count than
+// FillEntries, which a table's many short counts would mostly take wrongly.
+inline void FillEntriesInOrder(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
+    const std::uint64_t four = std::uint64_t{entry} * 0x0001000100010001u;
+    const std::uint64_t eight[2] = {four, four};
+    std::memcpy(at, eight, sizeof eight);
+    for (std::uint32_t i = 8; i < count; i += 8)
+        std::memcpy(at + i, eight, sizeof eight);
+}
+
 // Fills `count` entries, a power of two, as many a step as there are.
 inline void FillEntries(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
     if (count < 4) {
@@ -366,9 +378,9 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
                     [&](const TableSlot& slot) {
                         if (depth == 0)
                             depth = std::clamp<unsigned>(s.sortLengths[0], 1, kTableBits);
-                        FillEntries(table + (slot.first >> (kTableBits - depth)),
-                                    std::uint32_t{1} << (depth - slot.tableLength),
-                                    Entry(slot.symbol, slot.consumed));
+                        FillEntriesInOrder(table + (slot.first >> (kTableBits - depth)),
+                                           std::uint32_t{1} << (depth - slot.tableLength),
+                                           Entry(slot.symbol, slot.consumed));
                         filled = slot.first + (std::uint32_t{1} << (kTableBits - slot.tableLength));
                         ++placed;
                     });
@@ -379,7 +391,7 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
         for (int pos = placed - 1; pos >= 0; --pos) {
             const std::uint16_t symbol = s.sortSymbols[pos];
             const std::uint32_t entries = std::uint32_t{1} << (kTableBits - s.sortLengths[pos]);
-            FillEntries(table + at, entries, Entry(symbol, lengths[symbol]));
+            FillEntriesInOrder(table + at, entries, Entry(symbol, lengths[symbol]));
             at += entries;
         }
     }
