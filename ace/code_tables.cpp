@@ -107,8 +107,9 @@ constexpr EqualRangeOrders kEqualOrders;
 // The orders that short ranges end in, remembered by their lengths: the sort's outcome for a range
 // depends on the lengths alone, and short ranges with the same lengths come up again and again,
 // in one code and across codes. Finding one costs a lookup, where sorting it costs a string of
-// branches that the processor mostly guesses wrong. Only ranges without unused pairs are kept, as
-// the sort leaves unused pairs in an order of its own choosing.
+// branches that the processor mostly guesses wrong. A range of unused pairs alone has one length
+// and never comes here; in one that also has used pairs, the unused ones may end in any order,
+// wherever it stands (see QuickPairSort::zerosFree_).
 class ShortRangeOrders {
 public:
     static constexpr int kLongest = 8; // pairs
@@ -183,10 +184,17 @@ private:
     bool StopMasks(int left, int count, std::uint8_t p, std::uint64_t* notLonger,
                    std::uint64_t* notShorter) const {
         const int words = (count + 63) / 64;
+        const int rest = count & 63;
+        const std::uint64_t lastLive =
+            rest != 0 ? (std::uint64_t{1} << rest) - 1 : ~std::uint64_t{0};
+        // A pair of the pivot's length stops both scans.
+        std::uint64_t notEqual = 0;
 #if defined(__SSE2__)
         const __m128i pv = _mm_set1_epi8(static_cast<char>(p));
+#endif
         for (int w = 0; w < words; ++w) {
             std::uint64_t le = 0, ge = 0;
+#if defined(__SSE2__)
             for (int q = 0; q < 4; ++q) {
                 const __m128i x = _mm_loadu_si128(
                     reinterpret_cast<const __m128i*>(keys_ + left + 64 * w + 16 * q));
@@ -198,30 +206,18 @@ private:
                           _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, pv), x)))}
                       << shift;
             }
-            notLonger[w] = le;
-            notShorter[w] = ge;
-        }
 #else
-        for (int w = 0; w < words; ++w) {
-            std::uint64_t le = 0, ge = 0;
             for (int i = 0; i < 64; ++i) {
                 const std::uint8_t k = keys_[left + 64 * w + i];
                 le |= std::uint64_t{k <= p} << i;
                 ge |= std::uint64_t{k >= p} << i;
             }
-            notLonger[w] = le;
-            notShorter[w] = ge;
-        }
 #endif
-        const int rest = count & 63;
-        const std::uint64_t lastLive =
-            rest != 0 ? (std::uint64_t{1} << rest) - 1 : ~std::uint64_t{0};
-        notLonger[words - 1] &= lastLive;
-        notShorter[words - 1] &= lastLive;
-        // A pair of the pivot's length stops both scans.
-        std::uint64_t notEqual = ~(notLonger[words - 1] & notShorter[words - 1]) & lastLive;
-        for (int w = 0; w < words - 1; ++w)
-            notEqual |= ~(notLonger[w] & notShorter[w]);
+            const std::uint64_t live = w == words - 1 ? lastLive : ~std::uint64_t{0};
+            notLonger[w] = le & live;
+            notShorter[w] = ge & live;
+            notEqual |= ~(le & ge) & live;
+        }
         return notEqual == 0;
     }
 
@@ -248,15 +244,7 @@ private:
     // lengths, or sorted and its order remembered.
     void SortShortRange(int left, int right, std::uint64_t keys) {
         static_assert(ShortRangeOrders::kLongest == kShortRange);
-        constexpr std::uint64_t kLowBits = 0x0101010101010101u;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
         const int count = right - left + 1;
-        // A zero among the range's lengths (the bytes behind it count as nonzero here).
-        const std::uint64_t tested = keys | (~std::uint64_t{0} << (8 * count));
-        if (((tested - kLowBits) & ~tested & kHighBits) != 0) {
-            SortShort(left, right);
-            return;
-        }
         const ShortRangeOrders::Found found = shortOrders_.Find(keys, count);
         if (found.found) {
             Reorder(left, found.order);
@@ -322,17 +310,10 @@ private:
     void Sort(int left, int right) {
         const int count = right - left + 1;
         if (count <= kShortRange) {
-            // A short range of equal lengths takes its order from the table too.
+            // Ranges of equal lengths among them: the sort leaves those as EqualRangeOrders says.
             std::uint64_t k;
             std::memcpy(&k, keys_ + left, 8);
-            const std::uint64_t live = ~std::uint64_t{0} >> (64 - 8 * count);
-            const std::uint64_t differ =
-                (k ^ (keys_[right] * std::uint64_t{0x0101010101010101u})) & live;
-            if (differ == 0) {
-                OrderEqualRange(left, count, keys_[right]);
-                return;
-            }
-            SortShortRange(left, right, k & live);
+            SortShortRange(left, right, k & (~std::uint64_t{0} >> (64 - 8 * count)));
             return;
         }
         const std::uint8_t p = keys_[right];
