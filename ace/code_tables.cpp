@@ -184,41 +184,48 @@ private:
     bool StopMasks(int left, int count, std::uint8_t p, std::uint64_t* notLonger,
                    std::uint64_t* notShorter) const {
         const int words = (count + 63) / 64;
-        const int rest = count & 63;
-        const std::uint64_t lastLive =
-            rest != 0 ? (std::uint64_t{1} << rest) - 1 : ~std::uint64_t{0};
         // A pair of the pivot's length stops both scans.
         std::uint64_t notEqual = 0;
+        for (int w = 0; w < words - 1; ++w) {
+            WordStopMasks(left + 64 * w, p, notLonger[w], notShorter[w]);
+            notEqual |= ~(notLonger[w] & notShorter[w]);
+        }
+        // The last word, cut to the range.
+        const int last = words - 1;
+        WordStopMasks(left + 64 * last, p, notLonger[last], notShorter[last]);
+        const int rest = count & 63;
+        const std::uint64_t live = rest != 0 ? (std::uint64_t{1} << rest) - 1 : ~std::uint64_t{0};
+        notLonger[last] &= live;
+        notShorter[last] &= live;
+        notEqual |= ~(notLonger[last] & notShorter[last]) & live;
+        return notEqual == 0;
+    }
+
+    // StopMasks for the 64 pairs from `from`.
+    void WordStopMasks(int from, std::uint8_t p, std::uint64_t& notLonger,
+                       std::uint64_t& notShorter) const {
+        std::uint64_t le = 0, ge = 0;
 #if defined(__SSE2__)
         const __m128i pv = _mm_set1_epi8(static_cast<char>(p));
-#endif
-        for (int w = 0; w < words; ++w) {
-            std::uint64_t le = 0, ge = 0;
-#if defined(__SSE2__)
-            for (int q = 0; q < 4; ++q) {
-                const __m128i x = _mm_loadu_si128(
-                    reinterpret_cast<const __m128i*>(keys_ + left + 64 * w + 16 * q));
-                const auto shift = static_cast<unsigned>(16 * q);
-                le |= std::uint64_t{static_cast<std::uint16_t>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, pv), x)))}
-                      << shift;
-                ge |= std::uint64_t{static_cast<std::uint16_t>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, pv), x)))}
-                      << shift;
-            }
-#else
-            for (int i = 0; i < 64; ++i) {
-                const std::uint8_t k = keys_[left + 64 * w + i];
-                le |= std::uint64_t{k <= p} << i;
-                ge |= std::uint64_t{k >= p} << i;
-            }
-#endif
-            const std::uint64_t live = w == words - 1 ? lastLive : ~std::uint64_t{0};
-            notLonger[w] = le & live;
-            notShorter[w] = ge & live;
-            notEqual |= ~(le & ge) & live;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i x =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys_ + from + 16 * q));
+            const auto shift = static_cast<unsigned>(16 * q);
+            le |= std::uint64_t{static_cast<std::uint16_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, pv), x)))}
+                  << shift;
+            ge |= std::uint64_t{static_cast<std::uint16_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, pv), x)))}
+                  << shift;
         }
-        return notEqual == 0;
+#else
+        for (int i = 0; i < 64; ++i) {
+            le |= std::uint64_t{keys_[from + i] <= p} << i;
+            ge |= std::uint64_t{keys_[from + i] >= p} << i;
+        }
+#endif
+        notLonger = le;
+        notShorter = ge;
     }
 
     // The sort itself, pair by pair: for short ranges, cheaper than the masks.
