@@ -312,7 +312,8 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
     // The pre-code's table stands where the code's first entries will; entries a code leaves
     // unreached keep what stood there before (the pre-code's symbols, zero behind them).
-    // Beside it, one lookup per pre-code symbol: the symbol in the low byte, its length above.
+    // Beside it, one lookup per pre-code symbol: its length in the low byte, the symbol above, so
+    // that a shift by the whole entry consumes the symbol (as in a BlockCode).
     std::uint16_t* const pre = s.preTable.data();
     std::memset(pre, 0, sizeof s.preTable);
     std::uint16_t preEntries[1 << kPreTableBits];
@@ -323,12 +324,12 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
                                                      << (kPreTableBits - slot.tableLength);
                          FillEntries(pre + slot.first, count, slot.symbol);
                          FillEntries(preEntries + slot.first, count,
-                                     static_cast<std::uint16_t>(slot.symbol | slot.consumed << 8));
+                                     static_cast<std::uint16_t>(slot.consumed | slot.symbol << 8));
                          preFilled = slot.first + count;
                      }))
         return false;
     std::fill(preEntries + preFilled, std::end(preEntries),
-              static_cast<std::uint16_t>(s.preLengths[0] << 8));
+              static_cast<std::uint16_t>(s.preLengths[0]));
 
     // The symbols are differences modulo u from the previous length; both terms are below u, so
     // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol
@@ -344,10 +345,9 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
         EnsureBits(s, bits);
         for (int step = 0; step < kStepsPerTopUp && j <= n; ++step) {
             const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-            const unsigned used = entry >> 8;
-            bits.bits <<= used;
-            bits.available -= static_cast<int>(used);
-            const int sym = static_cast<int>(entry & 0xFF);
+            bits.bits <<= entry & 63; // the length alone, at most 7
+            bits.available -= static_cast<int>(entry & 0xFF);
+            const int sym = static_cast<int>(entry >> 8);
             if (sym < u) {
                 length += sym;
                 if (length >= u) length -= u;
