@@ -165,6 +165,7 @@ public:
         std::memcpy(keys_, lengths, static_cast<std::size_t>(n) + 1);
         std::memset(keys_ + n + 1, 0, kKeysBehind);
         std::memcpy(symbols_, symbols, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
+        std::memset(symbols_ + n + 1, 0, kShortRange * sizeof symbols_[0]);
         // Once a pair is used, it sorts first, and the order of the unused ones no longer
         // matters.
         zerosFree_ = std::any_of(keys_, keys_ + n + 1, [](std::uint8_t k) { return k != 0; });
@@ -437,7 +438,8 @@ private:
     // off, but it is set).
     static constexpr std::size_t kKeysBehind = 64;
     alignas(16) std::uint8_t keys_[kQuickLimit + kKeysBehind];
-    // Room behind the last pair for a short range's eight.
+    // Room behind the last pair for a short range's eight (what stands there is put back as it
+    // was, but it is set).
     std::uint16_t symbols_[kQuickLimit + kShortRange];
     bool zerosFree_ = false; // the unused pairs may end in any order
     ShortRangeOrders& shortOrders_;
