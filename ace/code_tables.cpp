@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -104,51 +103,6 @@ struct EqualRangeOrders {
 
 constexpr EqualRangeOrders kEqualOrders;
 
-// The orders that short ranges end in, remembered by their lengths: the sort's outcome for a range
-// depends on the lengths alone, and short ranges with the same lengths come up again and again,
-// in one code and across codes. Finding one costs a lookup, where sorting it costs a string of
-// branches that the processor mostly guesses wrong. A range of unused pairs alone has one length
-// and never comes here; in one that also has used pairs, the unused ones may end in any order,
-// wherever it stands (see QuickPairSort::zerosFree_).
-class ShortRangeOrders {
-public:
-    static constexpr int kLongest = 8; // pairs
-
-    // Entry j of `order` (four bits each) names the pair, counted from the range's start, that
-    // ends at j; entries from `count` on name themselves.
-    struct Found {
-        bool found;
-        std::uint32_t order;
-    };
-    Found Find(std::uint64_t keys, int count) const {
-        const Entry& e = entries_[Slot(keys, count)];
-        return {e.keys == keys && e.count == static_cast<std::uint32_t>(count), e.order};
-    }
-    void Keep(std::uint64_t keys, int count, std::uint32_t order) {
-        entries_[Slot(keys, count)] = {keys, order, static_cast<std::uint32_t>(count)};
-    }
-
-private:
-    static constexpr int kSlotBits = 11;
-    static std::size_t Slot(std::uint64_t keys, int count) {
-        return static_cast<std::size_t>(
-            ((keys + static_cast<std::uint64_t>(count)) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
-    }
-    struct Entry {
-        std::uint64_t keys = 0;
-        std::uint32_t order = 0;
-        std::uint32_t count = 0; // 0: empty
-    };
-    std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
-};
-
-// One per thread that sorts, made at its first sort.
-ShortRangeOrders& ThreadShortRangeOrders() {
-    thread_local std::unique_ptr<ShortRangeOrders> orders;
-    if (!orders) orders = std::make_unique<ShortRangeOrders>();
-    return *orders;
-}
-
 // The same sort, the same exchanges, fewer mispredicted branches. In a partition the scan from
 // the left stops at every pair not longer than the pivot and the scan from the right at every
 // pair not shorter; until the scans meet, each exchange takes the next stop of each, as the
@@ -160,12 +114,10 @@ constexpr int kMaskWords = kQuickLimit / 64;
 
 class QuickPairSort {
 public:
-    QuickPairSort(std::uint8_t* lengths, std::uint16_t* symbols, int n)
-        : shortOrders_(ThreadShortRangeOrders()) {
+    QuickPairSort(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
         std::memcpy(keys_, lengths, static_cast<std::size_t>(n) + 1);
         std::memset(keys_ + n + 1, 0, kKeysBehind);
         std::memcpy(symbols_, symbols, (static_cast<std::size_t>(n) + 1) * sizeof symbols_[0]);
-        std::memset(symbols_ + n + 1, 0, kShortRange * sizeof symbols_[0]);
         // Once a pair is used, it sorts first, and the order of the unused ones no longer
         // matters.
         zerosFree_ = std::any_of(keys_, keys_ + n + 1, [](std::uint8_t k) { return k != 0; });
@@ -181,52 +133,43 @@ private:
     }
 
     // Bit i of notLonger / notShorter: the pair at left + i is not longer / not shorter than p.
-    // Returns whether every pair of the range has the length p.
-    bool StopMasks(int left, int count, std::uint8_t p, std::uint64_t* notLonger,
+    void StopMasks(int left, int count, std::uint8_t p, std::uint64_t* notLonger,
                    std::uint64_t* notShorter) const {
         const int words = (count + 63) / 64;
-        // A pair of the pivot's length stops both scans.
-        std::uint64_t notEqual = 0;
-        for (int w = 0; w < words - 1; ++w) {
-            WordStopMasks(left + 64 * w, p, notLonger[w], notShorter[w]);
-            notEqual |= ~(notLonger[w] & notShorter[w]);
-        }
-        // The last word, cut to the range.
-        const int last = words - 1;
-        WordStopMasks(left + 64 * last, p, notLonger[last], notShorter[last]);
-        const int rest = count & 63;
-        const std::uint64_t live = rest != 0 ? (std::uint64_t{1} << rest) - 1 : ~std::uint64_t{0};
-        notLonger[last] &= live;
-        notShorter[last] &= live;
-        notEqual |= ~(notLonger[last] & notShorter[last]) & live;
-        return notEqual == 0;
-    }
-
-    // StopMasks for the 64 pairs from `from`.
-    void WordStopMasks(int from, std::uint8_t p, std::uint64_t& notLonger,
-                       std::uint64_t& notShorter) const {
-        std::uint64_t le = 0, ge = 0;
 #if defined(__SSE2__)
         const __m128i pv = _mm_set1_epi8(static_cast<char>(p));
-        for (int q = 0; q < 4; ++q) {
-            const __m128i x =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys_ + from + 16 * q));
-            const auto shift = static_cast<unsigned>(16 * q);
-            le |= std::uint64_t{static_cast<std::uint16_t>(
-                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, pv), x)))}
-                  << shift;
-            ge |= std::uint64_t{static_cast<std::uint16_t>(
-                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, pv), x)))}
-                  << shift;
+        for (int w = 0; w < words; ++w) {
+            std::uint64_t le = 0, ge = 0;
+            for (int q = 0; q < 4; ++q) {
+                const __m128i x = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(keys_ + left + 64 * w + 16 * q));
+                const auto shift = static_cast<unsigned>(16 * q);
+                le |= std::uint64_t{static_cast<std::uint16_t>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, pv), x)))}
+                      << shift;
+                ge |= std::uint64_t{static_cast<std::uint16_t>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, pv), x)))}
+                      << shift;
+            }
+            notLonger[w] = le;
+            notShorter[w] = ge;
         }
 #else
-        for (int i = 0; i < 64; ++i) {
-            le |= std::uint64_t{keys_[from + i] <= p} << i;
-            ge |= std::uint64_t{keys_[from + i] >= p} << i;
+        for (int w = 0; w < words; ++w) {
+            std::uint64_t le = 0, ge = 0;
+            for (int i = 0; i < 64; ++i) {
+                const std::uint8_t k = keys_[left + 64 * w + i];
+                le |= std::uint64_t{k <= p} << i;
+                ge |= std::uint64_t{k >= p} << i;
+            }
+            notLonger[w] = le;
+            notShorter[w] = ge;
         }
 #endif
-        notLonger = le;
-        notShorter = ge;
+        if (const int rest = count & 63) {
+            notLonger[words - 1] &= (std::uint64_t{1} << rest) - 1;
+            notShorter[words - 1] &= (std::uint64_t{1} << rest) - 1;
+        }
     }
 
     // The sort itself, pair by pair: for short ranges, cheaper than the masks.
@@ -246,44 +189,6 @@ private:
             }
         } while (a < b);
         Recurse(left, right, a, b, p);
-    }
-
-    // A short range, its lengths `keys` (those behind it zero): in the order remembered for its
-    // lengths, or sorted and its order remembered.
-    void SortShortRange(int left, int right, std::uint64_t keys) {
-        static_assert(ShortRangeOrders::kLongest == kShortRange);
-        const int count = right - left + 1;
-        const ShortRangeOrders::Found found = shortOrders_.Find(keys, count);
-        if (found.found) {
-            Reorder(left, found.order);
-            return;
-        }
-        // Sorted with the pairs' places in the range for symbols, which then read as its order.
-        std::uint16_t symbols[kShortRange];
-        std::memcpy(symbols, symbols_ + left, sizeof symbols);
-        for (int j = 0; j < kShortRange; ++j)
-            symbols_[left + j] = static_cast<std::uint16_t>(j);
-        SortShort(left, right);
-        std::uint32_t order = 0;
-        for (int j = 0; j < kShortRange; ++j) {
-            const std::uint16_t from = symbols_[left + j];
-            order |= std::uint32_t{from} << (4 * j);
-            symbols_[left + j] = symbols[from];
-        }
-        shortOrders_.Keep(keys, count, order);
-    }
-
-    // Puts the kShortRange pairs from `left` in `order` (see ShortRangeOrders).
-    void Reorder(int left, std::uint32_t order) {
-        std::uint8_t keys[kShortRange];
-        std::uint16_t symbols[kShortRange];
-        std::memcpy(keys, keys_ + left, sizeof keys);
-        std::memcpy(symbols, symbols_ + left, sizeof symbols);
-        for (int j = 0; j < kShortRange; ++j) {
-            const unsigned from = (order >> (4 * j)) & 15;
-            keys_[left + j] = keys[from];
-            symbols_[left + j] = symbols[from];
-        }
     }
 
     // The two parts a partition of [left, right] leaves, as SortRange sorts them.
@@ -318,20 +223,35 @@ private:
     void Sort(int left, int right) {
         const int count = right - left + 1;
         if (count <= kShortRange) {
-            // Ranges of equal lengths among them: the sort leaves those as EqualRangeOrders says.
+            // A short range of equal lengths takes its order from the table too.
             std::uint64_t k;
             std::memcpy(&k, keys_ + left, 8);
-            SortShortRange(left, right, k & (~std::uint64_t{0} >> (64 - 8 * count)));
+            const std::uint64_t differ = (k ^ (keys_[right] * std::uint64_t{0x0101010101010101u})) &
+                                         (~std::uint64_t{0} >> (64 - 8 * count));
+            if (differ == 0) {
+                OrderEqualRange(left, count, keys_[right]);
+                return;
+            }
+            SortShort(left, right);
             return;
         }
         const std::uint8_t p = keys_[right];
         const int words = (count + 63) / 64;
         std::uint64_t notLonger[kMaskWords + 1], notShorterBefore[kMaskWords + 1];
         std::uint64_t* const notShorter = notShorterBefore + 1;
-        const bool equal = StopMasks(left, count, p, notLonger, notShorter);
-        if (equal && count <= kLargestEqualRange) {
-            OrderEqualRange(left, count, p);
-            return;
+        StopMasks(left, count, p, notLonger, notShorter);
+
+        if (count <= kLargestEqualRange) {
+            bool equal = true;
+            for (int w = 0; w < words; ++w) {
+                const int bits = w == words - 1 && (count & 63) ? count & 63 : 64;
+                const std::uint64_t all = ~std::uint64_t{0} >> (64 - bits);
+                equal = equal && (notLonger[w] & notShorter[w]) == all;
+            }
+            if (equal) {
+                OrderEqualRange(left, count, p);
+                return;
+            }
         }
 
         // Stops from the left in ascending order, from the right in descending order; "none"
@@ -438,11 +358,8 @@ private:
     // off, but it is set).
     static constexpr std::size_t kKeysBehind = 64;
     alignas(16) std::uint8_t keys_[kQuickLimit + kKeysBehind];
-    // Room behind the last pair for a short range's eight (what stands there is put back as it
-    // was, but it is set).
-    std::uint16_t symbols_[kQuickLimit + kShortRange];
+    std::uint16_t symbols_[kQuickLimit];
     bool zerosFree_ = false; // the unused pairs may end in any order
-    ShortRangeOrders& shortOrders_;
 };
 
 } // namespace
