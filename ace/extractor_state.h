@@ -65,8 +65,10 @@ struct BitCursor {
 // for the count: a 64-bit shift by the whole entry shifts by the count alone, so the symbol loop
 // consumes without masking the count out first.
 inline constexpr unsigned kEntrySkipBits = 6;
+// Entries behind the table that its filling may write (eight a step) and that are never read.
+inline constexpr std::size_t kEntriesBehind = 7;
 struct BlockCode {
-    std::array<std::uint16_t, 1 << kTableBits> entries{};
+    std::array<std::uint16_t, (1 << kTableBits) + kEntriesBehind> entries{};
     int lookupShift = 64 - kTableBits;
 };
 

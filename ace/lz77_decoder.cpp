@@ -167,6 +167,18 @@ inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
     }
 }
 
+// Fills `count` entries, a power of two, eight a step, writing eight even when there are fewer:
+// for a table filled from its start upward, whose next fill overwrites those behind the count,
+// and which has room for them behind its end (kEntriesBehind). Fewer branches on the count than
+// FillEntries, which a table's many short counts would mostly take wrongly.
+inline void FillEntriesInOrder(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
+    const std::uint64_t four = std::uint64_t{entry} * 0x0001000100010001u;
+    const std::uint64_t eight[2] = {four, four};
+    std::memcpy(at, eight, sizeof eight);
+    for (std::uint32_t i = 8; i < count; i += 8)
+        std::memcpy(at + i, eight, sizeof eight);
+}
+
 // Fills `count` entries, a power of two, as many a step as there are.
 inline void FillEntries(std::uint16_t* at, std::uint32_t count, std::uint16_t entry) {
     if (count < 4) {
@@ -300,7 +312,8 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
     // The pre-code's table stands where the code's first entries will; entries a code leaves
     // unreached keep what stood there before (the pre-code's symbols, zero behind them).
-    // Beside it, one lookup per pre-code symbol: the symbol in the low byte, its length above.
+    // Beside it, one lookup per pre-code symbol: its length in the low byte, the symbol above, so
+    // that a shift by the whole entry consumes the symbol (as in a BlockCode).
     std::uint16_t* const pre = s.preTable.data();
     std::memset(pre, 0, sizeof s.preTable);
     std::uint16_t preEntries[1 << kPreTableBits];
@@ -311,12 +324,12 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
                                                      << (kPreTableBits - slot.tableLength);
                          FillEntries(pre + slot.first, count, slot.symbol);
                          FillEntries(preEntries + slot.first, count,
-                                     static_cast<std::uint16_t>(slot.symbol | slot.consumed << 8));
+                                     static_cast<std::uint16_t>(slot.consumed | slot.symbol << 8));
                          preFilled = slot.first + count;
                      }))
         return false;
     std::fill(preEntries + preFilled, std::end(preEntries),
-              static_cast<std::uint16_t>(s.preLengths[0] << 8));
+              static_cast<std::uint16_t>(s.preLengths[0]));
 
     // The symbols are differences modulo u from the previous length; both terms are below u, so
     // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol
@@ -332,10 +345,9 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
         EnsureBits(s, bits);
         for (int step = 0; step < kStepsPerTopUp && j <= n; ++step) {
             const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-            const unsigned used = entry >> 8;
-            bits.bits <<= used;
-            bits.available -= static_cast<int>(used);
-            const int sym = static_cast<int>(entry & 0xFF);
+            bits.bits <<= entry & 63; // the length alone, at most 7
+            bits.available -= static_cast<int>(entry & 0xFF);
+            const int sym = static_cast<int>(entry >> 8);
             if (sym < u) {
                 length += sym;
                 if (length >= u) length -= u;
@@ -366,9 +378,9 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
                     [&](const TableSlot& slot) {
                         if (depth == 0)
                             depth = std::clamp<unsigned>(s.sortLengths[0], 1, kTableBits);
-                        FillEntries(table + (slot.first >> (kTableBits - depth)),
-                                    std::uint32_t{1} << (depth - slot.tableLength),
-                                    Entry(slot.symbol, slot.consumed));
+                        FillEntriesInOrder(table + (slot.first >> (kTableBits - depth)),
+                                           std::uint32_t{1} << (depth - slot.tableLength),
+                                           Entry(slot.symbol, slot.consumed));
                         filled = slot.first + (std::uint32_t{1} << (kTableBits - slot.tableLength));
                         ++placed;
                     });
@@ -379,7 +391,7 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
         for (int pos = placed - 1; pos >= 0; --pos) {
             const std::uint16_t symbol = s.sortSymbols[pos];
             const std::uint32_t entries = std::uint32_t{1} << (kTableBits - s.sortLengths[pos]);
-            FillEntries(table + at, entries, Entry(symbol, lengths[symbol]));
+            FillEntriesInOrder(table + at, entries, Entry(symbol, lengths[symbol]));
             at += entries;
         }
     }
@@ -619,8 +631,12 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
         const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
         const std::uint32_t src = (pos - match.distance - 1) & s.windowMask;
         // From behind P, or from far enough ahead (nearly a window back) that neither this copy
-        // nor the spill of the one before has touched the source.
-        if (src < pos || (src >= pos + kCopySpill && src + length <= windowSize)) [[likely]] {
+        // nor the spill of the one before has touched the source. Both tests below hold for nearly
+        // every match, whichever side of P the source lies on (which the distance decides, and
+        // which the processor would often guess wrong): behind P, src - pos wraps round to a large
+        // unsigned value, and the copy ends before P + kMaxMatch, inside the window (see
+        // DecodeSymbols).
+        if (src - pos >= kCopySpill && src + length <= windowSize) [[likely]] {
             CopyMatchSpilling(window + pos, window + src, length);
         } else if (keepAhead) {
             // The source runs into the bytes ahead of P, which are saved.
