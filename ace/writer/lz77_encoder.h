@@ -8,6 +8,7 @@
 
 #include "ace/writer/block_writer.h"
 #include "ace/writer/candidate_search.h"
+#include "ace/writer/large_page_allocator.h"
 #include "ace/writer/lz77_prices.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
@@ -104,7 +105,7 @@ private:
                  int unseenBits = kUnseenSymbolBits);
 
     StreamSource source_;
-    std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t, LargePageAllocator<std::uint8_t>> buffer_;
     std::size_t loaded_ = 0; // buffer bytes holding stream data
     std::size_t next_ = 0;   // buffer position of the next member's first byte
     bool sourceEnded_ = false;

@@ -7,6 +7,7 @@
 // MatchFinder.
 #pragma once
 
+#include "ace/writer/large_page_allocator.h"
 #include "ace/writer/match_finder.h"
 
 #include <cstddef>
@@ -82,10 +83,10 @@ private:
               Consider&& consider);
 
     std::span<const std::uint8_t> stream_;
-    std::vector<std::int32_t> head_;
+    std::vector<std::int32_t, LargePageAllocator<std::int32_t>> head_;
     std::vector<std::int32_t> shortHead_;
     // Per position (modulo the window) its two subtrees: [2p] bytes that sort lower, [2p+1] higher.
-    std::vector<std::int32_t> children_;
+    std::vector<std::int32_t, LargePageAllocator<std::int32_t>> children_;
     std::size_t mask_;
     std::size_t maxDistance_;
     std::size_t nextInsert_ = 0;
