@@ -78,6 +78,7 @@ private:
     std::size_t skipUntil_ = 0, skipDistance_ = 0;
     std::size_t misses_ = 0;
     std::size_t streamSize_ = 0;
+    std::vector<CopyCandidate> next_; // the candidates of a position searched beside another
 
     // Shared with the thread, under mutex_: the candidates of positions [base_, searched_).
     std::mutex mutex_;
