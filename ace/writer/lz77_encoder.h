@@ -9,6 +9,7 @@
 #include "ace/writer/block_writer.h"
 #include "ace/writer/candidate_search.h"
 #include "ace/writer/large_page_allocator.h"
+#include "ace/writer/long_match_memo.h"
 #include "ace/writer/lz77_prices.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
@@ -147,6 +148,9 @@ private:
     };
     void SettleRecent(Arrival& a) const;
     std::vector<Arrival> arrivals_;
+    // The long matches met by the search under way at the position it stands on, and at those
+    // after a copy and a literal (two memos, as each goes forward on its own).
+    LongMatchMemo longMatches_, longMatchesAhead_;
     std::vector<Token> second_; // a segment's second path
     std::uint64_t membersBefore_ = 0;
     std::vector<CopyCandidate> candidates_;     // new-distance candidates of the segment

@@ -18,6 +18,8 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
         a.price = kUnreached;
     arrivals_[0].price = 0;
     arrivals_[0].recent = recent_;
+    longMatches_.Clear();
+    longMatchesAhead_.Clear();
     std::size_t longCopyEnd = 0;
     for (std::size_t i = 0; i < length; ++i) {
         if (i) SettleRecent(arrivals_[i]);
@@ -49,7 +51,8 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const std::size_t from = pos + literalAt + 1;
             const std::size_t limit =
                 std::min<std::size_t>(length - literalAt - 1, kMaxLengthSymbol + kRepeatShortest);
-            const std::size_t reach = CommonLength(stream_.data(), from - distance, from, limit);
+            const std::size_t reach =
+                longMatchesAhead_.Length(stream_.data(), from, distance, limit);
             if (reach < kRepeatShortest) return;
             const std::uint32_t total =
                 price + 2 * kStepPrice + prices_.main[stream_[pos + literalAt]] +
@@ -83,7 +86,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
                 continue;
             const int bonus = RepeatBonus(e);
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-            const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
+            const std::size_t reach = longMatches_.Length(stream_.data(), at, distance, limit);
             longest = std::max(longest, reach);
             const std::uint32_t base =
                 here.price + kStepPrice + prices_.main[kRepeatSymbolBase + e];
