@@ -26,26 +26,29 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
         const Arrival& here = arrivals_[i];
         const std::size_t at = pos + i;
         const std::size_t room = length - i;
-        auto offer = [&](std::size_t len, std::uint32_t price, const Token& token, int entry,
-                         std::uint32_t newDistance) {
+        // The steps' tokens are made only for the few offers that win: `token()` makes one.
+        auto offer = [&](std::size_t len, std::uint32_t price, auto&& token, int entry,
+                         std::uint32_t newDistance) __attribute__((always_inline)) {
             Arrival& next = arrivals_[i + len];
             if (price >= next.price) return;
             next.price = price;
             next.from = static_cast<std::uint32_t>(i);
-            next.token = token;
+            next.token = token();
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = false;
             next.newDistance = newDistance;
         };
-        offer(1, here.price + kStepPrice + prices_.main[stream_[at]], LiteralToken(stream_[at]), -2,
-              0);
+        offer(
+            1, here.price + kStepPrice + prices_.main[stream_[at]],
+            [&] { return LiteralToken(stream_[at]); }, -2, 0);
         // A copy that ends one byte short of going on at the same distance: the copy, that byte
         // as a literal, and a repeat of the distance, which is then the front of the list. One
         // step of the search, so that a distance that costs much to send the first time is
         // credited with the cheap repeats it opens (a cheapest arrival would otherwise keep a
         // nearer distance in its list and never learn of them).
-        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, const Token& token,
-                                   int entry, std::uint32_t newDistance, std::size_t distance) {
+        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, auto&& token, int entry,
+                                   std::uint32_t newDistance, std::size_t distance)
+            __attribute__((always_inline)) {
             const std::size_t literalAt = i + len;
             if (literalAt + 1 + kRepeatShortest > length) return;
             const std::size_t from = pos + literalAt + 1;
@@ -62,7 +65,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             if (total >= next.price) return;
             next.price = total;
             next.from = static_cast<std::uint32_t>(i);
-            next.token = token;
+            next.token = token();
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = true;
             next.literal = stream_[pos + literalAt];
@@ -91,21 +94,18 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const std::uint32_t base =
                 here.price + kStepPrice + prices_.main[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
+            const auto repeat = [e, bonus](std::size_t len) {
+                return Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
+                             static_cast<std::uint8_t>(len - bonus), 0, 0};
+            };
             for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
-                 ++len) {
-                const int g = static_cast<int>(len) - bonus;
-                offer(len, base + prices_.length[g],
-                      Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
-                            static_cast<std::uint8_t>(g), 0, 0},
-                      e, 0);
-            }
-            if (reach >= shortest && reach < room) {
-                const int g = static_cast<int>(reach) - bonus;
-                offerWithRepeat(reach, base + prices_.length[g],
-                                Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
-                                      static_cast<std::uint8_t>(g), 0, 0},
-                                e, 0, distance);
-            }
+                 ++len)
+                offer(
+                    len, base + prices_.length[len - bonus], [&] { return repeat(len); }, e, 0);
+            if (reach >= shortest && reach < room)
+                offerWithRepeat(
+                    reach, base + prices_.length[reach - bonus], [&] { return repeat(reach); }, e,
+                    0, distance);
         }
         // New distances: each candidate is the nearest for the lengths above the one before.
         std::size_t covered = 1;
@@ -119,24 +119,19 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const std::uint32_t base =
                 here.price + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
             const std::size_t shortest = std::max<std::size_t>(covered + 1, bonus);
+            const auto copy = [k, extra, d, bonus](std::size_t len) {
+                return Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
+                             static_cast<std::uint8_t>(len - bonus),
+                             static_cast<std::uint8_t>(extra), extra ? d - (1u << extra) : 0};
+            };
             for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
-                 ++len) {
-                const int g = static_cast<int>(len) - bonus;
-                offer(len, base + prices_.length[g],
-                      Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
-                            static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(extra),
-                            extra ? d - (1u << extra) : 0},
-                      -1, d);
-            }
-            if (reach >= shortest && reach < room) {
-                const int g = static_cast<int>(reach) - bonus;
-                offerWithRepeat(reach, base + prices_.length[g],
-                                Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
-                                      static_cast<std::uint8_t>(g),
-                                      static_cast<std::uint8_t>(extra),
-                                      extra ? d - (1u << extra) : 0},
-                                -1, d, std::size_t{d} + 1);
-            }
+                 ++len)
+                offer(
+                    len, base + prices_.length[len - bonus], [&] { return copy(len); }, -1, d);
+            if (reach >= shortest && reach < room)
+                offerWithRepeat(
+                    reach, base + prices_.length[reach - bonus], [&] { return copy(reach); }, -1, d,
+                    std::size_t{d} + 1);
             covered = std::max(covered, reach);
         }
         longest = std::max(longest, covered);
