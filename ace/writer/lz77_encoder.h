@@ -132,7 +132,6 @@ private:
 
     // The optimal parse's work space, kept across segments.
     struct Arrival {
-        std::uint32_t price;
         std::uint32_t from;
         Token token;
         std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
@@ -148,6 +147,8 @@ private:
     };
     void SettleRecent(Arrival& a) const;
     std::vector<Arrival> arrivals_;
+    // The arrivals' prices, apart: offers compare against them far more often than they win.
+    std::vector<std::uint32_t> arrivalPrices_;
     // The long matches met by the search under way at the position it stands on, and at those
     // after a copy and a literal (two memos, as each goes forward on its own).
     LongMatchMemo longMatches_, longMatchesAhead_;

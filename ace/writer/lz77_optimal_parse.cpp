@@ -14,9 +14,8 @@ namespace ace {
 std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
     constexpr std::uint32_t kUnreached = 0xFFFFFFFFu;
     arrivals_.resize(length + 1);
-    for (auto& a : arrivals_)
-        a.price = kUnreached;
-    arrivals_[0].price = 0;
+    arrivalPrices_.assign(length + 1, kUnreached);
+    arrivalPrices_[0] = 0;
     arrivals_[0].recent = recent_;
     longMatches_.Clear();
     longMatchesAhead_.Clear();
@@ -24,23 +23,38 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         if (i) SettleRecent(arrivals_[i]);
         const Arrival& here = arrivals_[i];
+        const std::uint32_t herePrice = arrivalPrices_[i];
         const std::size_t at = pos + i;
         const std::size_t room = length - i;
-        // The steps' tokens are made only for the few offers that win: `token()` makes one.
-        auto offer = [&](std::size_t len, std::uint32_t price, auto&& token, int entry,
-                         std::uint32_t newDistance) __attribute__((always_inline)) {
+        // Takes a step that wins: `token()` makes its token, only then.
+        auto win = [&](std::size_t len, std::uint32_t price, auto&& token, int entry,
+                       std::uint32_t newDistance) __attribute__((always_inline)) {
+            arrivalPrices_[i + len] = price;
             Arrival& next = arrivals_[i + len];
-            if (price >= next.price) return;
-            next.price = price;
             next.from = static_cast<std::uint32_t>(i);
             next.token = token();
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = false;
             next.newDistance = newDistance;
         };
-        offer(
-            1, here.price + kStepPrice + prices_.main[stream_[at]],
-            [&] { return LiteralToken(stream_[at]); }, -2, 0);
+        {
+            const std::uint32_t price = herePrice + kStepPrice + prices_.main[stream_[at]];
+            if (price < arrivalPrices_[i + 1])
+                win(
+                    1, price, [&] { return LiteralToken(stream_[at]); }, -2, 0);
+        }
+        // Offers a copy at every length of [first, last], priced `base` and its length symbol
+        // (length - bonus).
+        auto offerLengths = [&](std::size_t first, std::size_t last, std::uint32_t base, int bonus,
+                                auto&& token, int entry, std::uint32_t newDistance)
+            __attribute__((always_inline)) {
+            for (std::size_t len = first; len <= last; ++len) {
+                const std::uint32_t price = base + prices_.length[len - bonus];
+                if (price < arrivalPrices_[i + len])
+                    win(
+                        len, price, [&] { return token(len); }, entry, newDistance);
+            }
+        };
         // A copy that ends one byte short of going on at the same distance: the copy, that byte
         // as a literal, and a repeat of the distance, which is then the front of the list. One
         // step of the search, so that a distance that costs much to send the first time is
@@ -61,9 +75,9 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
                 price + 2 * kStepPrice + prices_.main[stream_[pos + literalAt]] +
                 prices_.main[kRepeatSymbolBase] + prices_.length[reach - kRepeatShortest];
             const std::size_t target = literalAt + 1 + reach;
+            if (total >= arrivalPrices_[target]) return;
+            arrivalPrices_[target] = total;
             Arrival& next = arrivals_[target];
-            if (total >= next.price) return;
-            next.price = total;
             next.from = static_cast<std::uint32_t>(i);
             next.token = token();
             next.repeatEntry = static_cast<std::int8_t>(entry);
@@ -91,17 +105,14 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
             const std::size_t reach = longMatches_.Length(stream_.data(), at, distance, limit);
             longest = std::max(longest, reach);
-            const std::uint32_t base =
-                here.price + kStepPrice + prices_.main[kRepeatSymbolBase + e];
+            const std::uint32_t base = herePrice + kStepPrice + prices_.main[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
             const auto repeat = [e, bonus](std::size_t len) {
                 return Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
                              static_cast<std::uint8_t>(len - bonus), 0, 0};
             };
-            for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
-                 ++len)
-                offer(
-                    len, base + prices_.length[len - bonus], [&] { return repeat(len); }, e, 0);
+            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus,
+                         repeat, e, 0);
             if (reach >= shortest && reach < room)
                 offerWithRepeat(
                     reach, base + prices_.length[reach - bonus], [&] { return repeat(reach); }, e,
@@ -117,17 +128,15 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const int k = DistanceClass(d);
             const int extra = k >= 2 ? k - 1 : 0;
             const std::uint32_t base =
-                here.price + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
+                herePrice + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
             const std::size_t shortest = std::max<std::size_t>(covered + 1, bonus);
             const auto copy = [k, extra, d, bonus](std::size_t len) {
                 return Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
                              static_cast<std::uint8_t>(len - bonus),
                              static_cast<std::uint8_t>(extra), extra ? d - (1u << extra) : 0};
             };
-            for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
-                 ++len)
-                offer(
-                    len, base + prices_.length[len - bonus], [&] { return copy(len); }, -1, d);
+            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus,
+                         copy, -1, d);
             if (reach >= shortest && reach < room)
                 offerWithRepeat(
                     reach, base + prices_.length[reach - bonus], [&] { return copy(reach); }, -1, d,
@@ -138,7 +147,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
         if (longest >= effort_.niceLength) longCopyEnd = i + longest;
     }
     SettleRecent(arrivals_[length]);
-    return arrivals_[length].price;
+    return arrivalPrices_[length];
 }
 
 void Lz77Encoder::SettleRecent(Arrival& a) const {
