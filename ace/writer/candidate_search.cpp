@@ -51,6 +51,7 @@ CandidateSearch::Hold::~Hold() {
 
 void CandidateSearch::SetStream(std::span<const std::uint8_t> stream, bool complete) {
     trees_.SetStream(stream);
+    stream_ = stream.data();
     streamSize_ = stream.size();
     // A position is searched only once every byte its longest copy could cover is loaded, so
     // that what it finds does not depend on when it is searched.
@@ -62,6 +63,7 @@ void CandidateSearch::SetStream(std::span<const std::uint8_t> stream, bool compl
 void CandidateSearch::Slide(std::size_t shift) {
     if (base_ < shift) throw std::logic_error("slide past candidates still needed");
     trees_.Slide(shift);
+    goingOn_.Clear();
     base_ -= shift;
     searched_ -= shift;
     consumed_ -= shift;
@@ -79,7 +81,7 @@ void CandidateSearch::Search(std::size_t from, std::size_t to, std::vector<CopyC
     // copy itself goes on from here, for a parse that starts anew here.
     const auto goOn = [&](std::size_t p) {
         const std::size_t limit = std::min(kLongestCandidate, streamSize_ - p);
-        const std::size_t reach = trees_.CommonLength(p - skipDistance_, p, limit);
+        const std::size_t reach = goingOn_.Length(stream_, p, skipDistance_, limit);
         if (reach >= 2)
             list.push_back(
                 {static_cast<std::uint32_t>(skipDistance_), static_cast<std::uint32_t>(reach)});
