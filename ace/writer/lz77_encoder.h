@@ -152,7 +152,8 @@ private:
     // The long matches met by the search under way at the position it stands on, and at those
     // after a copy and a literal (two memos, as each goes forward on its own).
     LongMatchMemo longMatches_, longMatchesAhead_;
-    std::vector<Token> second_; // a segment's second path
+    LongMatchMemo contenderMatches_; // the same for the parse of a lower level under way
+    std::vector<Token> second_;      // a segment's second path
     std::uint64_t membersBefore_ = 0;
     std::vector<CopyCandidate> candidates_;     // new-distance candidates of the segment
     std::vector<std::uint32_t> candidateStart_; // per position, its first candidate

@@ -235,7 +235,7 @@ Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
         if (distance > at) continue;
         const int bonus = RepeatBonus(e);
         const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-        const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
+        const std::size_t reach = contenderMatches_.Length(stream_.data(), at, distance, limit);
         if (reach < std::max<std::size_t>(bonus, shortest)) continue;
         const int g = static_cast<int>(reach) - bonus;
         const int gain = static_cast<int>(reach) * prices_.literal -
@@ -299,6 +299,7 @@ bool Lz77Encoder::CutShort(std::size_t pos, std::size_t i, std::size_t length, C
 void Lz77Encoder::CandidateParse(bool lazy, bool cut, std::size_t pos, std::size_t length,
                                  std::vector<Token>& tokens) {
     tokens.clear();
+    contenderMatches_.Clear();
     std::size_t i = 0;
     Choice current = CandidateChoice(pos, 0, length);
     bool settled = false; // `current` is a cut's copy, taken as it is
