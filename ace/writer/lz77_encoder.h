@@ -133,10 +133,12 @@ private:
     // The optimal parse's work space, kept across segments.
     struct Arrival {
         std::uint32_t from;
-        Token token;
+        // The byte of a literal step, the length symbol of a copy: with repeatEntry and
+        // newDistance, what makes the step's token (StepToken), only for the path taken.
+        std::uint8_t value;
         std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
         // A copy followed by a literal and a repeat of the same distance, taken as one step:
-        // `token` is then the copy, and the literal and the repeat's length symbol follow.
+        // the token is then the copy's, and the literal and the repeat's length symbol follow.
         bool withLiteralAndRepeat;
         std::uint8_t literal;
         std::uint8_t repeatLength;
@@ -146,6 +148,7 @@ private:
         std::array<std::uint32_t, 4> recent;
     };
     void SettleRecent(Arrival& a) const;
+    static Token StepToken(const Arrival& a);
     std::vector<Arrival> arrivals_;
     // The arrivals' prices, apart: offers compare against them far more often than they win.
     std::vector<std::uint32_t> arrivalPrices_;

@@ -26,33 +26,30 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
         const std::uint32_t herePrice = arrivalPrices_[i];
         const std::size_t at = pos + i;
         const std::size_t room = length - i;
-        // Takes a step that wins: `token()` makes its token, only then.
-        auto win = [&](std::size_t len, std::uint32_t price, auto&& token, int entry,
+        // Takes a step that wins.
+        auto win = [&](std::size_t len, std::uint32_t price, std::uint8_t value, int entry,
                        std::uint32_t newDistance) __attribute__((always_inline)) {
             arrivalPrices_[i + len] = price;
             Arrival& next = arrivals_[i + len];
             next.from = static_cast<std::uint32_t>(i);
-            next.token = token();
+            next.value = value;
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = false;
             next.newDistance = newDistance;
         };
         {
             const std::uint32_t price = herePrice + kStepPrice + prices_.main[stream_[at]];
-            if (price < arrivalPrices_[i + 1])
-                win(
-                    1, price, [&] { return LiteralToken(stream_[at]); }, -2, 0);
+            if (price < arrivalPrices_[i + 1]) win(1, price, stream_[at], -2, 0);
         }
         // Offers a copy at every length of [first, last], priced `base` and its length symbol
         // (length - bonus).
         auto offerLengths = [&](std::size_t first, std::size_t last, std::uint32_t base, int bonus,
-                                auto&& token, int entry, std::uint32_t newDistance)
+                                int entry, std::uint32_t newDistance)
             __attribute__((always_inline)) {
             for (std::size_t len = first; len <= last; ++len) {
                 const std::uint32_t price = base + prices_.length[len - bonus];
                 if (price < arrivalPrices_[i + len])
-                    win(
-                        len, price, [&] { return token(len); }, entry, newDistance);
+                    win(len, price, static_cast<std::uint8_t>(len - bonus), entry, newDistance);
             }
         };
         // A copy that ends one byte short of going on at the same distance: the copy, that byte
@@ -60,7 +57,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
         // step of the search, so that a distance that costs much to send the first time is
         // credited with the cheap repeats it opens (a cheapest arrival would otherwise keep a
         // nearer distance in its list and never learn of them).
-        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, auto&& token, int entry,
+        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, int bonus, int entry,
                                    std::uint32_t newDistance, std::size_t distance)
             __attribute__((always_inline)) {
             const std::size_t literalAt = i + len;
@@ -79,7 +76,7 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             arrivalPrices_[target] = total;
             Arrival& next = arrivals_[target];
             next.from = static_cast<std::uint32_t>(i);
-            next.token = token();
+            next.value = static_cast<std::uint8_t>(len - bonus);
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = true;
             next.literal = stream_[pos + literalAt];
@@ -107,16 +104,10 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             longest = std::max(longest, reach);
             const std::uint32_t base = herePrice + kStepPrice + prices_.main[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
-            const auto repeat = [e, bonus](std::size_t len) {
-                return Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
-                             static_cast<std::uint8_t>(len - bonus), 0, 0};
-            };
-            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus,
-                         repeat, e, 0);
+            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus, e,
+                         0);
             if (reach >= shortest && reach < room)
-                offerWithRepeat(
-                    reach, base + prices_.length[reach - bonus], [&] { return repeat(reach); }, e,
-                    0, distance);
+                offerWithRepeat(reach, base + prices_.length[reach - bonus], bonus, e, 0, distance);
         }
         // New distances: each candidate is the nearest for the lengths above the one before.
         std::size_t covered = 1;
@@ -130,17 +121,11 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const std::uint32_t base =
                 herePrice + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
             const std::size_t shortest = std::max<std::size_t>(covered + 1, bonus);
-            const auto copy = [k, extra, d, bonus](std::size_t len) {
-                return Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
-                             static_cast<std::uint8_t>(len - bonus),
-                             static_cast<std::uint8_t>(extra), extra ? d - (1u << extra) : 0};
-            };
-            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus,
-                         copy, -1, d);
+            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus, -1,
+                         d);
             if (reach >= shortest && reach < room)
-                offerWithRepeat(
-                    reach, base + prices_.length[reach - bonus], [&] { return copy(reach); }, -1, d,
-                    std::size_t{d} + 1);
+                offerWithRepeat(reach, base + prices_.length[reach - bonus], bonus, -1, d,
+                                std::size_t{d} + 1);
             covered = std::max(covered, reach);
         }
         longest = std::max(longest, covered);
@@ -342,9 +327,20 @@ void Lz77Encoder::PathTokens(std::size_t length, std::vector<Token>& tokens) con
                 Token{static_cast<std::uint16_t>(kRepeatSymbolBase), a.repeatLength, 0, 0});
             tokens.push_back(LiteralToken(a.literal));
         }
-        tokens.push_back(a.token);
+        tokens.push_back(StepToken(a));
     }
     std::reverse(tokens.begin(), tokens.end());
+}
+
+Token Lz77Encoder::StepToken(const Arrival& a) {
+    if (a.repeatEntry == -2) return LiteralToken(a.value);
+    if (a.repeatEntry >= 0)
+        return Token{static_cast<std::uint16_t>(kRepeatSymbolBase + a.repeatEntry), a.value, 0, 0};
+    const std::uint32_t d = a.newDistance;
+    const int k = DistanceClass(d);
+    const int extra = k >= 2 ? k - 1 : 0;
+    return Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k), a.value,
+                 static_cast<std::uint8_t>(extra), extra ? d - (1u << extra) : 0};
 }
 
 std::int64_t Lz77Encoder::PathPrice(std::span<const Token> path) const {
