@@ -51,6 +51,7 @@ CandidateSearch::Hold::~Hold() {
 
 void CandidateSearch::SetStream(std::span<const std::uint8_t> stream, bool complete) {
     trees_.SetStream(stream);
+    stream_ = stream.data();
     streamSize_ = stream.size();
     // A position is searched only once every byte its longest copy could cover is loaded, so
     // that what it finds does not depend on when it is searched.
@@ -62,6 +63,7 @@ void CandidateSearch::SetStream(std::span<const std::uint8_t> stream, bool compl
 void CandidateSearch::Slide(std::size_t shift) {
     if (base_ < shift) throw std::logic_error("slide past candidates still needed");
     trees_.Slide(shift);
+    goingOn_.Clear();
     base_ -= shift;
     searched_ -= shift;
     consumed_ -= shift;
@@ -75,20 +77,41 @@ std::size_t CandidateSearch::Limit() const {
 
 void CandidateSearch::Search(std::size_t from, std::size_t to, std::vector<CopyCandidate>& list,
                              std::vector<std::uint32_t>& start) {
+    // Inside a long copy its source holds the same bytes and searching finds nothing new; the
+    // copy itself goes on from here, for a parse that starts anew here.
+    const auto goOn = [&](std::size_t p) {
+        const std::size_t limit = std::min(kLongestCandidate, streamSize_ - p);
+        const std::size_t reach = goingOn_.Length(stream_, p, skipDistance_, limit);
+        if (reach >= 2)
+            list.push_back(
+                {static_cast<std::uint32_t>(skipDistance_), static_cast<std::uint32_t>(reach)});
+    };
+    // What a search found decides how the positions after it are searched.
+    const auto settle = [&](std::size_t p, std::size_t best, std::size_t bestDistance) {
+        if (best >= niceLength_) {
+            skipUntil_ = p + best;
+            skipDistance_ = bestDistance;
+            misses_ = 0;
+        } else {
+            // A copy of four bytes may pay at any distance; shorter ones hardly ever do.
+            misses_ = best >= 4 ? 0 : misses_ + 1;
+        }
+    };
     for (std::size_t p = from; p < to; ++p) {
         start.push_back(static_cast<std::uint32_t>(list.size()));
         const std::size_t limit = std::min(kLongestCandidate, streamSize_ - p);
         if (p < skipUntil_) {
-            // Inside a long copy its source holds the same bytes and searching finds nothing
-            // new; the copy itself goes on from here, for a parse that starts anew here.
-            trees_.InsertUpTo(p + 1, depth_);
-            const std::size_t reach = trees_.CommonLength(p - skipDistance_, p, limit);
-            if (reach >= 2)
-                list.push_back(
-                    {static_cast<std::uint32_t>(skipDistance_), static_cast<std::uint32_t>(reach)});
+            // Two positions of the copy at a time where their walks can share the waits.
+            if (p + 1 < skipUntil_ && p + 1 < to && trees_.InsertTwo(p, depth_)) {
+                goOn(p);
+                ++p;
+                start.push_back(static_cast<std::uint32_t>(list.size()));
+            } else {
+                trees_.InsertUpTo(p + 1, depth_);
+            }
+            goOn(p);
             continue;
         }
-        trees_.Prefetch(p + 1);
         std::size_t best = 0, bestDistance = 0;
         const auto keep = [&](std::size_t distance, std::size_t length) {
             list.push_back(
@@ -99,18 +122,42 @@ void CandidateSearch::Search(std::size_t from, std::size_t to, std::vector<CopyC
         // Where nothing has matched for a while (incompressible data) only every
         // kSparseStep-th position joins the trees; the others just look at their tree's root,
         // which still finds a copy of what was inserted.
-        if (misses_ >= kSparseAfter && p % kSparseStep != 0)
+        if (misses_ >= kSparseAfter && p % kSparseStep != 0) {
+            trees_.Prefetch(p + 1);
             trees_.Probe(p, limit, keep);
-        else
-            trees_.Search(p, limit, depth_, niceLength_, keep);
-        if (best >= niceLength_) {
-            skipUntil_ = p + best;
-            skipDistance_ = bestDistance;
-            misses_ = 0;
-        } else {
-            // A copy of four bytes may pay at any distance; shorter ones hardly ever do.
-            misses_ = best >= 4 ? 0 : misses_ + 1;
+            settle(p, best, bestDistance);
+            continue;
         }
+        // The next position is searched too, side by side with this one, unless this one's
+        // result may make it a probe (misses grow by one at most). Should this one find a long
+        // copy, the next joins the trees all the same, and what its search found is dropped.
+        if (p + 1 < to && (misses_ + 1 < kSparseAfter || (p + 1) % kSparseStep == 0)) {
+            trees_.Prefetch(p + 2);
+            next_.clear();
+            std::size_t nextBest = 0, nextDistance = 0;
+            const std::size_t nextLimit = std::min(kLongestCandidate, streamSize_ - p - 1);
+            if (trees_.SearchTwo(p, limit, nextLimit, depth_, niceLength_, keep,
+                                 [&](std::size_t distance, std::size_t length) {
+                                     next_.push_back({static_cast<std::uint32_t>(distance),
+                                                      static_cast<std::uint32_t>(length)});
+                                     nextBest = length;
+                                     nextDistance = distance;
+                                 })) {
+                settle(p, best, bestDistance);
+                ++p;
+                start.push_back(static_cast<std::uint32_t>(list.size()));
+                if (p < skipUntil_) {
+                    goOn(p);
+                } else {
+                    list.insert(list.end(), next_.begin(), next_.end());
+                    settle(p, nextBest, nextDistance);
+                }
+                continue;
+            }
+        }
+        trees_.Prefetch(p + 1);
+        trees_.Search(p, limit, depth_, niceLength_, keep);
+        settle(p, best, bestDistance);
     }
 }
 

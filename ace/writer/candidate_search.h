@@ -4,6 +4,7 @@
 // how far the thread has got, so both ways write the same archive.
 #pragma once
 
+#include "ace/writer/long_match_memo.h"
 #include "ace/writer/tree_match_finder.h"
 
 #include <condition_variable>
@@ -77,7 +78,10 @@ private:
     // positions without a copy.
     std::size_t skipUntil_ = 0, skipDistance_ = 0;
     std::size_t misses_ = 0;
+    const std::uint8_t* stream_ = nullptr;
     std::size_t streamSize_ = 0;
+    LongMatchMemo goingOn_;           // how far the long copy goes on, position after position
+    std::vector<CopyCandidate> next_; // the candidates of a position searched beside another
 
     // Shared with the thread, under mutex_: the candidates of positions [base_, searched_).
     std::mutex mutex_;

@@ -112,32 +112,38 @@ std::vector<std::uint8_t> CheapestPath(const std::vector<std::uint32_t>& freq, s
     int stateCount = 0;
     for (int l = 0; l <= maxLength; ++l)
         if (prices.Sendable(l)) states[stateCount++] = l;
+    // The search runs over state indexes; `cost` and the step prices are laid out by them, the
+    // steps into a state side by side, so that the inner loop reads memory in order.
+    std::array<std::array<double, kStates>, kStates> into{}; // into[to][from]
+    for (int t = 0; t < stateCount; ++t)
+        for (int f = 0; f < stateCount; ++f)
+            into[t][f] = step[states[f]][states[t]];
     std::vector<std::array<std::uint8_t, kStates>> from(size);
     std::array<double, kStates> cost, next;
     cost.fill(kNever);
-    cost[0] = 0; // the symbol before the first counts as unused
+    cost[0] = 0; // the symbol before the first counts as unused (state 0: length 0)
     for (std::size_t i = 0; i < size; ++i) {
         next.fill(kNever);
         for (int sl = freq[i] && states[0] == 0 ? 1 : 0; sl < stateCount; ++sl) {
             const int l = states[sl];
+            const std::array<double, kStates>& steps = into[sl];
             double best = kNever;
             int bestFrom = 0;
             for (int sp = 0; sp < stateCount; ++sp) {
-                const int p = states[sp];
-                const double c = cost[p] + step[p][l];
+                const double c = cost[sp] + steps[sp];
                 if (c < best) {
                     best = c;
-                    bestFrom = p;
+                    bestFrom = sp;
                 }
             }
-            next[l] = best + double(freq[i]) * l + unitCost[l];
-            from[i][l] = static_cast<std::uint8_t>(bestFrom);
+            next[sl] = best + double(freq[i]) * l + unitCost[l];
+            from[i][l] = static_cast<std::uint8_t>(states[bestFrom]);
         }
         cost = next;
     }
     std::vector<std::uint8_t> lengths(size);
-    int state = static_cast<int>(std::min_element(cost.begin() + 1, cost.begin() + maxLength + 1) -
-                                 cost.begin());
+    int state =
+        states[std::min_element(cost.begin() + 1, cost.begin() + stateCount) - cost.begin()];
     for (std::size_t i = size; i-- > 0;) {
         lengths[i] = static_cast<std::uint8_t>(state);
         state = from[i][state];

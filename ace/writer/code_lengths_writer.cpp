@@ -164,14 +164,33 @@ LengthsPlan BestPlan(const std::vector<std::uint8_t>& lengths) {
     return best;
 }
 
+// BestPlan of the same lengths is asked for more than once on their way to the archive (priced
+// while the lengths are chosen and tuned, then written): the last few plans are kept, per thread.
+const LengthsPlan& RecentPlan(const std::vector<std::uint8_t>& lengths) {
+    constexpr std::size_t kKept = 4;
+    struct Kept {
+        std::vector<std::uint8_t> lengths;
+        LengthsPlan plan;
+    };
+    thread_local std::array<Kept, kKept> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept& k : kept)
+        if (!k.lengths.empty() && k.lengths == lengths) return k.plan;
+    Kept& k = kept[next];
+    next = (next + 1) % kKept;
+    k.plan = BestPlan(lengths);
+    k.lengths = lengths;
+    return k.plan;
+}
+
 } // namespace
 
 std::uint64_t CodeLengthsBits(const std::vector<std::uint8_t>& lengths) {
-    return BestPlan(lengths).bits;
+    return RecentPlan(lengths).bits;
 }
 
 CodeLengthsEncoding ChooseCodeLengthsEncoding(const std::vector<std::uint8_t>& lengths) {
-    LengthsPlan plan = BestPlan(lengths);
+    const LengthsPlan& plan = RecentPlan(lengths);
     return {
         plan.lo, plan.u,
         std::vector<std::uint8_t>(plan.preLengths.begin(), plan.preLengths.begin() + plan.u + 1),
@@ -179,7 +198,7 @@ CodeLengthsEncoding ChooseCodeLengthsEncoding(const std::vector<std::uint8_t>& l
 }
 
 void WriteCodeLengths(BitWriter& out, const std::vector<std::uint8_t>& lengths) {
-    const LengthsPlan best = BestPlan(lengths);
+    const LengthsPlan best = RecentPlan(lengths);
     std::vector<BitCode> preCodes;
     if (!AssignCodes(kPreTableBits,
                      std::vector<std::uint8_t>(best.preLengths.begin(),

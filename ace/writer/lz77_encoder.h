@@ -8,6 +8,8 @@
 
 #include "ace/writer/block_writer.h"
 #include "ace/writer/candidate_search.h"
+#include "ace/writer/large_page_allocator.h"
+#include "ace/writer/long_match_memo.h"
 #include "ace/writer/lz77_prices.h"
 #include "ace/writer/lz77_symbols.h"
 #include "ace/writer/match_finder.h"
@@ -104,7 +106,7 @@ private:
                  int unseenBits = kUnseenSymbolBits);
 
     StreamSource source_;
-    std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t, LargePageAllocator<std::uint8_t>> buffer_;
     std::size_t loaded_ = 0; // buffer bytes holding stream data
     std::size_t next_ = 0;   // buffer position of the next member's first byte
     bool sourceEnded_ = false;
@@ -130,12 +132,13 @@ private:
 
     // The optimal parse's work space, kept across segments.
     struct Arrival {
-        std::uint32_t price;
         std::uint32_t from;
-        Token token;
+        // The byte of a literal step, the length symbol of a copy: with repeatEntry and
+        // newDistance, what makes the step's token (StepToken), only for the path taken.
+        std::uint8_t value;
         std::int8_t repeatEntry; // -2 literal, -1 new distance, 0..3 repeat entry
         // A copy followed by a literal and a repeat of the same distance, taken as one step:
-        // `token` is then the copy, and the literal and the repeat's length symbol follow.
+        // the token is then the copy's, and the literal and the repeat's length symbol follow.
         bool withLiteralAndRepeat;
         std::uint8_t literal;
         std::uint8_t repeatLength;
@@ -145,8 +148,15 @@ private:
         std::array<std::uint32_t, 4> recent;
     };
     void SettleRecent(Arrival& a) const;
+    static Token StepToken(const Arrival& a);
     std::vector<Arrival> arrivals_;
-    std::vector<Token> second_; // a segment's second path
+    // The arrivals' prices, apart: offers compare against them far more often than they win.
+    std::vector<std::uint32_t> arrivalPrices_;
+    // The long matches met by the search under way at the position it stands on, and at those
+    // after a copy and a literal (two memos, as each goes forward on its own).
+    LongMatchMemo longMatches_, longMatchesAhead_;
+    LongMatchMemo contenderMatches_; // the same for the parse of a lower level under way
+    std::vector<Token> second_;      // a segment's second path
     std::uint64_t membersBefore_ = 0;
     std::vector<CopyCandidate> candidates_;     // new-distance candidates of the segment
     std::vector<std::uint32_t> candidateStart_; // per position, its first candidate

@@ -14,52 +14,69 @@ namespace ace {
 std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
     constexpr std::uint32_t kUnreached = 0xFFFFFFFFu;
     arrivals_.resize(length + 1);
-    for (auto& a : arrivals_)
-        a.price = kUnreached;
-    arrivals_[0].price = 0;
+    arrivalPrices_.assign(length + 1, kUnreached);
+    arrivalPrices_[0] = 0;
     arrivals_[0].recent = recent_;
+    longMatches_.Clear();
+    longMatchesAhead_.Clear();
     std::size_t longCopyEnd = 0;
     for (std::size_t i = 0; i < length; ++i) {
         if (i) SettleRecent(arrivals_[i]);
         const Arrival& here = arrivals_[i];
+        const std::uint32_t herePrice = arrivalPrices_[i];
         const std::size_t at = pos + i;
         const std::size_t room = length - i;
-        auto offer = [&](std::size_t len, std::uint32_t price, const Token& token, int entry,
-                         std::uint32_t newDistance) {
+        // Takes a step that wins.
+        auto win = [&](std::size_t len, std::uint32_t price, std::uint8_t value, int entry,
+                       std::uint32_t newDistance) __attribute__((always_inline)) {
+            arrivalPrices_[i + len] = price;
             Arrival& next = arrivals_[i + len];
-            if (price >= next.price) return;
-            next.price = price;
             next.from = static_cast<std::uint32_t>(i);
-            next.token = token;
+            next.value = value;
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = false;
             next.newDistance = newDistance;
         };
-        offer(1, here.price + kStepPrice + prices_.main[stream_[at]], LiteralToken(stream_[at]), -2,
-              0);
+        {
+            const std::uint32_t price = herePrice + kStepPrice + prices_.main[stream_[at]];
+            if (price < arrivalPrices_[i + 1]) win(1, price, stream_[at], -2, 0);
+        }
+        // Offers a copy at every length of [first, last], priced `base` and its length symbol
+        // (length - bonus).
+        auto offerLengths = [&](std::size_t first, std::size_t last, std::uint32_t base, int bonus,
+                                int entry, std::uint32_t newDistance)
+            __attribute__((always_inline)) {
+            for (std::size_t len = first; len <= last; ++len) {
+                const std::uint32_t price = base + prices_.length[len - bonus];
+                if (price < arrivalPrices_[i + len])
+                    win(len, price, static_cast<std::uint8_t>(len - bonus), entry, newDistance);
+            }
+        };
         // A copy that ends one byte short of going on at the same distance: the copy, that byte
         // as a literal, and a repeat of the distance, which is then the front of the list. One
         // step of the search, so that a distance that costs much to send the first time is
         // credited with the cheap repeats it opens (a cheapest arrival would otherwise keep a
         // nearer distance in its list and never learn of them).
-        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, const Token& token,
-                                   int entry, std::uint32_t newDistance, std::size_t distance) {
+        auto offerWithRepeat = [&](std::size_t len, std::uint32_t price, int bonus, int entry,
+                                   std::uint32_t newDistance, std::size_t distance)
+            __attribute__((always_inline)) {
             const std::size_t literalAt = i + len;
             if (literalAt + 1 + kRepeatShortest > length) return;
             const std::size_t from = pos + literalAt + 1;
             const std::size_t limit =
                 std::min<std::size_t>(length - literalAt - 1, kMaxLengthSymbol + kRepeatShortest);
-            const std::size_t reach = CommonLength(stream_.data(), from - distance, from, limit);
+            const std::size_t reach =
+                longMatchesAhead_.Length(stream_.data(), from, distance, limit);
             if (reach < kRepeatShortest) return;
             const std::uint32_t total =
                 price + 2 * kStepPrice + prices_.main[stream_[pos + literalAt]] +
                 prices_.main[kRepeatSymbolBase] + prices_.length[reach - kRepeatShortest];
             const std::size_t target = literalAt + 1 + reach;
+            if (total >= arrivalPrices_[target]) return;
+            arrivalPrices_[target] = total;
             Arrival& next = arrivals_[target];
-            if (total >= next.price) return;
-            next.price = total;
             next.from = static_cast<std::uint32_t>(i);
-            next.token = token;
+            next.value = static_cast<std::uint8_t>(len - bonus);
             next.repeatEntry = static_cast<std::int8_t>(entry);
             next.withLiteralAndRepeat = true;
             next.literal = stream_[pos + literalAt];
@@ -83,26 +100,14 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
                 continue;
             const int bonus = RepeatBonus(e);
             const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-            const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
+            const std::size_t reach = longMatches_.Length(stream_.data(), at, distance, limit);
             longest = std::max(longest, reach);
-            const std::uint32_t base =
-                here.price + kStepPrice + prices_.main[kRepeatSymbolBase + e];
+            const std::uint32_t base = herePrice + kStepPrice + prices_.main[kRepeatSymbolBase + e];
             const std::size_t shortest = static_cast<std::size_t>(bonus);
-            for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
-                 ++len) {
-                const int g = static_cast<int>(len) - bonus;
-                offer(len, base + prices_.length[g],
-                      Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
-                            static_cast<std::uint8_t>(g), 0, 0},
-                      e, 0);
-            }
-            if (reach >= shortest && reach < room) {
-                const int g = static_cast<int>(reach) - bonus;
-                offerWithRepeat(reach, base + prices_.length[g],
-                                Token{static_cast<std::uint16_t>(kRepeatSymbolBase + e),
-                                      static_cast<std::uint8_t>(g), 0, 0},
-                                e, 0, distance);
-            }
+            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus, e,
+                         0);
+            if (reach >= shortest && reach < room)
+                offerWithRepeat(reach, base + prices_.length[reach - bonus], bonus, e, 0, distance);
         }
         // New distances: each candidate is the nearest for the lengths above the one before.
         std::size_t covered = 1;
@@ -114,33 +119,20 @@ std::uint32_t Lz77Encoder::ShortestPath(std::size_t pos, std::size_t length) {
             const int k = DistanceClass(d);
             const int extra = k >= 2 ? k - 1 : 0;
             const std::uint32_t base =
-                here.price + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
+                herePrice + kStepPrice + prices_.main[kDistanceSymbolBase + k] + extra * kBit;
             const std::size_t shortest = std::max<std::size_t>(covered + 1, bonus);
-            for (std::size_t len = inLongCopy ? std::max(reach, shortest) : shortest; len <= reach;
-                 ++len) {
-                const int g = static_cast<int>(len) - bonus;
-                offer(len, base + prices_.length[g],
-                      Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
-                            static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(extra),
-                            extra ? d - (1u << extra) : 0},
-                      -1, d);
-            }
-            if (reach >= shortest && reach < room) {
-                const int g = static_cast<int>(reach) - bonus;
-                offerWithRepeat(reach, base + prices_.length[g],
-                                Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k),
-                                      static_cast<std::uint8_t>(g),
-                                      static_cast<std::uint8_t>(extra),
-                                      extra ? d - (1u << extra) : 0},
-                                -1, d, std::size_t{d} + 1);
-            }
+            offerLengths(inLongCopy ? std::max(reach, shortest) : shortest, reach, base, bonus, -1,
+                         d);
+            if (reach >= shortest && reach < room)
+                offerWithRepeat(reach, base + prices_.length[reach - bonus], bonus, -1, d,
+                                std::size_t{d} + 1);
             covered = std::max(covered, reach);
         }
         longest = std::max(longest, covered);
         if (longest >= effort_.niceLength) longCopyEnd = i + longest;
     }
     SettleRecent(arrivals_[length]);
-    return arrivals_[length].price;
+    return arrivalPrices_[length];
 }
 
 void Lz77Encoder::SettleRecent(Arrival& a) const {
@@ -228,7 +220,7 @@ Lz77Encoder::Choice Lz77Encoder::CandidateChoice(std::size_t pos, std::size_t i,
         if (distance > at) continue;
         const int bonus = RepeatBonus(e);
         const std::size_t limit = std::min<std::size_t>(room, kMaxLengthSymbol + bonus);
-        const std::size_t reach = CommonLength(stream_.data(), at - distance, at, limit);
+        const std::size_t reach = contenderMatches_.Length(stream_.data(), at, distance, limit);
         if (reach < std::max<std::size_t>(bonus, shortest)) continue;
         const int g = static_cast<int>(reach) - bonus;
         const int gain = static_cast<int>(reach) * prices_.literal -
@@ -292,6 +284,7 @@ bool Lz77Encoder::CutShort(std::size_t pos, std::size_t i, std::size_t length, C
 void Lz77Encoder::CandidateParse(bool lazy, bool cut, std::size_t pos, std::size_t length,
                                  std::vector<Token>& tokens) {
     tokens.clear();
+    contenderMatches_.Clear();
     std::size_t i = 0;
     Choice current = CandidateChoice(pos, 0, length);
     bool settled = false; // `current` is a cut's copy, taken as it is
@@ -334,9 +327,20 @@ void Lz77Encoder::PathTokens(std::size_t length, std::vector<Token>& tokens) con
                 Token{static_cast<std::uint16_t>(kRepeatSymbolBase), a.repeatLength, 0, 0});
             tokens.push_back(LiteralToken(a.literal));
         }
-        tokens.push_back(a.token);
+        tokens.push_back(StepToken(a));
     }
     std::reverse(tokens.begin(), tokens.end());
+}
+
+Token Lz77Encoder::StepToken(const Arrival& a) {
+    if (a.repeatEntry == -2) return LiteralToken(a.value);
+    if (a.repeatEntry >= 0)
+        return Token{static_cast<std::uint16_t>(kRepeatSymbolBase + a.repeatEntry), a.value, 0, 0};
+    const std::uint32_t d = a.newDistance;
+    const int k = DistanceClass(d);
+    const int extra = k >= 2 ? k - 1 : 0;
+    return Token{static_cast<std::uint16_t>(kDistanceSymbolBase + k), a.value,
+                 static_cast<std::uint8_t>(extra), extra ? d - (1u << extra) : 0};
 }
 
 std::int64_t Lz77Encoder::PathPrice(std::span<const Token> path) const {

@@ -32,4 +32,25 @@ void TreeMatchFinder::InsertUpTo(std::size_t pos, int depth) {
     }
 }
 
+bool TreeMatchFinder::InsertTwo(std::size_t pos, int depth) {
+    const std::size_t available = stream_.size() - pos;
+    if (nextInsert_ != pos || available < 5 || !CanWalkTwo(pos)) return false;
+    shortHead_[ShortHashAt(pos)] = static_cast<std::int32_t>(pos);
+    shortHead_[ShortHashAt(pos + 1)] = static_cast<std::int32_t>(pos + 1);
+    const auto ignore = [](std::size_t, std::size_t) {};
+    Walker a = StartWalk(pos, std::min(niceLength_, available), depth);
+    Walker b = StartWalk(pos + 1, std::min(niceLength_, available - 1), depth);
+    bool moreA = true, moreB = true;
+    while (moreA && moreB) {
+        moreA = Step(a, 0, ignore);
+        moreB = Step(b, 0, ignore);
+    }
+    while (moreA)
+        moreA = Step(a, 0, ignore);
+    while (moreB)
+        moreB = Step(b, 0, ignore);
+    nextInsert_ = pos + 2;
+    return true;
+}
+
 } // namespace ace

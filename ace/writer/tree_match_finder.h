@@ -7,6 +7,7 @@
 // MatchFinder.
 #pragma once
 
+#include "ace/writer/large_page_allocator.h"
 #include "ace/writer/match_finder.h"
 
 #include <cstddef>
@@ -45,6 +46,18 @@ public:
         __builtin_prefetch(stream_.data() + root);
     }
 
+    // Does what Search(pos, maxLengthA, ...) and then Search(pos + 1, maxLengthB, ...) would,
+    // offering pos's candidates to `considerA` and pos + 1's to `considerB`, with the two tree
+    // walks taken a step each in turn: the two trees are apart, so the fetches of one overlap
+    // those of the other. Returns false, having done nothing, where the two cannot be walked
+    // side by side.
+    template <typename ConsiderA, typename ConsiderB>
+    bool SearchTwo(std::size_t pos, std::size_t maxLengthA, std::size_t maxLengthB, int depth,
+                   std::size_t niceLength, ConsiderA&& considerA, ConsiderB&& considerB);
+    // InsertUpTo(pos + 2, depth) where pos is the next position to insert, the two walks side by
+    // side as in SearchTwo; false, having done nothing, where that cannot be.
+    bool InsertTwo(std::size_t pos, int depth);
+
     // Offers the root of `pos`'s tree if it shares four bytes or more with `pos`, without
     // inserting `pos` (nor the positions before it that were not inserted yet).
     template <typename Consider>
@@ -80,62 +93,116 @@ private:
     template <typename Consider>
     void Walk(std::size_t pos, std::size_t treeLength, std::size_t maxLength, int depth,
               Consider&& consider);
+    // A walk under way: StartWalk makes `pos` its tree's root, each Step goes one node down and
+    // returns false once the walk is over and its links closed.
+    struct Walker {
+        std::size_t pos, treeLength;
+        std::int32_t current;
+        std::int32_t* lower;
+        std::int32_t* higher;
+        // Bytes shared with the nearest lower and higher boundary met so far: every node below
+        // shares at least the smaller of the two.
+        std::size_t lowerLength = 0, higherLength = 0;
+        std::size_t best = 0;
+        int depth;
+    };
+    Walker StartWalk(std::size_t pos, std::size_t treeLength, int depth);
+    template <typename Consider> bool Step(Walker& w, std::size_t maxLength, Consider&& consider);
+    // Whether pos and pos + 1 can be walked side by side: their trees differ, and pos + 1's
+    // slot (whose last holder pos's walk could still meet) belongs to no node of pos's tree.
+    bool CanWalkTwo(std::size_t pos) const;
+    // The three-byte copy of Search, when there is one; makes `pos` its head. Returns its length.
+    template <typename Consider> std::size_t ShortCopy(std::size_t pos, Consider&& consider);
 
     std::span<const std::uint8_t> stream_;
-    std::vector<std::int32_t> head_;
+    std::vector<std::int32_t, LargePageAllocator<std::int32_t>> head_;
     std::vector<std::int32_t> shortHead_;
     // Per position (modulo the window) its two subtrees: [2p] bytes that sort lower, [2p+1] higher.
-    std::vector<std::int32_t> children_;
+    std::vector<std::int32_t, LargePageAllocator<std::int32_t>> children_;
     std::size_t mask_;
     std::size_t maxDistance_;
     std::size_t nextInsert_ = 0;
     std::size_t niceLength_ = 64; // compare length of the last search, used for bare inserts
 };
 
+[[gnu::always_inline]] inline TreeMatchFinder::Walker
+TreeMatchFinder::StartWalk(std::size_t pos, std::size_t treeLength, int depth) {
+    const std::uint32_t hash = HashAt(pos);
+    Walker w;
+    w.pos = pos;
+    w.treeLength = treeLength;
+    w.current = head_[hash];
+    head_[hash] = static_cast<std::int32_t>(pos);
+    w.lower = &children_[2 * (pos & mask_)];
+    w.higher = w.lower + 1;
+    w.depth = depth;
+    return w;
+}
+
+template <typename Consider>
+[[gnu::always_inline]] inline bool TreeMatchFinder::Step(Walker& w, std::size_t maxLength,
+                                                         Consider&& consider) {
+    const auto c = static_cast<std::size_t>(w.current);
+    const std::size_t distance = w.pos - c;
+    if (w.current == kNone || distance > maxDistance_ || w.depth-- <= 0) {
+        *w.lower = kNone;
+        *w.higher = kNone;
+        return false;
+    }
+    const std::uint8_t* data = stream_.data();
+    std::int32_t* pair = &children_[2 * (c & mask_)];
+    std::size_t length = std::min(w.lowerLength, w.higherLength);
+    length += ace::CommonLength(data, c + length, w.pos + length, w.treeLength - length);
+    if (length > w.best) {
+        w.best = length;
+        consider(distance, std::min(length, maxLength));
+    }
+    if (length >= w.treeLength) {
+        // Equal as far as we compare: `pos` takes the node's place and its subtrees.
+        *w.lower = pair[0];
+        *w.higher = pair[1];
+        return false;
+    }
+    if (data[c + length] < data[w.pos + length]) {
+        *w.lower = w.current;
+        w.lower = &pair[1];
+        w.current = *w.lower;
+        w.lowerLength = length;
+    } else {
+        *w.higher = w.current;
+        w.higher = &pair[0];
+        w.current = *w.higher;
+        w.higherLength = length;
+    }
+    return true;
+}
+
 template <typename Consider>
 void TreeMatchFinder::Walk(std::size_t pos, std::size_t treeLength, std::size_t maxLength,
                            int depth, Consider&& consider) {
-    const std::uint8_t* data = stream_.data();
-    const std::uint32_t hash = HashAt(pos);
-    std::int32_t current = head_[hash];
-    head_[hash] = static_cast<std::int32_t>(pos);
-    std::int32_t* lower = &children_[2 * (pos & mask_)];
-    std::int32_t* higher = lower + 1;
-    // Bytes shared with the nearest lower and higher boundary met so far: every node below
-    // shares at least the smaller of the two.
-    std::size_t lowerLength = 0, higherLength = 0;
-    std::size_t best = 0;
-    while (current != kNone) {
-        const auto c = static_cast<std::size_t>(current);
-        const std::size_t distance = pos - c;
-        if (distance > maxDistance_ || depth-- <= 0) break;
-        std::int32_t* pair = &children_[2 * (c & mask_)];
-        std::size_t length = std::min(lowerLength, higherLength);
-        length += ace::CommonLength(data, c + length, pos + length, treeLength - length);
-        if (length > best) {
-            best = length;
-            consider(distance, std::min(length, maxLength));
-        }
-        if (length >= treeLength) {
-            // Equal as far as we compare: `pos` takes the node's place and its subtrees.
-            *lower = pair[0];
-            *higher = pair[1];
-            return;
-        }
-        if (data[c + length] < data[pos + length]) {
-            *lower = current;
-            lower = &pair[1];
-            current = *lower;
-            lowerLength = length;
-        } else {
-            *higher = current;
-            higher = &pair[0];
-            current = *higher;
-            higherLength = length;
-        }
+    Walker w = StartWalk(pos, treeLength, depth);
+    while (Step(w, maxLength, consider)) {
     }
-    *lower = kNone;
-    *higher = kNone;
+}
+
+inline bool TreeMatchFinder::CanWalkTwo(std::size_t pos) const {
+    const std::uint32_t hash = HashAt(pos);
+    if (HashAt(pos + 1) == hash) return false;
+    const std::size_t slots = mask_ + 1;
+    return pos + 1 < slots || HashAt(pos + 1 - slots) != hash;
+}
+
+template <typename Consider>
+std::size_t TreeMatchFinder::ShortCopy(std::size_t pos, Consider&& consider) {
+    // Three-byte copies pay only near; the tree needs four equal bytes.
+    const std::uint32_t shortHash = ShortHashAt(pos);
+    const std::int32_t near = shortHead_[shortHash];
+    shortHead_[shortHash] = static_cast<std::int32_t>(pos);
+    if (near == kNone || pos - static_cast<std::size_t>(near) >= kShortCopyReach) return 0;
+    const auto c = static_cast<std::size_t>(near);
+    if (CommonLength(c, pos, 3) != 3) return 0;
+    consider(pos - c, std::size_t{3});
+    return 3;
 }
 
 template <typename Consider>
@@ -148,21 +215,7 @@ void TreeMatchFinder::Search(std::size_t pos, std::size_t maxLength, int depth,
         if (nextInsert_ <= pos) nextInsert_ = pos + 1;
         return;
     }
-    std::size_t best = 0;
-    if (maxLength >= 3) {
-        // Three-byte copies pay only near; the tree needs four equal bytes.
-        const std::uint32_t shortHash = ShortHashAt(pos);
-        const std::int32_t near = shortHead_[shortHash];
-        shortHead_[shortHash] = static_cast<std::int32_t>(pos);
-        if (near != kNone && pos - static_cast<std::size_t>(near) < kShortCopyReach) {
-            const auto c = static_cast<std::size_t>(near);
-            const std::size_t length = CommonLength(c, pos, 3);
-            if (length == 3) {
-                best = 3;
-                consider(pos - c, std::size_t{3});
-            }
-        }
-    }
+    std::size_t best = maxLength >= 3 ? ShortCopy(pos, consider) : 0;
     const std::size_t treeLength = std::min(niceLength, available);
     Walk(pos, treeLength, maxLength, depth, [&](std::size_t distance, std::size_t length) {
         if (length > best) {
@@ -171,6 +224,41 @@ void TreeMatchFinder::Search(std::size_t pos, std::size_t maxLength, int depth,
         }
     });
     ++nextInsert_;
+}
+
+template <typename ConsiderA, typename ConsiderB>
+bool TreeMatchFinder::SearchTwo(std::size_t pos, std::size_t maxLengthA, std::size_t maxLengthB,
+                                int depth, std::size_t niceLength, ConsiderA&& considerA,
+                                ConsiderB&& considerB) {
+    const std::size_t available = stream_.size() - pos;
+    if (nextInsert_ != pos || available < 5 || maxLengthA < 3 || maxLengthB < 3 || !CanWalkTwo(pos))
+        return false;
+    niceLength_ = niceLength;
+    std::size_t bestA = ShortCopy(pos, considerA);
+    std::size_t bestB = ShortCopy(pos + 1, considerB);
+    Walker a = StartWalk(pos, std::min(niceLength, available), depth);
+    Walker b = StartWalk(pos + 1, std::min(niceLength, available - 1), depth);
+    const auto offerA = [&](std::size_t distance, std::size_t length) {
+        if (length <= bestA) return;
+        bestA = length;
+        considerA(distance, length);
+    };
+    const auto offerB = [&](std::size_t distance, std::size_t length) {
+        if (length <= bestB) return;
+        bestB = length;
+        considerB(distance, length);
+    };
+    bool moreA = true, moreB = true;
+    while (moreA && moreB) {
+        moreA = Step(a, maxLengthA, offerA);
+        moreB = Step(b, maxLengthB, offerB);
+    }
+    while (moreA)
+        moreA = Step(a, maxLengthA, offerA);
+    while (moreB)
+        moreB = Step(b, maxLengthB, offerB);
+    nextInsert_ = pos + 2;
+    return true;
 }
 
 template <typename Consider>

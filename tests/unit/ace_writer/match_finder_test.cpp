@@ -125,4 +125,65 @@ TEST(MatchFinders, InsertedPositionsAreFound) {
     EXPECT_EQ(bestDistance, 3900u);
 }
 
+// Two positions walked side by side (SearchTwo, InsertTwo) find what they would one after the
+// other and leave the trees as those would leave them, so every later search agrees too. With
+// fewer slots than bytes the trees wrap, as they do across a window, and a position takes over
+// the slot of a node that its neighbour's walk may still meet.
+TEST(MatchFinders, SideBySideWalksMatchOneByOne) {
+    using Found = std::vector<std::pair<std::size_t, std::size_t>>;
+    struct Case {
+        std::size_t slotsFor; // the stream size the trees are made for; 0: the data's
+        int depth;
+    };
+    const Case cases[] = {{0, 16}, {0, 3}, {256, 16}, {64, 48}};
+    std::vector<Shape> shapes = Shapes();
+    // Two letters: few trees, each deep, so that a walk meets the oldest node of the window.
+    Bytes twoLetters = RandomBytes(6000, 9);
+    for (auto& b : twoLetters)
+        b = static_cast<std::uint8_t>('a' + b % 2);
+    shapes.push_back({"two letters", twoLetters});
+    std::size_t paired = 0, refused = 0;
+    for (const Shape& shape : shapes) {
+        const Bytes& data = shape.data;
+        for (const Case& c : cases) {
+            const std::size_t streamSize = c.slotsFor ? c.slotsFor : data.size();
+            ace::TreeMatchFinder one(streamSize), two(streamSize);
+            one.SetStream(data);
+            two.SetStream(data);
+            // In every sixteen positions the first five are only inserted, the others searched.
+            const auto inserted = [](std::size_t pos) { return pos % 16 < 5; };
+            for (std::size_t pos = 0; pos < data.size();) {
+                const std::size_t limit = std::min<std::size_t>(259, data.size() - pos);
+                const std::size_t nextLimit = std::min<std::size_t>(259, data.size() - pos - 1);
+                const bool pair = pos + 1 < data.size() && inserted(pos) == inserted(pos + 1);
+                Found wantA, wantB, gotA, gotB;
+                const auto into = [](Found& found) {
+                    return [&found](std::size_t d, std::size_t l) { found.emplace_back(d, l); };
+                };
+                bool both = false;
+                if (inserted(pos)) {
+                    both = pair && two.InsertTwo(pos, c.depth);
+                    one.InsertUpTo(pos + (both ? 2 : 1), c.depth);
+                    if (!both) two.InsertUpTo(pos + 1, c.depth);
+                } else {
+                    both = pair && two.SearchTwo(pos, limit, nextLimit, c.depth, 64, into(gotA),
+                                                 into(gotB));
+                    one.Search(pos, limit, c.depth, 64, into(wantA));
+                    if (both) one.Search(pos + 1, nextLimit, c.depth, 64, into(wantB));
+                    if (!both) two.Search(pos, limit, c.depth, 64, into(gotA));
+                }
+                ASSERT_EQ(gotA, wantA) << shape.name << " at " << pos << ", slots for "
+                                       << streamSize << ", depth " << c.depth;
+                ASSERT_EQ(gotB, wantB) << shape.name << " at " << pos + 1 << ", slots for "
+                                       << streamSize << ", depth " << c.depth;
+                (both ? paired : refused) += pair;
+                pos += both ? 2 : 1;
+            }
+        }
+    }
+    // Both ways were taken.
+    EXPECT_GT(paired, 1000u);
+    EXPECT_GT(refused, 100u);
+}
+
 } // namespace
