@@ -18,9 +18,13 @@ DecodingAhead* running = nullptr;
 // (folders, say) fills no chunk slots.
 constexpr std::size_t kMostRecords = 4096;
 
-// A thread that waits is woken once this many records (or free slots) are there for it, or when
-// the other can go no further: waking a thread costs more than a record.
-constexpr std::size_t kWakeAfter = 64;
+// A thread that waits is woken only once there is a good deal for it to do, or when the other can
+// go no further: waking a thread costs more than many records (tens of microseconds on a virtual
+// machine, where the processor it sleeps on has to be woken first). The installation thread waits
+// for records; the decoding thread, usually the faster, for half its slots or records to be free.
+constexpr std::size_t kWakeInstallerAfter = 256;
+constexpr std::size_t kWakeDecoderSlots = 512;
+constexpr std::size_t kWakeDecoderRecords = 2048;
 
 constexpr ULONG kDecodingStack = 65536;
 
@@ -121,10 +125,10 @@ void DecodingAhead::Run() {
 bool DecodingAhead::FreeSlot(std::size_t& slot) {
     std::unique_lock lock(mutex_);
     if (slotsInUse_ == kSlots && !stop_) {
-        decoderWaits_ = true;
+        decoderWaitsForSlots_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return slotsInUse_ + kWakeAfter <= kSlots || stop_; });
-        decoderWaits_ = false;
+        changed_.wait(lock, [&] { return slotsInUse_ + kWakeDecoderSlots <= kSlots || stop_; });
+        decoderWaitsForSlots_ = false;
     }
     if (stop_) return false;
     ++slotsInUse_;
@@ -136,14 +140,15 @@ bool DecodingAhead::FreeSlot(std::size_t& slot) {
 void DecodingAhead::Publish(Record record) {
     std::unique_lock lock(mutex_);
     if (records_.size() >= kMostRecords && !stop_) {
-        decoderWaits_ = true;
+        decoderWaitsForRoom_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return records_.size() + kWakeAfter <= kMostRecords || stop_; });
-        decoderWaits_ = false;
+        changed_.wait(
+            lock, [&] { return records_.size() + kWakeDecoderRecords <= kMostRecords || stop_; });
+        decoderWaitsForRoom_ = false;
     }
     if (stop_) return;
     records_.push_back(std::move(record));
-    if (installerWaits_ && records_.size() >= kWakeAfter) changed_.notify_all();
+    if (installerWaits_ && records_.size() >= kWakeInstallerAfter) changed_.notify_all();
 }
 
 DecodingAhead::Record DecodingAhead::Take() {
@@ -160,7 +165,7 @@ DecodingAhead::Record DecodingAhead::Take() {
             if (records_.empty()) return record;
             record = std::move(records_.front());
             records_.pop_front();
-            if (decoderWaits_ && records_.size() + kWakeAfter <= kMostRecords)
+            if (decoderWaitsForRoom_ && records_.size() + kWakeDecoderRecords <= kMostRecords)
                 changed_.notify_all();
         }
         if (record.step != Step::Report) return record;
@@ -195,7 +200,8 @@ std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t siz
     {
         std::lock_guard lock(mutex_);
         --slotsInUse_;
-        if (decoderWaits_ && slotsInUse_ + kWakeAfter <= kSlots) changed_.notify_all();
+        if (decoderWaitsForSlots_ && slotsInUse_ + kWakeDecoderSlots <= kSlots)
+            changed_.notify_all();
     }
     state_.memberCrc = record.crcAfter;
     if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;

@@ -75,11 +75,14 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Record> records_;  // under mutex_
-    std::size_t slotsInUse_ = 0;  // under mutex_
-    bool stop_ = false;           // under mutex_: the installation thread is done
-    bool finished_ = false;       // under mutex_: the decoding thread made its last call
-    bool decoderWaits_ = false;   // under mutex_: for a free slot or room for a record
+    std::deque<Record> records_; // under mutex_
+    std::size_t slotsInUse_ = 0; // under mutex_
+    bool stop_ = false;          // under mutex_: the installation thread is done
+    bool finished_ = false;      // under mutex_: the decoding thread made its last call
+    // Under mutex_: who waits, and for what. A wait is ended only once what it waits for is
+    // there, not at every change.
+    bool decoderWaitsForSlots_ = false;
+    bool decoderWaitsForRoom_ = false;
     bool installerWaits_ = false; // under mutex_: for a record
     TID thread_ = 0;
 };
