@@ -6,6 +6,7 @@
 #include "os2_cp.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -28,6 +29,12 @@ struct OpenFile {
     std::atomic<bool> attributesPlain{false};
     // Opened without a name and not named yet: closing it frees what was written to it.
     bool unnamed = false;
+    // For an unnamed file, the status its future folder had when the file was opened, when
+    // resolving the future name took it, and when: naming it there soon after needs no new look
+    // (unnamed_files.cpp).
+    bool folderSeenKnown = false;
+    struct stat folderSeen {};
+    std::chrono::steady_clock::time_point folderSeenAt;
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;

@@ -26,6 +26,14 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
 bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus);
 
+// The same without a new look at the folder, for a caller that took `folderSeen` (the folder's
+// status) itself when it began the work that now ends in creating the name. False only when the
+// index found the folder current at that very look and holds no name equal to `wanted` ignoring
+// case, counting our own changes since: an outside change after that look goes unseen here, as
+// one between any look and the change that follows it.
+bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen);
+
 // Our own changes, told right after they happened on the host (the full host path of the
 // entry). Keeps the index of its folder current instead of scanning the folder again, and the
 // remembered folders of resolved_folders.h true.
