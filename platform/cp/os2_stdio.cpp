@@ -72,28 +72,44 @@ struct StreamCookie {
     int fd = -1;
     char drive = 0;
     bool append = false;
+    // Where the descriptor stands, as these calls moved it; -1 when not known (appending). The
+    // C library asks for it at every ftell: answered from here, that costs no seek on the host.
+    off64_t position = 0;
 };
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
-    const auto* c = static_cast<StreamCookie*>(cookie);
+    auto* c = static_cast<StreamCookie*>(cookie);
     for (;;) {
         const ssize_t got = ::read(c->fd, buffer, size);
+        if (got >= 0 && c->position >= 0) c->position += got;
         if (got >= 0 || errno != EINTR) return got;
     }
 }
 
 ssize_t CookieWrite(void* cookie, const char* data, size_t size) {
-    const auto* c = static_cast<StreamCookie*>(cookie);
+    auto* c = static_cast<StreamCookie*>(cookie);
     APIRET rc = NO_ERROR;
     const std::size_t done = cp::WriteCounted(c->fd, c->drive, c->append, data, size, rc);
+    if (c->append)
+        c->position = -1; // the host put the bytes at the end, wherever that was
+    else if (c->position >= 0)
+        c->position += static_cast<off64_t>(done);
     if (rc == ERROR_DISK_FULL) errno = ENOSPC;
     return done == 0 && rc ? -1 : static_cast<ssize_t>(done);
 }
 
 int CookieSeek(void* cookie, off64_t* offset, int whence) {
-    const auto* c = static_cast<StreamCookie*>(cookie);
+    auto* c = static_cast<StreamCookie*>(cookie);
+    if (whence == SEEK_CUR && *offset == 0 && c->position >= 0) {
+        *offset = c->position;
+        return 0;
+    }
     const off_t at = ::lseek(c->fd, static_cast<off_t>(*offset), whence);
-    if (at < 0) return -1;
+    if (at < 0) {
+        c->position = -1;
+        return -1;
+    }
+    c->position = at;
     *offset = at;
     return 0;
 }
@@ -105,7 +121,8 @@ std::mutex cookiesMutex;
 auto* openCookies = new std::set<StreamCookie*>;
 
 StreamCookie* NewCookie(int fd, char drive, bool append) {
-    auto* c = new StreamCookie{fd, drive, append};
+    // A new descriptor of a file just opened stands at its start; one that appends, who knows.
+    auto* c = new StreamCookie{fd, drive, append, append ? -1 : 0};
     std::lock_guard lock(cookiesMutex);
     openCookies->insert(c);
     return c;

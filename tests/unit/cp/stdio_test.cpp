@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Streams, BinaryWriteTextReadAndAppend) {
@@ -47,6 +50,64 @@ TEST(Streams, FgetsIsBoundedAndBinaryKeepsBytes) {
     char all[16] = {};
     EXPECT_EQ(Os2Fread(all, 1, sizeof all, in), 10u);
     EXPECT_EQ(Os2Fclose(in), 0);
+}
+
+// The position a stream tells after each step, as the host file would have it.
+TEST(Streams, TellFollowsReadsWritesAndSeeks) {
+    TestMachine m;
+    m.Put('C', "OLD.TXT", "0123456789");
+    struct Step {
+        char what; // r read, w write, s seek from the start, c seek from here, e seek from the end
+        long long amount;
+        long long at; // Os2Ftell afterwards
+    };
+    const struct {
+        const char* name;
+        const char* mode;
+        std::vector<Step> steps;
+        const char* content;
+    } cases[] = {
+        {"C:\\NEW.TXT",
+         "w+b",
+         {{'w', 6, 6}, {'s', 2, 2}, {'r', 3, 5}, {'c', -4, 1}, {'e', -1, 5}, {'w', 2, 7}},
+         "xxxxxxx"},
+        {"C:\\OLD.TXT",
+         "rb",
+         {{'r', 4, 4}, {'r', 4, 8}, {'s', 9, 9}, {'r', 4, 10}, {'c', -10, 0}, {'r', 1, 1}},
+         "0123456789"},
+        {"C:\\OLD.TXT", "ab", {{'w', 3, 13}, {'w', 1, 14}}, "0123456789xxxx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+        OS2FILE* f = Os2Fopen(c.name, c.mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(Os2Ftell(f), 0);
+        for (const Step& step : c.steps) {
+            char buffer[16] = {};
+            const std::string bytes(step.what == 'w' ? static_cast<std::size_t>(step.amount) : 0,
+                                    'x');
+            switch (step.what) {
+            case 'r':
+                Os2Fread(buffer, 1, static_cast<std::size_t>(step.amount), f);
+                break;
+            case 'w':
+                Os2Fwrite(bytes.data(), 1, bytes.size(), f);
+                break;
+            case 's':
+                Os2Fseek(f, step.amount, SEEK_SET);
+                break;
+            case 'c':
+                Os2Fseek(f, step.amount, SEEK_CUR);
+                break;
+            default:
+                Os2Fseek(f, step.amount, SEEK_END);
+                break;
+            }
+            EXPECT_EQ(Os2Ftell(f), step.at) << step.what << step.amount;
+        }
+        EXPECT_EQ(Os2Fclose(f), 0);
+        EXPECT_EQ(TestMachine::Read(m.Drive('C') / (c.name + 3)), c.content);
+    }
 }
 
 TEST(Streams, FailuresAndRemove) {
