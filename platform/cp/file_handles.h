@@ -22,6 +22,10 @@ struct OpenFile {
     char drive = 0; // whose free space the file's growth takes
     ULONG access = OPEN_ACCESS_READONLY;
     ULONG share = OPEN_SHARE_DENYNONE;
+    // Which host file it is. Learnt only when another open or a call by name asks, for a file
+    // made without a name (unnamed_files.cpp): most are named and closed before anyone does.
+    // Read and learnt under the handle table's lock.
+    bool identityKnown = true;
     dev_t hostDevice = 0;
     ino_t hostInode = 0;
     // Created by this open as a normal file, and no attributes set on it since: setting them

@@ -80,6 +80,7 @@ struct FolderIndex {
     // our own changes since move `stamp` on, not this.
     Stamp looked;
     bool settled = false;
+    std::optional<mode_t> newFileMode; // see NewFileMode
     std::unordered_multiset<std::string, CaseHash, CaseEqual> names;
 };
 
@@ -115,12 +116,20 @@ public:
 
     bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen) {
-        Stamp then;
-        if (!StampOf(folderSeen, then)) return true;
         std::lock_guard lock(mutex_);
-        const FolderIndex* index = Lookup(folder);
-        if (!index || !(index->looked == then) || (!index->settled && Settled(then))) return true;
-        return index->names.count(wanted) != 0;
+        const FolderIndex* index = CurrentSince(folder, folderSeen);
+        return !index || index->names.count(wanted) != 0;
+    }
+
+    std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = CurrentSince(folder, folderSeen);
+        return index ? index->newFileMode : std::nullopt;
+    }
+
+    void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, mode_t mode) {
+        std::lock_guard lock(mutex_);
+        if (FolderIndex* index = CurrentSince(folder, folderSeen)) index->newFileMode = mode;
     }
 
     void Added(const fs::path& entry) {
@@ -168,6 +177,18 @@ private:
         const auto [first, last] = index.names.equal_range(name);
         const auto it = std::find(first, last, name);
         if (it != last) index.names.erase(it);
+    }
+
+    // The folder's index when it was found current at the look that took `folderSeen`: what it
+    // holds is then the folder as that look saw it with our own changes since. Call with the
+    // mutex held.
+    FolderIndex* CurrentSince(const std::string& folder, const struct stat& folderSeen) {
+        Stamp then;
+        if (!StampOf(folderSeen, then)) return nullptr;
+        FolderIndex* index = Lookup(folder);
+        if (!index || !(index->looked == then) || (!index->settled && Settled(then)))
+            return nullptr;
+        return index;
     }
 
     FolderIndex* Lookup(const std::string& folder) {
@@ -252,6 +273,14 @@ bool NameMayExist(const std::string& folder, const std::string& wanted,
 bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen) {
     return Indexes().MayExistSinceLook(folder, wanted, folderSeen);
+}
+
+std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
+    return Indexes().NewFileMode(folder, folderSeen);
+}
+
+void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, mode_t mode) {
+    Indexes().NoteNewFileMode(folder, folderSeen, mode);
 }
 
 void NoteNameAdded(const fs::path& entry) {

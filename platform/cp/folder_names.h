@@ -34,6 +34,14 @@ bool NameMayExist(const std::string& folder, const std::string& wanted,
 bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen);
 
+// The permission bits the host gives a file made in the folder. They follow from the process's
+// umask, which this program never changes, and the folder's default ACL, whose change would
+// change the folder's change time: so what one file made there showed holds for the next while
+// the folder has seen no change but our own since the look that took `folderSeen` (as for
+// NameMayExistSinceLook). Nothing when no file made there told it since.
+std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen);
+void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, mode_t mode);
+
 // Our own changes, told right after they happened on the host (the full host path of the
 // entry). Keeps the index of its folder current instead of scanning the folder again, and the
 // remembered folders of resolved_folders.h true.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,11 +80,22 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
         return cp::Unsupported(errno) ? ERROR_NOT_SUPPORTED : cp::ErrorFromErrno(errno, true);
     auto file = std::make_shared<cp::OpenFile>();
     file->fd = fd;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return cp::ErrorFromErrno(errno);
+    // The new file's permissions are those the last file made in the folder showed, as long as
+    // nothing but our own changes came there since; else it is asked, and then knows itself
+    // which host file it is too. Otherwise that is learnt only when someone needs it.
+    std::optional<mode_t> mode;
+    if (name.folderStatusKnown) mode = cp::NewFileMode(folder, name.folderStatus);
+    if (mode) {
+        file->identityKnown = false;
+    } else {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) return cp::ErrorFromErrno(errno);
+        file->hostDevice = st.st_dev;
+        file->hostInode = st.st_ino;
+        mode = st.st_mode & 07777;
+        if (name.folderStatusKnown) cp::NoteNewFileMode(folder, name.folderStatus, *mode);
+    }
     file->drive = name.drive;
-    file->hostDevice = st.st_dev;
-    file->hostInode = st.st_ino;
     file->unnamed = true;
     file->folderSeenKnown = name.folderStatusKnown;
     file->folderSeen = name.folderStatus;
@@ -91,7 +103,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
     // Made with its owner's write permission and no stored attributes: a normal file.
-    file->attributesPlain = (st.st_mode & S_IWUSR) != 0;
+    file->attributesPlain = (*mode & S_IWUSR) != 0;
     return cp::AddOpenFile(std::move(file), phf);
 }
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -162,6 +164,49 @@ TEST(UnnamedFiles, ANameMadeFromOutsideBetweenTwoFilesIsSeen) {
     EXPECT_EQ(DosClose(file), NO_ERROR);
     EXPECT_EQ(EntriesIn(folder), 3u);
     EXPECT_EQ(TestMachine::Read(folder / "second.txt"), "theirs");
+}
+
+// Files made without a name in one folder, one after the other, as an extraction makes them:
+// each, once named, is the open file it is for every call by name (the first one made in a
+// folder is asked which host file it is, the next ones learn it only then), and each takes a
+// normal file's attributes whatever permissions the host gave it.
+TEST(UnnamedFiles, EachFileOfAFolderIsItselfAndNormal) {
+    for (const mode_t mask : {mode_t{022}, mode_t{0222}}) {
+        SCOPED_TRACE(mask);
+        TestMachine m;
+        fs::create_directories(m.Drive('C') / "DIR");
+        const mode_t before = ::umask(mask);
+        HFILE files[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "C:\\DIR\\F" + std::to_string(i) + ".TXT";
+            ASSERT_EQ(DosOpenUnnamed(name.c_str(), &files[i], OPEN_ACTION_FAIL_IF_EXISTS),
+                      NO_ERROR);
+            ASSERT_EQ(Write(files[i], "data"), NO_ERROR);
+            FILESTATUS3 status{};
+            status.attrFile = FILE_NORMAL;
+            ASSERT_EQ(DosSetFileInfo(files[i], FIL_STANDARD, &status, sizeof status), NO_ERROR);
+            ASSERT_EQ(DosNameFile(files[i], name.c_str()), NO_ERROR);
+        }
+        ::umask(before);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "C:\\DIR\\F" + std::to_string(i) + ".TXT";
+            SCOPED_TRACE(name);
+            FILESTATUS3 status{};
+            ASSERT_EQ(DosQueryPathInfo(name.c_str(), FIL_STANDARD, &status, sizeof status),
+                      NO_ERROR);
+            EXPECT_EQ(status.attrFile, ULONG(FILE_NORMAL));
+            // Opened denying writes to others: refused while open, free once closed.
+            HFILE other = 0;
+            ULONG action = 0;
+            EXPECT_EQ(DosOpen(name.c_str(), &other, &action, 0, FILE_NORMAL,
+                              OPEN_ACTION_OPEN_IF_EXISTS,
+                              OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+                      ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(DosDelete(name.c_str()), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(DosClose(files[i]), NO_ERROR);
+            EXPECT_EQ(DosDelete(name.c_str()), NO_ERROR);
+        }
+    }
 }
 
 TEST(UnnamedFiles, OpeningNeedsTheFolderAndCanBeRefused) {
