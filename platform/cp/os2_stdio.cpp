@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -21,6 +23,9 @@ struct OS2FILE {
     HFILE handle = 0;
     std::FILE* stream = nullptr;
     bool text = false;
+    // A buffer Os2Setvbuf was asked to allocate (the host's C library would take only the mode
+    // then, and keep its own size). Freed after the stream is closed.
+    std::unique_ptr<char[]> buffer;
 };
 
 namespace {
@@ -178,7 +183,7 @@ OS2FILE* Os2Fopen(const char* path, const char* mode) {
         DosClose(handle);
         return nullptr;
     }
-    return new OS2FILE{handle, stream, !info.binary};
+    return new OS2FILE{handle, stream, !info.binary, nullptr};
 }
 
 int Os2Fclose(OS2FILE* f) {
@@ -260,6 +265,19 @@ int Os2Fprintf(OS2FILE* f, const char* format, ...) {
     const int rc = Os2Vfprintf(f, format, args);
     va_end(args);
     return rc;
+}
+
+int Os2Setvbuf(OS2FILE* f, char* buffer, int mode, std::size_t size) {
+    if (!f) return -1;
+    std::unique_ptr<char[]> own;
+    if (!buffer && mode != _IONBF && size > 0) {
+        own.reset(new (std::nothrow) char[size]);
+        if (!own) return -1;
+        buffer = own.get();
+    }
+    if (std::setvbuf(f->stream, buffer, mode, size) != 0) return -1;
+    if (own) f->buffer = std::move(own);
+    return 0;
 }
 
 int Os2Fflush(OS2FILE* f) {

@@ -110,6 +110,34 @@ TEST(Streams, TellFollowsReadsWritesAndSeeks) {
     }
 }
 
+// A stream given a larger buffer than the host's reads, seeks and writes as any other.
+TEST(Streams, ALargerBufferChangesNothingButTheReads) {
+    TestMachine m;
+    std::string content;
+    for (int i = 0; content.size() < 200 * 1024; ++i)
+        content += std::to_string(i) + ",";
+    m.Put('C', "BIG.DAT", content);
+    OS2FILE* in = Os2Fopen("C:\\BIG.DAT", "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(Os2Setvbuf(in, nullptr, _IOFBF, 64 * 1024), 0);
+    std::string read(content.size(), '\0');
+    EXPECT_EQ(Os2Fread(read.data(), 1, 70000, in), 70000u);
+    EXPECT_EQ(Os2Fseek(in, 100, SEEK_CUR), 0);
+    EXPECT_EQ(Os2Ftell(in), 70100);
+    const std::size_t rest = Os2Fread(read.data() + 70000, 1, content.size(), in);
+    EXPECT_EQ(rest, content.size() - 70100);
+    EXPECT_EQ(read.substr(0, 70000), content.substr(0, 70000));
+    EXPECT_EQ(read.substr(70000, rest), content.substr(70100));
+    EXPECT_EQ(Os2Fclose(in), 0);
+
+    OS2FILE* out = Os2Fopen("C:\\COPY.DAT", "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(Os2Setvbuf(out, nullptr, _IOFBF, 64 * 1024), 0);
+    EXPECT_EQ(Os2Fwrite(content.data(), 1, content.size(), out), content.size());
+    EXPECT_EQ(Os2Fclose(out), 0);
+    EXPECT_EQ(TestMachine::Read(m.Drive('C') / "COPY.DAT"), content);
+}
+
 TEST(Streams, FailuresAndRemove) {
     TestMachine m;
     m.Put('C', "GONE.TXT");
