@@ -61,6 +61,7 @@ constexpr const char* kUsageText =
     "input script that did not play.\n";
 
 constexpr const char* kSelfFileText = "Could not open SFX archive for reading!";
+constexpr std::size_t kSelfFileBuffer = 64 * 1024; // bytes the program's own stream reads at once
 constexpr const char* kAnotherRunningText =
     "Another installation is running on this computer.  Please wait until it has finished, "
     "then start %s setup again.";
@@ -139,6 +140,9 @@ int OS2Main(int argc, char* argv[]) {
     if (argc > 0 && argv[0]) SelfFilePath = argv[0];
     SelfFile = argc > 0 && argv[0] ? Os2Fopen(argv[0], "rb") : nullptr;
     if (!SelfFile) Refuse(kSelfFileText, ExitRefused);
+    // Every package is read through this one stream, mostly from its start to its end: a buffer
+    // larger than the host's usual 8 KiB reads them in fewer calls.
+    Os2Setvbuf(SelfFile, nullptr, _IOFBF, kSelfFileBuffer);
 
     PayloadFailure failure = DescribeFailure(ReadInstallerHeader());
     if (failure.text) Refuse(failure.text, failure.exitCode);

@@ -185,27 +185,26 @@ bool HasWildcards(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
-APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) {
-    if (!os2Path || !*os2Path) return ERROR_PATH_NOT_FOUND;
-    std::string text(os2Path);
-    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
-        return ResolveSelf(text, out);
+namespace {
 
-    ResolvedPath result;
+// The lexical pass: the drive, its host root and the names below it, "." and ".." resolved and
+// the current directory put in front of a relative path. Not for the program's own name.
+APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, fs::path& root,
+                    std::vector<std::string>& names) {
     std::size_t pos = 0;
     if (text.size() >= 2 && text[1] == ':') {
-        result.drive = AsciiUpper(text[0]);
-        if (result.drive < 'A' || result.drive > 'Z') return ERROR_INVALID_DRIVE;
+        drive = AsciiUpper(text[0]);
+        if (drive < 'A' || drive > 'Z') return ERROR_INVALID_DRIVE;
         pos = 2;
     } else {
-        result.drive = CurrentDriveLetter();
+        drive = CurrentDriveLetter();
     }
-    const fs::path root = DriveRoot(result.drive);
+    root = DriveRoot(drive);
     if (root.empty()) return ERROR_INVALID_DRIVE;
 
-    // Lexical pass: start from the root or the drive's current directory.
-    std::vector<std::string> names;
-    if (pos >= text.size() || !IsSeparator(text[pos])) names = CurrentDirectoryOf(result.drive);
+    // Start from the root or the drive's current directory.
+    names.clear();
+    if (pos >= text.size() || !IsSeparator(text[pos])) names = CurrentDirectoryOf(drive);
     std::vector<std::string> given;
     for (std::size_t i = pos; i <= text.size(); ++i) {
         if (i == text.size() || IsSeparator(text[i])) {
@@ -230,6 +229,21 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     for (const std::string& name : names)
         length += name.size() + 1;
     if (length - (names.empty() ? 0 : 1) > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+    return NO_ERROR;
+}
+
+} // namespace
+
+APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) {
+    if (!os2Path || !*os2Path) return ERROR_PATH_NOT_FOUND;
+    std::string text(os2Path);
+    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
+        return ResolveSelf(text, out);
+
+    ResolvedPath result;
+    fs::path root;
+    std::vector<std::string> names;
+    if (APIRET rc = LexicalNames(text, wildcards, result.drive, root, names)) return rc;
 
     // Host pass: match each name, follow links, and stay inside the drive. A folder resolved
     // before spares the names up to it.
@@ -248,6 +262,10 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     for (std::size_t i = known; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         if (!exists) return ERROR_PATH_NOT_FOUND; // a folder on the way is missing
+        if (last && folderStatusKnown && rememberable) {
+            result.folderStatusKnown = true;
+            result.folderStatus = folder.status;
+        }
         std::optional<FoundEntry> found =
             HasWildcards(names[i])
                 ? std::nullopt
@@ -295,6 +313,29 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     result.exists = exists;
     result.statusKnown = exists && !names.empty();
     if (result.statusKnown) result.status = status;
+    if (result.Os2PathLength() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+    out = std::move(result);
+    return NO_ERROR;
+}
+
+APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folderSeen,
+                                  ResolvedPath& out) {
+    const std::string text = os2Path ? os2Path : "";
+    const bool self = text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]);
+    ResolvedPath result;
+    fs::path root;
+    std::vector<std::string> names;
+    ResolvedFolder folder;
+    if (self || text.empty() || LexicalNames(text, Wildcards::Refuse, result.drive, root, names) ||
+        names.empty() ||
+        !FindResolvedFolderSeen(root, names, names.size() - 1, folderSeen, folder) ||
+        NameMayExistSinceLook(folder.host, names.back(), folderSeen))
+        return ResolvePath(os2Path, out);
+    result.components = std::move(folder.components);
+    result.components.push_back(names.back());
+    result.host = JoinHostPath(folder.host, names.back());
+    result.folderStatusKnown = true;
+    result.folderStatus = folderSeen;
     if (result.Os2PathLength() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;

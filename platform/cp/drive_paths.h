@@ -22,6 +22,10 @@ struct ResolvedPath {
     // call need not ask again; not set for a drive's root or the program's own file.
     bool statusKnown = false;
     struct stat status {};
+    // The status of the folder that holds the last name, when resolving took it just now (not
+    // for a name in a drive's root or one reached through a link).
+    bool folderStatusKnown = false;
+    struct stat folderStatus {};
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"
@@ -35,6 +39,14 @@ enum class Wildcards { Refuse, AllowInLastName };
 // name climbs above the root), ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE, ERROR_ACCESS_DENIED
 // (a link leads outside its drive). A missing last name is not an error: see `exists`.
 APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards = Wildcards::Refuse);
+
+// ResolvePath for a name about to be created, by a caller that took the status of the name's
+// folder (`folderSeen`, ResolvedPath::folderStatus) when it began the work that ends in the
+// creation, as DosOpenUnnamed does for DosNameFile: when the folder is still the one remembered
+// and its index, as our own changes since have left it, holds no such name in any case, the
+// name is taken as missing without a look at the host. Else resolved as by ResolvePath.
+APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folderSeen,
+                                  ResolvedPath& out);
 
 // The host root of a drive letter, empty when the machine has no such drive.
 std::filesystem::path DriveRoot(char letter);

@@ -65,12 +65,28 @@ bool Refuses(ULONG share, ULONG access) {
     }
 }
 
-// Call with the table's mutex held.
+// Whether the open file is the host file `device`/`inode`; its identity is learnt here when
+// not known yet (one that cannot be learnt is no file the caller names). Call with the table's
+// mutex held.
+bool IsHostFile(OpenFile& file, dev_t device, ino_t inode) {
+    if (file.device) return false;
+    if (!file.identityKnown) {
+        struct stat st;
+        if (::fstat(file.fd, &st) != 0) return false;
+        file.hostDevice = st.st_dev;
+        file.hostInode = st.st_ino;
+        file.identityKnown = true;
+    }
+    return file.hostDevice == device && file.hostInode == inode;
+}
+
+// Call with the table's mutex held. A candidate not known yet is a file just made without a
+// name, which no other open can be of.
 bool SharingConflict(const HandleTable& table, const OpenFile& candidate) {
+    if (!candidate.identityKnown) return false;
     for (const auto& [handle, file] : table.files) {
         (void)handle;
-        if (file->device || !file->closeFd || file->hostDevice != candidate.hostDevice ||
-            file->hostInode != candidate.hostInode)
+        if (!file->closeFd || !IsHostFile(*file, candidate.hostDevice, candidate.hostInode))
             continue;
         if (Refuses(file->share, candidate.access) || Refuses(candidate.share, file->access))
             return true;
@@ -140,9 +156,7 @@ bool IsFileOpen(const struct stat& st) {
     std::lock_guard lock(table.mutex);
     for (const auto& [handle, file] : table.files) {
         (void)handle;
-        if (!file->device && file->closeFd && file->hostDevice == st.st_dev &&
-            file->hostInode == st.st_ino)
-            return true;
+        if (file->closeFd && IsHostFile(*file, st.st_dev, st.st_ino)) return true;
     }
     return false;
 }
@@ -152,8 +166,7 @@ void NoteAttributesSet(const struct stat& st) {
     std::lock_guard lock(table.mutex);
     for (const auto& [handle, file] : table.files) {
         (void)handle;
-        if (!file->device && file->hostDevice == st.st_dev && file->hostInode == st.st_ino)
-            file->attributesPlain = false;
+        if (IsHostFile(*file, st.st_dev, st.st_ino)) file->attributesPlain = false;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "os2_cp.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -21,6 +22,10 @@ struct OpenFile {
     char drive = 0; // whose free space the file's growth takes
     ULONG access = OPEN_ACCESS_READONLY;
     ULONG share = OPEN_SHARE_DENYNONE;
+    // Which host file it is. Learnt only when another open or a call by name asks, for a file
+    // made without a name (unnamed_files.cpp): most are named and closed before anyone does.
+    // Read and learnt under the handle table's lock.
+    bool identityKnown = true;
     dev_t hostDevice = 0;
     ino_t hostInode = 0;
     // Created by this open as a normal file, and no attributes set on it since: setting them
@@ -28,6 +33,12 @@ struct OpenFile {
     std::atomic<bool> attributesPlain{false};
     // Opened without a name and not named yet: closing it frees what was written to it.
     bool unnamed = false;
+    // For an unnamed file, the status its future folder had when the file was opened, when
+    // resolving the future name took it, and when: naming it there soon after needs no new look
+    // (unnamed_files.cpp).
+    bool folderSeenKnown = false;
+    struct stat folderSeen {};
+    std::chrono::steady_clock::time_point folderSeenAt;
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;

@@ -76,7 +76,11 @@ bool Settled(const Stamp& stamp) {
 struct FolderIndex {
     std::string folder;
     Stamp stamp;
+    // The folder's stamp at the last look that found the index current (or read the folder):
+    // our own changes since move `stamp` on, not this.
+    Stamp looked;
     bool settled = false;
+    std::optional<mode_t> newFileMode; // see NewFileMode
     std::unordered_multiset<std::string, CaseHash, CaseEqual> names;
 };
 
@@ -93,6 +97,7 @@ public:
             index = Scan(folder, now);
             if (!index) return std::nullopt;
         }
+        index->looked = now;
         const auto [first, last] = index->names.equal_range(wanted);
         if (first == last) return std::nullopt;
         return *std::min_element(first, last);
@@ -103,9 +108,28 @@ public:
         Stamp now;
         if (!StampOf(folderStatus, now)) return true;
         std::lock_guard lock(mutex_);
-        const FolderIndex* index = Lookup(folder);
+        FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
+        index->looked = now;
         return index->names.count(wanted) != 0;
+    }
+
+    bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen) {
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = CurrentSince(folder, folderSeen);
+        return !index || index->names.count(wanted) != 0;
+    }
+
+    std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = CurrentSince(folder, folderSeen);
+        return index ? index->newFileMode : std::nullopt;
+    }
+
+    void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, mode_t mode) {
+        std::lock_guard lock(mutex_);
+        if (FolderIndex* index = CurrentSince(folder, folderSeen)) index->newFileMode = mode;
     }
 
     void Added(const fs::path& entry) {
@@ -155,6 +179,18 @@ private:
         if (it != last) index.names.erase(it);
     }
 
+    // The folder's index when it was found current at the look that took `folderSeen`: what it
+    // holds is then the folder as that look saw it with our own changes since. Call with the
+    // mutex held.
+    FolderIndex* CurrentSince(const std::string& folder, const struct stat& folderSeen) {
+        Stamp then;
+        if (!StampOf(folderSeen, then)) return nullptr;
+        FolderIndex* index = Lookup(folder);
+        if (!index || !(index->looked == then) || (!index->settled && Settled(then)))
+            return nullptr;
+        return index;
+    }
+
     FolderIndex* Lookup(const std::string& folder) {
         const auto it = std::find_if(indexes_.begin(), indexes_.end(),
                                      [&](const FolderIndex& i) { return i.folder == folder; });
@@ -175,6 +211,7 @@ private:
         FolderIndex index;
         index.folder = folder;
         index.stamp = stamp;
+        index.looked = stamp;
         index.settled = Settled(stamp);
         while (const dirent* e = ::readdir(dir)) {
             const char* name = e->d_name;
@@ -195,7 +232,9 @@ private:
         FolderIndex* index = Lookup(folder);
         if (!index) return; // a folder not indexed has nothing to keep current
         Stamp now;
-        if (!ReadStamp(folder, now)) {
+        // Another folder in its place since (same path, another inode): the names are not its.
+        if (!ReadStamp(folder, now) || now.device != index->stamp.device ||
+            now.inode != index->stamp.inode) {
             indexes_.pop_front();
             return;
         }
@@ -229,6 +268,19 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
 bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus) {
     return Indexes().MayExist(folder, wanted, folderStatus);
+}
+
+bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen) {
+    return Indexes().MayExistSinceLook(folder, wanted, folderSeen);
+}
+
+std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
+    return Indexes().NewFileMode(folder, folderSeen);
+}
+
+void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, mode_t mode) {
+    Indexes().NoteNewFileMode(folder, folderSeen, mode);
 }
 
 void NoteNameAdded(const fs::path& entry) {

@@ -26,6 +26,22 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
 bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus);
 
+// The same without a new look at the folder, for a caller that took `folderSeen` (the folder's
+// status) itself when it began the work that now ends in creating the name. False only when the
+// index found the folder current at that very look and holds no name equal to `wanted` ignoring
+// case, counting our own changes since: an outside change after that look goes unseen here, as
+// one between any look and the change that follows it.
+bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen);
+
+// The permission bits the host gives a file made in the folder. They follow from the process's
+// umask, which this program never changes, and the folder's default ACL, whose change would
+// change the folder's change time: so what one file made there showed holds for the next while
+// the folder has seen no change but our own since the look that took `folderSeen` (as for
+// NameMayExistSinceLook). Nothing when no file made there told it since.
+std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen);
+void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, mode_t mode);
+
 // Our own changes, told right after they happened on the host (the full host path of the
 // entry). Keeps the index of its folder current instead of scanning the folder again, and the
 // remembered folders of resolved_folders.h true.

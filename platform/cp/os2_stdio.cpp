@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -21,6 +23,9 @@ struct OS2FILE {
     HFILE handle = 0;
     std::FILE* stream = nullptr;
     bool text = false;
+    // A buffer Os2Setvbuf was asked to allocate (the host's C library would take only the mode
+    // then, and keep its own size). Freed after the stream is closed.
+    std::unique_ptr<char[]> buffer;
 };
 
 namespace {
@@ -72,28 +77,44 @@ struct StreamCookie {
     int fd = -1;
     char drive = 0;
     bool append = false;
+    // Where the descriptor stands, as these calls moved it; -1 when not known (appending). The
+    // C library asks for it at every ftell: answered from here, that costs no seek on the host.
+    off64_t position = 0;
 };
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
-    const auto* c = static_cast<StreamCookie*>(cookie);
+    auto* c = static_cast<StreamCookie*>(cookie);
     for (;;) {
         const ssize_t got = ::read(c->fd, buffer, size);
+        if (got >= 0 && c->position >= 0) c->position += got;
         if (got >= 0 || errno != EINTR) return got;
     }
 }
 
 ssize_t CookieWrite(void* cookie, const char* data, size_t size) {
-    const auto* c = static_cast<StreamCookie*>(cookie);
+    auto* c = static_cast<StreamCookie*>(cookie);
     APIRET rc = NO_ERROR;
     const std::size_t done = cp::WriteCounted(c->fd, c->drive, c->append, data, size, rc);
+    if (c->append)
+        c->position = -1; // the host put the bytes at the end, wherever that was
+    else if (c->position >= 0)
+        c->position += static_cast<off64_t>(done);
     if (rc == ERROR_DISK_FULL) errno = ENOSPC;
     return done == 0 && rc ? -1 : static_cast<ssize_t>(done);
 }
 
 int CookieSeek(void* cookie, off64_t* offset, int whence) {
-    const auto* c = static_cast<StreamCookie*>(cookie);
+    auto* c = static_cast<StreamCookie*>(cookie);
+    if (whence == SEEK_CUR && *offset == 0 && c->position >= 0) {
+        *offset = c->position;
+        return 0;
+    }
     const off_t at = ::lseek(c->fd, static_cast<off_t>(*offset), whence);
-    if (at < 0) return -1;
+    if (at < 0) {
+        c->position = -1;
+        return -1;
+    }
+    c->position = at;
     *offset = at;
     return 0;
 }
@@ -105,7 +126,8 @@ std::mutex cookiesMutex;
 auto* openCookies = new std::set<StreamCookie*>;
 
 StreamCookie* NewCookie(int fd, char drive, bool append) {
-    auto* c = new StreamCookie{fd, drive, append};
+    // A new descriptor of a file just opened stands at its start; one that appends, who knows.
+    auto* c = new StreamCookie{fd, drive, append, append ? -1 : 0};
     std::lock_guard lock(cookiesMutex);
     openCookies->insert(c);
     return c;
@@ -161,7 +183,7 @@ OS2FILE* Os2Fopen(const char* path, const char* mode) {
         DosClose(handle);
         return nullptr;
     }
-    return new OS2FILE{handle, stream, !info.binary};
+    return new OS2FILE{handle, stream, !info.binary, nullptr};
 }
 
 int Os2Fclose(OS2FILE* f) {
@@ -243,6 +265,19 @@ int Os2Fprintf(OS2FILE* f, const char* format, ...) {
     const int rc = Os2Vfprintf(f, format, args);
     va_end(args);
     return rc;
+}
+
+int Os2Setvbuf(OS2FILE* f, char* buffer, int mode, std::size_t size) {
+    if (!f) return -1;
+    std::unique_ptr<char[]> own;
+    if (!buffer && mode != _IONBF && size > 0) {
+        own.reset(new (std::nothrow) char[size]);
+        if (!own) return -1;
+        buffer = own.get();
+    }
+    if (std::setvbuf(f->stream, buffer, mode, size) != 0) return -1;
+    if (own) f->buffer = std::move(own);
+    return 0;
 }
 
 int Os2Fflush(OS2FILE* f) {

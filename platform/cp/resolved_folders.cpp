@@ -84,6 +84,21 @@ public:
         return 0;
     }
 
+    bool FindSeen(const fs::path& root, const std::vector<std::string>& names, std::size_t upTo,
+                  const struct stat& folderSeen, ResolvedFolder& found) {
+        std::lock_guard lock(mutex_);
+        const auto it = byKey_.find(KeyOf(root, names, upTo));
+        if (it == byKey_.end()) return false;
+        const ResolvedFolder& folder = it->second->folder;
+        if (!folder.inexact.empty() || folder.status.st_dev != folderSeen.st_dev ||
+            folder.status.st_ino != folderSeen.st_ino)
+            return false;
+        entries_.splice(entries_.begin(), entries_, it->second); // most recently used first
+        found = folder;
+        found.status = folderSeen;
+        return true;
+    }
+
     void Remember(const fs::path& root, const std::vector<std::string>& names, std::size_t count,
                   const ResolvedFolder& folder) {
         for (const InexactMatch& match : folder.inexact)
@@ -184,6 +199,12 @@ std::string JoinHostPath(const std::string& folder, const std::string& name) {
 std::size_t FindResolvedFolder(const fs::path& root, const std::vector<std::string>& names,
                                std::size_t upTo, ResolvedFolder& found) {
     return upTo == 0 ? 0 : Memory().Find(root, names, upTo, found);
+}
+
+bool FindResolvedFolderSeen(const fs::path& root, const std::vector<std::string>& names,
+                            std::size_t upTo, const struct stat& folderSeen,
+                            ResolvedFolder& found) {
+    return upTo > 0 && Memory().FindSeen(root, names, upTo, folderSeen, found);
 }
 
 void RememberResolvedFolder(const fs::path& root, const std::vector<std::string>& names,

@@ -43,6 +43,14 @@ std::size_t FindResolvedFolder(const std::filesystem::path& root,
                                const std::vector<std::string>& names, std::size_t upTo,
                                ResolvedFolder& found);
 
+// The same without a look at the host, for a caller that took `folderSeen` (the folder's status)
+// itself a while ago: the remembered folder of all `upTo` names counts only when it is that same
+// folder (device and inode) and was found with no match in another case; its status is then
+// `folderSeen`. False when it does not count.
+bool FindResolvedFolderSeen(const std::filesystem::path& root,
+                            const std::vector<std::string>& names, std::size_t upTo,
+                            const struct stat& folderSeen, ResolvedFolder& found);
+
 // Remembers where the first `count` of `names` lead. `folder.status` is the folder's own.
 void RememberResolvedFolder(const std::filesystem::path& root,
                             const std::vector<std::string>& names, std::size_t count,

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,10 @@ namespace cp {
 namespace {
 
 std::atomic<bool> refused{false};
+// How long the look at the folder that opening an unnamed file took serves for naming it: a
+// small file is written and named well within this; a large one looks again. It bounds what an
+// outside change right after the look can slip past (see DosNameFile).
+constexpr std::chrono::milliseconds kLookServes{50};
 // Whether the descriptor itself may be linked (AT_EMPTY_PATH needs the right to search any
 // folder): it spares the look-up of /proc/self/fd/N that the link through /proc costs.
 std::atomic<bool> directLinkRefused{false};
@@ -59,6 +65,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (fsOpenFlags != OPEN_ACTION_FAIL_IF_EXISTS && fsOpenFlags != OPEN_ACTION_OPEN_IF_EXISTS)
         return ERROR_INVALID_PARAMETER;
     // Resolving the name rather than its folder: the folder is then one remembered already.
+    const auto lookedAt = std::chrono::steady_clock::now();
     cp::ResolvedPath name;
     if (APIRET rc = cp::ResolvePath(pszFutureName, name)) return rc;
     if (name.selfExecutable || name.IsRoot()) return ERROR_ACCESS_DENIED;
@@ -73,16 +80,30 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
         return cp::Unsupported(errno) ? ERROR_NOT_SUPPORTED : cp::ErrorFromErrno(errno, true);
     auto file = std::make_shared<cp::OpenFile>();
     file->fd = fd;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return cp::ErrorFromErrno(errno);
+    // The new file's permissions are those the last file made in the folder showed, as long as
+    // nothing but our own changes came there since; else it is asked, and then knows itself
+    // which host file it is too. Otherwise that is learnt only when someone needs it.
+    std::optional<mode_t> mode;
+    if (name.folderStatusKnown) mode = cp::NewFileMode(folder, name.folderStatus);
+    if (mode) {
+        file->identityKnown = false;
+    } else {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) return cp::ErrorFromErrno(errno);
+        file->hostDevice = st.st_dev;
+        file->hostInode = st.st_ino;
+        mode = st.st_mode & 07777;
+        if (name.folderStatusKnown) cp::NoteNewFileMode(folder, name.folderStatus, *mode);
+    }
     file->drive = name.drive;
-    file->hostDevice = st.st_dev;
-    file->hostInode = st.st_ino;
     file->unnamed = true;
+    file->folderSeenKnown = name.folderStatusKnown;
+    file->folderSeen = name.folderStatus;
+    file->folderSeenAt = lookedAt;
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
     // Made with its owner's write permission and no stored attributes: a normal file.
-    file->attributesPlain = (st.st_mode & S_IWUSR) != 0;
+    file->attributesPlain = (*mode & S_IWUSR) != 0;
     return cp::AddOpenFile(std::move(file), phf);
 }
 
@@ -91,8 +112,17 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     const auto file = cp::FindFile(hf);
     if (!file) return ERROR_INVALID_HANDLE;
     if (file->device || !file->host.empty() || file->fd < 0) return ERROR_ACCESS_DENIED;
+    // The folder was looked at when the file was opened: a name then missing there, and missing
+    // still by our own changes since, is taken without another look while that look is recent.
+    // What came meanwhile under the same spelling the link refuses below, and a folder gone
+    // meanwhile fails the link; a case variant made from outside in that moment, or the folder
+    // replaced by another, goes unseen, as in the moment between any look and the link.
+    const bool recent = file->folderSeenKnown &&
+                        std::chrono::steady_clock::now() - file->folderSeenAt < cp::kLookServes;
     cp::ResolvedPath path;
-    if (APIRET rc = cp::ResolvePath(pszName, path)) return rc;
+    const APIRET resolved = recent ? cp::ResolveNewNameInFolderSeen(pszName, file->folderSeen, path)
+                                   : cp::ResolvePath(pszName, path);
+    if (resolved != NO_ERROR) return resolved;
     if (path.selfExecutable || path.IsRoot() || path.exists) return ERROR_ACCESS_DENIED;
     if (path.drive != file->drive) return ERROR_NOT_SAME_DEVICE;
     if (APIRET rc = cp::CheckNewName(path)) return rc;

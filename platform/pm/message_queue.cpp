@@ -53,6 +53,15 @@ bool Matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
     return m.msg >= first || m.msg <= last; // a wrapped range excludes the middle
 }
 
+// This thread's queue has just begun to wait. The one who waits for idleness (the script
+// player) wants all threads idle at once, so it is woken only when this was the last of them:
+// a thread that waits for a reply to a message it sent, or while others are busy, woke it for
+// nothing, several times for every message sent across threads. It looks again every few
+// milliseconds anyway.
+void NoteQueueWaiting(PmState& st) {
+    if (AllIdleLocked()) st.idleCv.notify_all();
+}
+
 // Runs one sent message on this thread and answers its sender.
 void HandleSent(Queue* q, SentMessage* sm, std::unique_lock<std::mutex>& lock) {
     lock.unlock();
@@ -170,7 +179,7 @@ bool ReceiveOne(Queue* q, QMSG* out, bool wait, HWND filter, ULONG first, ULONG 
         }
         if (!wait) return false;
         q->waiting = true;
-        st.idleCv.notify_all();
+        NoteQueueWaiting(st);
         if (st.activeNotePending) WakeDisplay(); // a new window may now be ready to note
         q->cv.wait(lock);
         q->waiting = false;
@@ -371,7 +380,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         if (self) {
             self->waiting = true;
-            st.idleCv.notify_all();
+            NoteQueueWaiting(st);
             self->cv.wait(lock);
             self->waiting = false;
         } else {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +90,123 @@ TEST(UnnamedFiles, NamingNeverReplacesAnEntry) {
     EXPECT_EQ(DosNameFile(named, "C:\\DIR\\OTHER.TXT"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosClose(named), NO_ERROR);
     EXPECT_EQ(DosNameFile(named, "C:\\DIR\\OTHER.TXT"), ERROR_INVALID_HANDLE);
+}
+
+// Naming trusts the look at the folder that the open took while it is recent, and our own
+// changes since; whatever else changed in between is still refused or noticed.
+TEST(UnnamedFiles, NamingSeesWhatChangedSinceTheOpen) {
+    using namespace std::chrono_literals;
+    const struct Case {
+        const char* what;
+        void (*between)(const fs::path& folder); // after the open, before the naming
+        APIRET rc;
+        const char* left; // the file under the name, "" when none
+        bool settled;     // the folder's change time old before the open: its index trusted
+    } cases[] = {
+        {"nothing", [](const fs::path&) {}, NO_ERROR, "ours", false},
+        {"the name made from outside",
+         [](const fs::path& folder) { TestMachine::WriteFile(folder / "NEW.TXT", "theirs"); },
+         ERROR_ACCESS_DENIED, "theirs", false},
+        {"the folder removed from outside", [](const fs::path& folder) { fs::remove(folder); },
+         ERROR_PATH_NOT_FOUND, "", false},
+        {"a case variant made by us",
+         [](const fs::path&) {
+             HFILE own = 0;
+             ULONG action = 0;
+             ASSERT_EQ(DosOpen("C:\\DIR\\new.txt", &own, &action, 0, FILE_NORMAL,
+                               OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+                       NO_ERROR);
+             DosClose(own);
+         },
+         ERROR_ACCESS_DENIED, "", false},
+        {"a case variant made from outside after the look has aged",
+         [](const fs::path& folder) {
+             std::this_thread::sleep_for(80ms);
+             TestMachine::WriteFile(folder / "New.Txt", "theirs");
+         },
+         ERROR_ACCESS_DENIED, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        const fs::path folder = m.Drive('C') / "DIR";
+        fs::create_directories(folder);
+        if (c.settled) std::this_thread::sleep_for(80ms);
+        HFILE file = 0;
+        ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\NEW.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+        ASSERT_EQ(Write(file, "ours"), NO_ERROR);
+        c.between(folder);
+        EXPECT_EQ(DosNameFile(file, "C:\\DIR\\NEW.TXT"), c.rc);
+        EXPECT_EQ(DosClose(file), NO_ERROR);
+        if (*c.left)
+            EXPECT_EQ(TestMachine::Read(folder / "NEW.TXT"), c.left);
+        else
+            EXPECT_FALSE(fs::exists(folder / "NEW.TXT"));
+    }
+}
+
+// A name made from outside between two of our files in one folder is seen by the next open.
+TEST(UnnamedFiles, ANameMadeFromOutsideBetweenTwoFilesIsSeen) {
+    TestMachine m;
+    const fs::path folder = m.Drive('C') / "DIR";
+    fs::create_directories(folder);
+    HFILE file = 0;
+    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\FIRST.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+    ASSERT_EQ(DosNameFile(file, "C:\\DIR\\FIRST.TXT"), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    TestMachine::WriteFile(folder / "second.txt", "theirs");
+    EXPECT_EQ(DosOpenUnnamed("C:\\DIR\\SECOND.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS),
+              ERROR_OPEN_FAILED);
+    ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\THIRD.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+    EXPECT_EQ(DosNameFile(file, "C:\\DIR\\second.TXT"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosNameFile(file, "C:\\DIR\\THIRD.TXT"), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    EXPECT_EQ(EntriesIn(folder), 3u);
+    EXPECT_EQ(TestMachine::Read(folder / "second.txt"), "theirs");
+}
+
+// Files made without a name in one folder, one after the other, as an extraction makes them:
+// each, once named, is the open file it is for every call by name (the first one made in a
+// folder is asked which host file it is, the next ones learn it only then), and each takes a
+// normal file's attributes whatever permissions the host gave it.
+TEST(UnnamedFiles, EachFileOfAFolderIsItselfAndNormal) {
+    for (const mode_t mask : {mode_t{022}, mode_t{0222}}) {
+        SCOPED_TRACE(mask);
+        TestMachine m;
+        fs::create_directories(m.Drive('C') / "DIR");
+        const mode_t before = ::umask(mask);
+        HFILE files[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "C:\\DIR\\F" + std::to_string(i) + ".TXT";
+            ASSERT_EQ(DosOpenUnnamed(name.c_str(), &files[i], OPEN_ACTION_FAIL_IF_EXISTS),
+                      NO_ERROR);
+            ASSERT_EQ(Write(files[i], "data"), NO_ERROR);
+            FILESTATUS3 status{};
+            status.attrFile = FILE_NORMAL;
+            ASSERT_EQ(DosSetFileInfo(files[i], FIL_STANDARD, &status, sizeof status), NO_ERROR);
+            ASSERT_EQ(DosNameFile(files[i], name.c_str()), NO_ERROR);
+        }
+        ::umask(before);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "C:\\DIR\\F" + std::to_string(i) + ".TXT";
+            SCOPED_TRACE(name);
+            FILESTATUS3 status{};
+            ASSERT_EQ(DosQueryPathInfo(name.c_str(), FIL_STANDARD, &status, sizeof status),
+                      NO_ERROR);
+            EXPECT_EQ(status.attrFile, ULONG(FILE_NORMAL));
+            // Opened denying writes to others: refused while open, free once closed.
+            HFILE other = 0;
+            ULONG action = 0;
+            EXPECT_EQ(DosOpen(name.c_str(), &other, &action, 0, FILE_NORMAL,
+                              OPEN_ACTION_OPEN_IF_EXISTS,
+                              OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+                      ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(DosDelete(name.c_str()), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(DosClose(files[i]), NO_ERROR);
+            EXPECT_EQ(DosDelete(name.c_str()), NO_ERROR);
+        }
+    }
 }
 
 TEST(UnnamedFiles, OpeningNeedsTheFolderAndCanBeRefused) {
