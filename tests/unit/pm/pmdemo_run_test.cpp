@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,8 +35,9 @@ std::string Slurp(const fs::path& p) {
 
 class DemoRun : public ::testing::Test {
 protected:
+    // Of this process: two test runs side by side must not clear each other's files.
     fs::path dir = fs::temp_directory_path() /
-                   ("kv_pmdemo_" +
+                   ("kv_pmdemo_" + std::to_string(::getpid()) + "_" +
                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         fs::remove_all(dir);
@@ -192,10 +194,9 @@ TEST_F(DemoRun, PersonAtAnXServerIsRecordedAndTheRecordingReplays) {
            "xdotool mousemove 310 583 click 1\n"
            "rc=0; wait $demo || rc=$?; exit $rc\n";
     std::string cmd = "env -u WAYLAND_DISPLAY -u OS2_INPUT OS2_DISPLAY=sdl OS2_RECORD='" +
-                      rec.string() +
-                      "' ASAN_OPTIONS=detect_leaks=0 timeout 90 " +
-                      kvtest::VirtualXServer(1024, 768) + "sh '" +
-                      (dir / "person.sh").string() + "'";
+                      rec.string() + "' ASAN_OPTIONS=detect_leaks=0 timeout 90 " +
+                      kvtest::VirtualXServer(1024, 768) + "sh '" + (dir / "person.sh").string() +
+                      "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::string personOut = Slurp(dir / "out");
