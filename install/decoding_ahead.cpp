@@ -90,16 +90,12 @@ void DecodingAhead::Run() {
         const bool read = header.ok;
         const bool member = read && header.type == kBlockMember;
         if (member) header.member = s.member;
-        header.errorAfter = s.extractError;
         Publish(std::move(header));
         if (!read || s.extractError != ErrNone) break;
         if (!member) continue;
 
         ace::StartMember(s);
-        Record start(Step::Start);
-        start.crcAfter = s.memberCrc;
-        start.errorAfter = s.extractError;
-        Publish(std::move(start));
+        Publish(Record(Step::Start));
         if (s.extractError != ErrNone) break;
         if (!DataRead(s.member)) continue;
 
@@ -109,8 +105,6 @@ void DecodingAhead::Run() {
             if (!FreeSlot(chunk.slot)) break;
             chunk.size =
                 ace::ReadMemberChunk(s, slots_.data() + chunk.slot * kChunkSize, kChunkSize);
-            chunk.crcAfter = s.memberCrc;
-            chunk.errorAfter = s.extractError;
             const bool end = chunk.size == 0 || s.extractError != ErrNone;
             Publish(std::move(chunk));
             if (end) break;
@@ -147,13 +141,14 @@ void DecodingAhead::Publish(Record record) {
         decoderWaitsForRoom_ = false;
     }
     if (stop_) return;
+    record.errorAfter = decoding_.extractError;
+    record.crcAfter = decoding_.memberCrc;
     records_.push_back(std::move(record));
     if (installerWaits_ && records_.size() >= kWakeInstallerAfter) changed_.notify_all();
 }
 
-DecodingAhead::Record DecodingAhead::Take() {
+bool DecodingAhead::Take(Step step, Record& record) {
     for (;;) {
-        Record record(Step::Header);
         {
             std::unique_lock lock(mutex_);
             if (records_.empty() && !finished_) {
@@ -161,40 +156,44 @@ DecodingAhead::Record DecodingAhead::Take() {
                 changed_.wait(lock, [&] { return !records_.empty() || finished_; });
                 installerWaits_ = false;
             }
-            // Past the decoding thread's last call: a header that cannot be read ends the walk.
-            if (records_.empty()) return record;
+            // Past the decoding thread's last call.
+            if (records_.empty()) return false;
             record = std::move(records_.front());
             records_.pop_front();
             if (decoderWaitsForRoom_ && records_.size() + kWakeDecoderRecords <= kMostRecords)
                 changed_.notify_all();
         }
-        if (record.step != Step::Report) return record;
-        state_.Report(record.text);
+        if (record.step == Step::Report) {
+            state_.Report(record.text);
+            continue;
+        }
+        if (record.step != step) return false;
+        if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
+        return true;
     }
 }
 
 bool DecodingAhead::ReadBlockHeader() {
-    Record record = Take();
-    if (record.step != Step::Header) return false;
+    // A header that cannot be read ends the walk.
+    Record record(Step::Header);
+    if (!Take(Step::Header, record)) return false;
     state_.header.type = record.type;
     if (record.ok && record.type == kBlockMember) state_.member = std::move(record.member);
-    if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
     return record.ok;
 }
 
 void DecodingAhead::StartMember() {
-    const Record record = Take();
-    if (record.step != Step::Start) {
+    Record record(Step::Start);
+    if (!Take(Step::Start, record)) {
         state_.extractError = ErrRead;
         return;
     }
     state_.memberCrc = record.crcAfter;
-    if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
 }
 
 std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t size) {
-    const Record record = Take();
-    if (record.step != Step::Chunk) return 0;
+    Record record(Step::Chunk);
+    if (!Take(Step::Chunk, record)) return 0;
     const std::size_t got = std::min(record.size, size);
     std::memcpy(buffer, slots_.data() + record.slot * kChunkSize, got);
     {
@@ -204,7 +203,6 @@ std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t siz
             changed_.notify_all();
     }
     state_.memberCrc = record.crcAfter;
-    if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
     return got;
 }
 

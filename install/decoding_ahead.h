@@ -57,9 +57,12 @@ private:
     void Run();
     // Decoding thread: a free slot for the next chunk; false when told to stop.
     bool FreeSlot(std::size_t& slot);
+    // Decoding thread: `record`, with the error and the member CRC the call just made left.
     void Publish(Record record);
-    // Installation thread: the next record that is not a report, each report before it shown.
-    Record Take();
+    // Installation thread: the next record that is not a report, each report before it shown,
+    // and the error its call left set here too. False past the decoding thread's last call, or
+    // where the record is not of the step asked for.
+    bool Take(Step step, Record& record);
     // Whether the installation thread writes (or skips through) this member's data: it does not
     // look at the data of a member whose name it refuses.
     bool DataRead(const MemberFields& member) const;
