@@ -4,13 +4,10 @@
 // allocations, and systems without the request, get ordinary memory.
 #pragma once
 
-#include <cstddef>
-#include <cstdlib>
-#include <new>
+#include "ace/writer/large_pages.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <cstddef>
+#include <new>
 
 namespace ace {
 
@@ -24,13 +21,8 @@ public:
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kLargeFrom) return static_cast<T*>(::operator new(bytes));
-        // Whole large pages, aligned to one, so that none of the table sits in small pages.
-        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-        void* p = std::aligned_alloc(kLargePage, rounded);
+        void* p = AllocateLargePages(bytes);
         if (!p) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(p, rounded, MADV_HUGEPAGE); // only advice: without it the table still works
-#endif
         return static_cast<T*>(p);
     }
 
@@ -38,15 +30,12 @@ public:
         if (n * sizeof(T) < kLargeFrom)
             ::operator delete(p);
         else
-            std::free(p);
+            ReleaseLargePages(reinterpret_cast<std::uint8_t*>(p), n * sizeof(T));
     }
 
-    template <typename U> bool operator==(const LargePageAllocator<U>&) const {
-        return true;
-    }
+    template <typename U> bool operator==(const LargePageAllocator<U>&) const { return true; }
 
 private:
-    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
     // Tables from this size on are worth a large page, even half of one unused.
     static constexpr std::size_t kLargeFrom = std::size_t{1} << 20;
 };
