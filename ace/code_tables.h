@@ -18,6 +18,10 @@ namespace ace {
 // whatever order the partitions put them.
 void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n);
 
+// The sort takes the instructions of newer processors where it finds them (the default); false
+// keeps it to those every processor of the architecture has, as the tests check both.
+void SortWithNewerInstructions(bool use);
+
 // Sorts positions 0..n of the state's sorting space.
 void SortLengths(ExtractorState& state, int n);
 

@@ -700,6 +700,7 @@ bool UseV3() {
 
 void UseNewerInstructions(bool use) {
     newerInstructions = use;
+    SortWithNewerInstructions(use);
 }
 
 void DecodeSymbols(ExtractorState& s) {

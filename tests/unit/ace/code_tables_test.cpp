@@ -134,14 +134,15 @@ TEST(CodeTables, NoEntryConsumesMoreThanTheWidth) {
 
 // The tie order decides the codes, so the sort must leave every used pair, and the first pair,
 // where the plain sort does; unused pairs after the first may come in any order (but the sort
-// still only reorders the pairs). `shape(count)` gives the lengths of one round.
+// still only reorders the pairs). `shape(count)` gives the lengths of one round; the symbols are
+// the positions, or in odd rounds other values (the sort carries whatever it is given).
 template <typename Shape> void ExpectPlainSortOrder(Shape&& shape, const char* name) {
     for (int count = 1; count <= 513; ++count) {
         for (int round = 0; round < 6; ++round) {
             std::vector<std::uint8_t> len = shape(count, round);
             std::vector<std::uint16_t> sym(count);
             for (int i = 0; i < count; ++i)
-                sym[i] = static_cast<std::uint16_t>(i);
+                sym[i] = static_cast<std::uint16_t>(round % 2 ? 65535 - 7 * i : i);
             std::vector<std::uint8_t> expectLen = len;
             std::vector<std::uint16_t> expectSym = sym;
             if (count > 1) PlainSort(expectLen, expectSym, 0, count - 1);
@@ -194,11 +195,38 @@ TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
         len[rng() % count] = static_cast<std::uint8_t>(1 + round);
         return len;
     };
-    ExpectPlainSortOrder(random, "random");
-    ExpectPlainSortOrder(oneLength, "one length");
-    ExpectPlainSortOrder(codeLike, "code-like");
-    ExpectPlainSortOrder(twoValues, "two values");
-    ExpectPlainSortOrder(singleUsed, "single used");
+    // Lengths about 128 and above, which not every way of sorting takes.
+    auto longLengths = [&](int count, int round) {
+        std::vector<std::uint8_t> len(count);
+        for (auto& l : len)
+            l = static_cast<std::uint8_t>(round < 3 ? 120 + rng() % 8 : 100 + rng() % 60);
+        if (round == 5) len[rng() % count] = 255;
+        return len;
+    };
+    // Runs already in order, or in reverse, or in steps: long stretches of stops on one side.
+    auto runs = [&](int count, int round) {
+        std::vector<std::uint8_t> len(count);
+        for (int i = 0; i < count; ++i) {
+            const int step = i * (3 + round) / count;
+            len[i] = static_cast<std::uint8_t>(round % 2 ? step : 3 + round - step);
+            if (round >= 4 && rng() % 8 == 0) len[i] = 0;
+        }
+        return len;
+    };
+    // Every way of sorting this processor has: with the instructions of newer processors (where
+    // it has them) and without.
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "newer instructions" : "base instructions");
+        ace::SortWithNewerInstructions(newer);
+        ExpectPlainSortOrder(random, "random");
+        ExpectPlainSortOrder(oneLength, "one length");
+        ExpectPlainSortOrder(codeLike, "code-like");
+        ExpectPlainSortOrder(twoValues, "two values");
+        ExpectPlainSortOrder(singleUsed, "single used");
+        ExpectPlainSortOrder(longLengths, "long lengths");
+        ExpectPlainSortOrder(runs, "runs");
+    }
+    ace::SortWithNewerInstructions(true);
 }
 
 } // namespace
