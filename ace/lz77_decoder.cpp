@@ -344,23 +344,24 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     for (int j = 0; j <= n;) {
         EnsureBits(s, bits);
         for (int step = 0; step < kStepsPerTopUp && j <= n; ++step) {
+            // A difference and a run take the same steps, so that nothing waits on a guess of
+            // which comes: a run adds no difference and writes the length as it stands, with its
+            // count from the 4 bits behind the symbol; a difference writes one position.
             const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-            bits.bits <<= entry & 63; // the length alone, at most 7
-            bits.available -= static_cast<int>(entry & 0xFF);
             const int sym = static_cast<int>(entry >> 8);
-            if (sym < u) {
-                length += sym;
-                if (length >= u) length -= u;
-                decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-            } else {
-                const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-                const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
-                bits.bits <<= 4;
-                bits.available -= 4;
-                static_assert(kLongestRun <= 32);
-                std::memset(decoded + j, same, 32);
-                j += run;
-            }
+            const bool run = sym >= u;
+            const std::uint64_t after = bits.bits << (entry & 63); // the length alone, at most 7
+            const int runLength = static_cast<int>(after >> 60) + 4;
+            int next = length + (run ? 0 : sym);
+            next -= next >= u ? u : 0;
+            length = next;
+            const auto value = static_cast<std::uint8_t>(next != 0 ? next + lo : 0);
+            static_assert(kLongestRun <= 32);
+            std::memset(decoded + j, value, 32);
+            const int skip = static_cast<int>(entry & 0xFF) + (run ? 4 : 0);
+            bits.bits <<= skip;
+            bits.available -= skip;
+            j += run ? runLength : 1;
         }
     }
     std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);
