@@ -346,6 +346,13 @@ void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
     QuickPairSort(lengths, symbols, n);
 }
 
+bool BuildCompleteTable(const std::uint8_t* lengths, int n, int bits, unsigned entryShift,
+                        unsigned extraAbove, std::uint16_t* table, int& depth) {
+    return newerInstructions && HaveAvx512LengthSort() &&
+           BuildCompleteTableAvx512(lengths, n, bits, EntryLayout{entryShift, extraAbove}, table,
+                                    depth);
+}
+
 void SortLengths(ExtractorState& state, int n) {
     SortLengthPairs(state.sortLengths.data(), state.sortSymbols.data(), n);
 }

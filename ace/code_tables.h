@@ -85,6 +85,14 @@ bool LayOutTable(int bits, int n, std::uint8_t* lengths, std::uint8_t* sortLengt
     return true;
 }
 
+// For a complete code over symbols 0..n whose lengths are at most `bits`, where a faster way than
+// LayOutTable is at hand: fills entries 0 to 2^depth - 1 of `table`, depth being the longest
+// length, as LayOutTable lays the code out at that depth, with entries (symbol << entryShift) +
+// (symbol - extraAbove, for symbols above extraAbove) + length, and returns true. False, touching
+// nothing, otherwise (the sorting space is not used either way).
+bool BuildCompleteTable(const std::uint8_t* lengths, int n, int bits, unsigned entryShift,
+                        unsigned extraAbove, std::uint16_t* table, int& depth);
+
 // Builds a `bits`-wide table for symbols 0..n with LayOutTable. Entries the build does not reach
 // keep what they held.
 bool BuildDecodeTable(ExtractorState& state, int bits, int n, std::uint8_t* lengths,

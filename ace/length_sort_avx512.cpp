@@ -252,15 +252,7 @@ public:
         }
         if (_mm512_cmpge_epu16_mask(lengthsSeen, _mm512_set1_epi16(128)) != 0) return false;
 
-        if (count == 2) {
-            // Partitioned, two pairs change places unless the first is longer.
-            if (words_[0] >> kLengthShift <= words_[1] >> kLengthShift)
-                std::swap(words_[0], words_[1]);
-        } else if (count <= kLanes) {
-            SortLanes(words_, count, 0);
-        } else {
-            SortRanges(n);
-        }
+        SortWords(n);
 
         std::uint16_t symbolsBefore[kLimit];
         if (symbolsElsewhere != 0)
@@ -284,7 +276,114 @@ public:
         return true;
     }
 
+    // See BuildCompleteTableAvx512.
+    KV_AVX512_SORT bool BuildCompleteTable(const std::uint8_t* lengths, int n, int bits,
+                                           EntryLayout layout, std::uint16_t* table,
+                                           int& depthOut) {
+        const int count = n + 1;
+        // The count of each length, 64 lengths a step; the longest and the sum of the shares of
+        // the table the codes take tell a complete code.
+        int ofLength[16] = {};
+        __m512i longest = _mm512_setzero_si512();
+        for (int j = 0; 64 * j < count; ++j) {
+            const int left = count - 64 * j;
+            const std::uint64_t m = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+            const __m512i x = _mm512_maskz_loadu_epi8(m, lengths + 64 * j);
+            longest = _mm512_max_epu8(longest, x);
+            for (int length = 1; length <= bits; ++length)
+                ofLength[length] += static_cast<int>(_mm_popcnt_u64(
+                    _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(length)))));
+        }
+        if (_mm512_cmpgt_epu8_mask(longest, _mm512_set1_epi8(static_cast<char>(bits))) != 0)
+            return false;
+        std::uint32_t share = 0;
+        int used = 0, depth = 0;
+        for (int length = 1; length <= bits; ++length) {
+            share += static_cast<std::uint32_t>(ofLength[length]) << (bits - length);
+            used += ofLength[length];
+            depth = ofLength[length] != 0 ? length : depth;
+        }
+        if (share != std::uint32_t{1} << bits) return false;
+
+        const int vectors = (count + kLanes - 1) / kLanes;
+        const __m512i iota = _mm512_loadu_si512(kIota.data());
+        for (int j = 0; j < vectors; ++j) {
+            const __m512i length = _mm512_cvtepu8_epi16(
+                _mm256_maskz_loadu_epi8(LowBits(count - kLanes * j), lengths + kLanes * j));
+            const __m512i position =
+                _mm512_add_epi16(iota, _mm512_set1_epi16(static_cast<short>(kLanes * j)));
+            _mm512_store_si512(words_ + kLanes * j,
+                               _mm512_or_si512(_mm512_slli_epi16(length, kLengthShift), position));
+        }
+        SortWords(n);
+
+        // The entries of the used pairs, then turned round: shortest codes first.
+        const __m512i positionBits = _mm512_set1_epi16(static_cast<short>(kPositionBits));
+        for (int o = 0; kLanes * o < used; ++o) {
+            const __m512i w = _mm512_load_si512(words_ + kLanes * o);
+            const __m512i symbol = _mm512_and_si512(w, positionBits);
+            const __m512i extra =
+                _mm512_subs_epu16(symbol, _mm512_set1_epi16(static_cast<short>(layout.extraAbove)));
+            const __m512i entry = _mm512_add_epi16(
+                _mm512_add_epi16(_mm512_sll_epi16(symbol, _mm_cvtsi32_si128(layout.shift)), extra),
+                _mm512_srli_epi16(w, kLengthShift));
+            _mm512_storeu_si512(valuesA_ + kLanes + kLanes * o, entry);
+        }
+        const __m512i turn = _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1), iota);
+        for (int o = 0; kLanes * o < used; ++o)
+            _mm512_storeu_si512(
+                turnedA_ + kLanes * o,
+                _mm512_permutexvar_epi16(
+                    turn, _mm512_loadu_si512(valuesA_ + kLanes + used - kLanes * (o + 1))));
+
+        // The codes of each length in turn, each taking 2^(depth - length) entries: a register
+        // or more each from 32 entries up, else the entries of a register at once.
+        int j = 0;
+        std::uint32_t start = 0;
+        for (int length = 1; length <= depth; ++length) {
+            const int codes = ofLength[length];
+            const int spread = depth - length;
+            if (spread >= 5) {
+                for (int q = 0; q < codes; ++q) {
+                    const __m512i entry = _mm512_set1_epi16(static_cast<short>(turnedA_[j + q]));
+                    std::uint16_t* const at =
+                        table + start + (static_cast<std::uint32_t>(q) << spread);
+                    for (int i = 0; i < (1 << spread); i += kLanes)
+                        _mm512_storeu_si512(at + i, entry);
+                }
+            } else {
+                const __m512i from = _mm512_srl_epi16(iota, _mm_cvtsi32_si128(spread));
+                const int entries = codes << spread;
+                for (int o = 0; kLanes * o < entries; ++o) {
+                    const __m512i window =
+                        _mm512_loadu_si512(turnedA_ + j + ((kLanes * o) >> spread));
+                    _mm512_mask_storeu_epi16(table + start + kLanes * o,
+                                             LowBits(entries - kLanes * o),
+                                             _mm512_permutexvar_epi16(from, window));
+                }
+            }
+            j += codes;
+            start += static_cast<std::uint32_t>(codes) << spread;
+        }
+        depthOut = depth;
+        return true;
+    }
+
 private:
+    // Sorts words_[0..n] (n > 0).
+    KV_AVX512_SORT void SortWords(int n) {
+        const int count = n + 1;
+        if (count == 2) {
+            // Partitioned, two pairs change places unless the first is longer.
+            if (words_[0] >> kLengthShift <= words_[1] >> kLengthShift)
+                std::swap(words_[0], words_[1]);
+        } else if (count <= kLanes) {
+            SortLanes(words_, count, 0);
+        } else {
+            SortRanges(n);
+        }
+    }
+
     // Ranges of more than a register, partitioned in memory; shorter ones go to SortLanes.
     struct Span {
         std::int16_t left, right;
@@ -445,6 +544,13 @@ bool SortLengthPairsAvx512(std::uint8_t* lengths, std::uint16_t* symbols, int n)
     return sort.Sort(lengths, symbols, n);
 }
 
+bool BuildCompleteTableAvx512(const std::uint8_t* lengths, int n, int bits, EntryLayout layout,
+                              std::uint16_t* table, int& depth) {
+    if (n <= 0 || n >= kLimit || bits > 15) return false;
+    WideSort sort;
+    return sort.BuildCompleteTable(lengths, n, bits, layout, table, depth);
+}
+
 #else
 
 bool HaveAvx512LengthSort() {
@@ -452,6 +558,10 @@ bool HaveAvx512LengthSort() {
 }
 
 bool SortLengthPairsAvx512(std::uint8_t*, std::uint16_t*, int) {
+    return false;
+}
+
+bool BuildCompleteTableAvx512(const std::uint8_t*, int, int, EntryLayout, std::uint16_t*, int&) {
     return false;
 }
 

@@ -14,4 +14,18 @@ bool HaveAvx512LengthSort();
 // or more. Only where HaveAvx512LengthSort().
 bool SortLengthPairsAvx512(std::uint8_t* lengths, std::uint16_t* symbols, int n);
 
+// How a table entry is made from a symbol and its length: the symbol above `shift` bits, and below
+// them the length plus, for a symbol above `extraAbove`, symbol - extraAbove.
+struct EntryLayout {
+    unsigned shift;
+    unsigned extraAbove;
+};
+
+// For a complete code over symbols 0..n (0 < n < 512) whose lengths are at most `bits` (at most
+// 15): fills entries 0 to 2^depth - 1 of `table`, depth being the longest length, as LayOutTable
+// lays the code out at that depth (the lengths sorted as SortLengthPairs sorts them), and returns
+// true. False, touching nothing, for any other code. Only where HaveAvx512LengthSort().
+bool BuildCompleteTableAvx512(const std::uint8_t* lengths, int n, int bits, EntryLayout layout,
+                              std::uint16_t* table, int& depth);
+
 } // namespace ace

@@ -59,6 +59,18 @@ constexpr auto kEntryStarts = [] {
     return starts;
 }();
 
+// The entry starts by arithmetic, as BuildCompleteTable makes them: distance bits from this symbol
+// on, one more each.
+constexpr unsigned kFirstExtraBitsSymbol = kDistanceSymbolBase + 2;
+static_assert([] {
+    for (unsigned symbol = 0; symbol < kEntryStarts.size(); ++symbol)
+        if (kEntryStarts[symbol] !=
+            (symbol << kEntrySkipBits) +
+                (symbol >= kFirstExtraBitsSymbol ? symbol - (kFirstExtraBitsSymbol - 1) : 0u))
+            return false;
+    return true;
+}());
+
 // The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
 // at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
 // the distance bits off the bits as they stood before it.
@@ -371,6 +383,11 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     // fills the width; one that does not is filled at full width (with what stood there) below.
     constexpr std::uint32_t kSize = std::uint32_t{1} << kTableBits;
     std::uint16_t* const table = code.entries.data();
+    if (int complete = 0; BuildCompleteTable(lengths, n, kTableBits, kEntrySkipBits,
+                                             kFirstExtraBitsSymbol - 1, table, complete)) {
+        code.lookupShift = 64 - complete;
+        return true;
+    }
     unsigned depth = 0;
     int placed = 0;
     std::uint32_t filled = 0;

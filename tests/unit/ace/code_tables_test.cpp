@@ -229,4 +229,75 @@ TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
     ace::SortWithNewerInstructions(true);
 }
 
+// Random complete codes (a code split in two, again and again, each length within the width)
+// over random symbols: where the faster way takes them, the table is the one LayOutTable lays out
+// at the depth of the longest length. A code that leaves entries unreached, one that is
+// over-full and one with a length above the width are not taken, and the table stays as it was.
+TEST(CodeTables, CompleteCodeTableIsLaidOutAsTheGeneralOne) {
+    constexpr unsigned kShift = 6;
+    constexpr unsigned kExtraAbove = 261;
+    std::mt19937 rng(23);
+    int built = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int bits = round % 3 == 0 ? 11 : 1 + static_cast<int>(rng() % 15);
+        const int n = 1 + static_cast<int>(rng() % (round % 7 == 0 ? 511 : 300));
+        const int most = std::min(n + 1, 1 << bits);
+        const int wanted = 2 + static_cast<int>(rng() % static_cast<unsigned>(most - 1));
+        std::vector<int> codes{0};
+        while (static_cast<int>(codes.size()) < wanted) {
+            const std::size_t at = rng() % codes.size();
+            if (codes[at] >= bits) {
+                if (std::all_of(codes.begin(), codes.end(), [&](int l) { return l >= bits; }))
+                    break;
+                continue;
+            }
+            ++codes[at];
+            codes.push_back(codes[at]);
+        }
+        std::vector<std::uint8_t> lengths(static_cast<std::size_t>(n) + 1);
+        std::vector<int> symbols(lengths.size());
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            symbols[i] = static_cast<int>(i);
+        std::shuffle(symbols.begin(), symbols.end(), rng);
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            lengths[symbols[i]] = static_cast<std::uint8_t>(codes[i]);
+
+        const int shape = round % 8; // 0: one symbol less, 1: one more, 2: one too long
+        if (shape == 0) lengths[symbols[0]] = 0;
+        if (shape == 1 && codes.size() < lengths.size()) lengths[symbols[codes.size()]] = 1;
+        if (shape == 2) lengths[symbols[0]] = static_cast<std::uint8_t>(bits + 1);
+        const bool complete = shape > 2 || (shape == 1 && codes.size() == lengths.size());
+
+        std::vector<std::uint16_t> table(std::size_t{1} << bits, 0xABCD);
+        int depth = 0;
+        std::vector<std::uint8_t> given = lengths;
+        const bool taken = ace::BuildCompleteTable(given.data(), n, bits, kShift, kExtraAbove,
+                                                   table.data(), depth);
+        ASSERT_EQ(given, lengths) << round;
+        if (!complete) {
+            ASSERT_FALSE(taken) << round;
+            ASSERT_EQ(table, std::vector<std::uint16_t>(table.size(), 0xABCD)) << round;
+            continue;
+        }
+        if (!taken) continue; // no faster way on this processor
+        ++built;
+        const int longest = *std::max_element(lengths.begin(), lengths.end());
+        ASSERT_EQ(depth, longest) << round;
+        std::vector<std::uint16_t> expected(table.size(), 0xABCD);
+        std::vector<std::uint8_t> sortLengths(lengths.size() + 1);
+        std::vector<std::uint16_t> sortSymbols(lengths.size() + 1);
+        ASSERT_TRUE(ace::LayOutTable(
+            bits, n, given.data(), sortLengths.data(), sortSymbols.data(),
+            [&](const ace::TableSlot& slot) {
+                const unsigned s = slot.symbol;
+                const auto entry = static_cast<std::uint16_t>(
+                    (s << kShift) + (s > kExtraAbove ? s - kExtraAbove : 0) + slot.consumed);
+                std::fill_n(expected.begin() + (slot.first >> (bits - depth)),
+                            std::size_t{1} << (depth - slot.tableLength), entry);
+            }));
+        ASSERT_EQ(table, expected) << round;
+    }
+    if (built == 0) GTEST_SKIP() << "no faster way to build tables on this processor";
+}
+
 } // namespace
