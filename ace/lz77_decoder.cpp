@@ -322,26 +322,31 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     const int u = take(4);
     for (int k = 0; k <= u; ++k)
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
-    // The pre-code's table stands where the code's first entries will; entries a code leaves
-    // unreached keep what stood there before (the pre-code's symbols, zero behind them).
-    // Beside it, one lookup per pre-code symbol: its length in the low byte, the symbol above, so
-    // that a shift by the whole entry consumes the symbol (as in a BlockCode).
-    std::uint16_t* const pre = s.preTable.data();
-    std::memset(pre, 0, sizeof s.preTable);
+    // One lookup per pre-code symbol: its length in the low byte, the symbol above, so that a
+    // shift by the whole entry consumes the symbol (as in a BlockCode). A complete pre-code's
+    // table is as deep as its longest code, any other's 7 bits deep; entries it leaves unreached
+    // hold symbol 0 with its length. The table of the format, whose unreached entries a code
+    // that leaves entries unreached shows through, is the symbols of these entries at 7 bits.
     std::uint16_t preEntries[1 << kPreTableBits];
-    std::uint32_t preFilled = 0;
-    if (!LayOutTable(kPreTableBits, u, s.preLengths.data(), s.sortLengths.data(),
-                     s.sortSymbols.data(), [&](const TableSlot& slot) {
-                         const std::uint32_t count = std::uint32_t{1}
-                                                     << (kPreTableBits - slot.tableLength);
-                         FillEntries(pre + slot.first, count, slot.symbol);
-                         FillEntries(preEntries + slot.first, count,
-                                     static_cast<std::uint16_t>(slot.consumed | slot.symbol << 8));
-                         preFilled = slot.first + count;
-                     }))
-        return false;
-    std::fill(preEntries + preFilled, std::end(preEntries),
-              static_cast<std::uint16_t>(s.preLengths[0]));
+    int preDepth = 0;
+    if (!BuildCompleteTable(s.preLengths.data(), u, kPreTableBits, 8, 0xFFFF, preEntries,
+                            preDepth)) {
+        preDepth = kPreTableBits;
+        std::uint32_t preFilled = 0;
+        if (!LayOutTable(kPreTableBits, u, s.preLengths.data(), s.sortLengths.data(),
+                         s.sortSymbols.data(), [&](const TableSlot& slot) {
+                             const std::uint32_t count = std::uint32_t{1}
+                                                         << (kPreTableBits - slot.tableLength);
+                             FillEntries(
+                                 preEntries + slot.first, count,
+                                 static_cast<std::uint16_t>(slot.consumed | slot.symbol << 8));
+                             preFilled = slot.first + count;
+                         }))
+            return false;
+        std::fill(preEntries + preFilled, std::end(preEntries),
+                  static_cast<std::uint16_t>(s.preLengths[0]));
+    }
+    const int preShift = 64 - preDepth;
 
     // The symbols are differences modulo u from the previous length; both terms are below u, so
     // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol
@@ -359,7 +364,7 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
             // A difference and a run take the same steps, so that nothing waits on a guess of
             // which comes: a run adds no difference and writes the length as it stands, with its
             // count from the 4 bits behind the symbol; a difference writes one position.
-            const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
+            const unsigned entry = preEntries[bits.bits >> preShift];
             const int sym = static_cast<int>(entry >> 8);
             const bool run = sym >= u;
             const std::uint64_t after = bits.bits << (entry & 63); // the length alone, at most 7
@@ -419,9 +424,11 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     // unreached every used symbol was placed, so the lengths the entries below take are checked
     // ones too.
     if (filled < kSize) {
-        const std::uint32_t preEnd = static_cast<std::uint32_t>(s.preTable.size());
-        for (std::uint32_t i = filled; i < preEnd; ++i)
-            table[i] = Entry(pre[i], lengths[pre[i]]);
+        const std::uint32_t preEnd = std::uint32_t{1} << kPreTableBits;
+        for (std::uint32_t i = filled; i < preEnd; ++i) {
+            const unsigned symbol = preEntries[i >> (kPreTableBits - preDepth)] >> 8;
+            table[i] = Entry(symbol, lengths[symbol]);
+        }
         const std::uint32_t from = std::max(filled, preEnd);
         std::fill_n(table + from, kSize - from, Entry(0, lengths[0]));
     }
