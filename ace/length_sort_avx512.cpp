@@ -476,41 +476,80 @@ private:
         if (k > 0) {
             x.lastA = Select(notLonger, k - 1);
             x.lastB = Select(notShorter, stopsB - k);
-            // Gathered in ascending order behind room for the turned loads below.
-            int gatheredA = 0, gatheredB = 0;
-            for (int w = 0; w < vectors; ++w) {
-                const std::uint32_t fromA = notLonger[w] & LowBits(x.lastA + 1 - kLanes * w);
-                const std::uint32_t fromB = notShorter[w] & ~LowBits(x.lastB - kLanes * w);
-                _mm512_storeu_si512(valuesA_ + kLanes + gatheredA,
-                                    _mm512_maskz_compress_epi16(fromA, v[w]));
-                _mm512_storeu_si512(valuesB_ + kLanes + gatheredB,
-                                    _mm512_maskz_compress_epi16(fromB, v[w]));
-                gatheredA += static_cast<int>(_mm_popcnt_u32(fromA));
-                gatheredB += static_cast<int>(_mm_popcnt_u32(fromB));
-            }
-            const __m512i turn =
-                _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1), _mm512_loadu_si512(kIota.data()));
-            for (int o = 0; kLanes * o < k; ++o) {
-                const int from = kLanes + k - kLanes * (o + 1);
-                _mm512_storeu_si512(
-                    turnedA_ + kLanes * o,
-                    _mm512_permutexvar_epi16(turn, _mm512_loadu_si512(valuesA_ + from)));
-                _mm512_storeu_si512(
-                    turnedB_ + kLanes * o,
-                    _mm512_permutexvar_epi16(turn, _mm512_loadu_si512(valuesB_ + from)));
-            }
-            int takenA = 0, takenB = 0;
-            for (int w = 0; w < vectors; ++w) {
-                const std::uint32_t toA = notLonger[w] & LowBits(x.lastA + 1 - kLanes * w);
-                const std::uint32_t toB = notShorter[w] & ~LowBits(x.lastB - kLanes * w);
-                if ((toA | toB) == 0) continue;
-                __m512i u =
-                    _mm512_mask_expand_epi16(v[w], toA, _mm512_loadu_si512(turnedB_ + takenB));
-                u = _mm512_mask_expand_epi16(u, toB, _mm512_loadu_si512(turnedA_ + takenA));
-                takenB += static_cast<int>(_mm_popcnt_u32(toA));
-                takenA += static_cast<int>(_mm_popcnt_u32(toB));
-                _mm512_mask_storeu_epi16(words_ + left + kLanes * w, LowBits(count - kLanes * w),
-                                         u);
+            const int lastWordA = x.lastA / kLanes;
+            const int firstWordB = x.lastB / kLanes;
+            if (k <= kLanes) {
+                // The values in two registers: gathered in ascending order, turned round, and
+                // each register's share moved down to the first lanes where it is put in place.
+                const __m512i iota = _mm512_loadu_si512(kIota.data());
+                __m512i valuesA = _mm512_setzero_si512(), valuesB = _mm512_setzero_si512();
+                int gatheredA = 0, gatheredB = 0;
+                for (int w = 0; w <= lastWordA; ++w) {
+                    const std::uint32_t fromA = notLonger[w] & LowBits(x.lastA + 1 - kLanes * w);
+                    valuesA = _mm512_mask_expand_epi16(valuesA, ~LowBits(gatheredA),
+                                                       _mm512_maskz_compress_epi16(fromA, v[w]));
+                    gatheredA += static_cast<int>(_mm_popcnt_u32(fromA));
+                }
+                for (int w = firstWordB; w < vectors; ++w) {
+                    const std::uint32_t fromB = notShorter[w] & ~LowBits(x.lastB - kLanes * w);
+                    valuesB = _mm512_mask_expand_epi16(valuesB, ~LowBits(gatheredB),
+                                                       _mm512_maskz_compress_epi16(fromB, v[w]));
+                    gatheredB += static_cast<int>(_mm_popcnt_u32(fromB));
+                }
+                const __m512i turn =
+                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(k - 1)), iota);
+                const __m512i turnedA = _mm512_permutexvar_epi16(turn, valuesA);
+                const __m512i turnedB = _mm512_permutexvar_epi16(turn, valuesB);
+                int takenA = 0, takenB = 0;
+                for (int w = 0; w < vectors; ++w) {
+                    if (w > lastWordA && w < firstWordB) continue;
+                    const std::uint32_t toA = notLonger[w] & LowBits(x.lastA + 1 - kLanes * w);
+                    const std::uint32_t toB = notShorter[w] & ~LowBits(x.lastB - kLanes * w);
+                    __m512i u = _mm512_mask_expand_epi16(
+                        v[w], toA, _mm512_maskz_compress_epi16(~LowBits(takenB), turnedB));
+                    u = _mm512_mask_expand_epi16(
+                        u, toB, _mm512_maskz_compress_epi16(~LowBits(takenA), turnedA));
+                    takenB += static_cast<int>(_mm_popcnt_u32(toA));
+                    takenA += static_cast<int>(_mm_popcnt_u32(toB));
+                    _mm512_mask_storeu_epi16(words_ + left + kLanes * w, toA | toB, u);
+                }
+            } else {
+                // Gathered in ascending order behind room for the turned loads below.
+                int gatheredA = 0, gatheredB = 0;
+                for (int w = 0; w < vectors; ++w) {
+                    const std::uint32_t fromA = notLonger[w] & LowBits(x.lastA + 1 - kLanes * w);
+                    const std::uint32_t fromB = notShorter[w] & ~LowBits(x.lastB - kLanes * w);
+                    _mm512_storeu_si512(valuesA_ + kLanes + gatheredA,
+                                        _mm512_maskz_compress_epi16(fromA, v[w]));
+                    _mm512_storeu_si512(valuesB_ + kLanes + gatheredB,
+                                        _mm512_maskz_compress_epi16(fromB, v[w]));
+                    gatheredA += static_cast<int>(_mm_popcnt_u32(fromA));
+                    gatheredB += static_cast<int>(_mm_popcnt_u32(fromB));
+                }
+                const __m512i turn = _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1),
+                                                      _mm512_loadu_si512(kIota.data()));
+                for (int o = 0; kLanes * o < k; ++o) {
+                    const int from = kLanes + k - kLanes * (o + 1);
+                    _mm512_storeu_si512(
+                        turnedA_ + kLanes * o,
+                        _mm512_permutexvar_epi16(turn, _mm512_loadu_si512(valuesA_ + from)));
+                    _mm512_storeu_si512(
+                        turnedB_ + kLanes * o,
+                        _mm512_permutexvar_epi16(turn, _mm512_loadu_si512(valuesB_ + from)));
+                }
+                int takenA = 0, takenB = 0;
+                for (int w = 0; w < vectors; ++w) {
+                    const std::uint32_t toA = notLonger[w] & LowBits(x.lastA + 1 - kLanes * w);
+                    const std::uint32_t toB = notShorter[w] & ~LowBits(x.lastB - kLanes * w);
+                    if ((toA | toB) == 0) continue;
+                    __m512i u =
+                        _mm512_mask_expand_epi16(v[w], toA, _mm512_loadu_si512(turnedB_ + takenB));
+                    u = _mm512_mask_expand_epi16(u, toB, _mm512_loadu_si512(turnedA_ + takenA));
+                    takenB += static_cast<int>(_mm_popcnt_u32(toA));
+                    takenA += static_cast<int>(_mm_popcnt_u32(toB));
+                    _mm512_mask_storeu_epi16(words_ + left + kLanes * w,
+                                             LowBits(count - kLanes * w), u);
+                }
             }
         }
         ScanEnds(x, a, b);
