@@ -1,5 +1,8 @@
 #include "ace/code_tables.h"
 
+#include "ace/equal_range_orders.h"
+#include "ace/length_sort_avx512.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -62,46 +65,6 @@ void SortPairsPlainly(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
         symbols[i] = static_cast<std::uint16_t>(v[i]);
     }
 }
-
-// Where a range of k equal lengths ends up: the sort moves them by their count alone. It turns
-// the range around, then sorts its two halves, which are again ranges of equal lengths (for an
-// odd count the middle pair belongs to both, the first half going first). So the orders are
-// built up from the smaller ones at compile time. Entry j of the order for k names the pair
-// (counted from the range's start) that ends at j.
-constexpr int kLargestEqualRange = 256;
-
-struct EqualRangeOrders {
-    std::array<std::uint8_t, kLargestEqualRange*(kLargestEqualRange + 1) / 2 - 1> order{};
-    std::array<std::uint16_t, kLargestEqualRange + 1> start{};
-
-    constexpr EqualRangeOrders() {
-        int at = 0;
-        for (int k = 2; k <= kLargestEqualRange; ++k) {
-            start[k] = static_cast<std::uint16_t>(at);
-            std::uint8_t* range = order.data() + at;
-            for (int i = 0; i < k; ++i)
-                range[i] = static_cast<std::uint8_t>(k - 1 - i);
-            const int b = (k - 1) / 2;       // where the scan from the right ends
-            const int a = k % 2 ? b : b + 1; // and the one from the left
-            // Ranges of two equal lengths keep their order.
-            if (b >= 2) SortHalf(range, 0, b + 1);
-            if (a < k - 2) SortHalf(range, a, k - a);
-            at += k;
-        }
-    }
-    // Applies the order for `count` (already built) to range[from, from + count).
-    constexpr void SortHalf(std::uint8_t* range, int from, int count) {
-        std::array<std::uint8_t, kLargestEqualRange> before{};
-        for (int i = 0; i < count; ++i)
-            before[i] = range[from + i];
-        const std::uint8_t* half = order.data() + start[count];
-        for (int j = 0; j < count; ++j)
-            range[from + j] = before[half[j]];
-    }
-    const std::uint8_t* For(int k) const { return order.data() + start[k]; }
-};
-
-constexpr EqualRangeOrders kEqualOrders;
 
 // The same sort, the same exchanges, fewer mispredicted branches. In a partition the scan from
 // the left stops at every pair not longer than the pivot and the scan from the right at every
@@ -364,13 +327,30 @@ private:
 
 } // namespace
 
+namespace {
+bool newerInstructions = true;
+} // namespace
+
+void SortWithNewerInstructions(bool use) {
+    newerInstructions = use;
+}
+
 void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
     if (n <= 0) return;
+    if (newerInstructions && HaveAvx512LengthSort() && SortLengthPairsAvx512(lengths, symbols, n))
+        return;
     if (n >= kQuickLimit) {
         SortPairsPlainly(lengths, symbols, n);
         return;
     }
     QuickPairSort(lengths, symbols, n);
+}
+
+bool BuildCompleteTable(const std::uint8_t* lengths, int n, int bits, unsigned entryShift,
+                        unsigned extraAbove, std::uint16_t* table, int& depth) {
+    return newerInstructions && HaveAvx512LengthSort() &&
+           BuildCompleteTableAvx512(lengths, n, bits, EntryLayout{entryShift, extraAbove}, table,
+                                    depth);
 }
 
 void SortLengths(ExtractorState& state, int n) {

@@ -18,6 +18,10 @@ namespace ace {
 // whatever order the partitions put them.
 void SortLengthPairs(std::uint8_t* lengths, std::uint16_t* symbols, int n);
 
+// The sort takes the instructions of newer processors where it finds them (the default); false
+// keeps it to those every processor of the architecture has, as the tests check both.
+void SortWithNewerInstructions(bool use);
+
 // Sorts positions 0..n of the state's sorting space.
 void SortLengths(ExtractorState& state, int n);
 
@@ -80,6 +84,14 @@ bool LayOutTable(int bits, int n, std::uint8_t* lengths, std::uint8_t* sortLengt
     }
     return true;
 }
+
+// For a complete code over symbols 0..n whose lengths are at most `bits`, where a faster way than
+// LayOutTable is at hand: fills entries 0 to 2^depth - 1 of `table`, depth being the longest
+// length, as LayOutTable lays the code out at that depth, with entries (symbol << entryShift) +
+// (symbol - extraAbove, for symbols above extraAbove) + length, and returns true. False, touching
+// nothing, otherwise (the sorting space is not used either way).
+bool BuildCompleteTable(const std::uint8_t* lengths, int n, int bits, unsigned entryShift,
+                        unsigned extraAbove, std::uint16_t* table, int& depth);
 
 // Builds a `bits`-wide table for symbols 0..n with LayOutTable. Entries the build does not reach
 // keep what they held.

@@ -161,9 +161,9 @@ struct ExtractorState {
     std::array<std::uint8_t, kMainSymbols> mainLengths{};
     BlockCode lengthCode;
     std::array<std::uint8_t, kLengthSymbols> lengthLengths{};
-    // The pre-code of the code being read: lengths and its 7-bit table of symbols.
+    // The pre-code of the code being read: its lengths (its 7-bit table is the first entries of
+    // the code's, as ReadCodeLengths keeps it).
     std::array<std::uint8_t, kPreSymbols> preLengths{};
-    std::array<std::uint16_t, 1 << kPreTableBits> preTable{};
     // The most recent distance first.
     std::array<std::uint32_t, 4> recentDistances{};
 

@@ -59,6 +59,18 @@ constexpr auto kEntryStarts = [] {
     return starts;
 }();
 
+// The entry starts by arithmetic, as BuildCompleteTable makes them: distance bits from this symbol
+// on, one more each.
+constexpr unsigned kFirstExtraBitsSymbol = kDistanceSymbolBase + 2;
+static_assert([] {
+    for (unsigned symbol = 0; symbol < kEntryStarts.size(); ++symbol)
+        if (kEntryStarts[symbol] !=
+            (symbol << kEntrySkipBits) +
+                (symbol >= kFirstExtraBitsSymbol ? symbol - (kFirstExtraBitsSymbol - 1) : 0u))
+            return false;
+    return true;
+}());
+
 // The entry of a symbol whose code is `length` bits long. A new distance's bits follow its symbol
 // at once, so its entry consumes them too: the symbol loop takes both with one shift, and reads
 // the distance bits off the bits as they stood before it.
@@ -310,26 +322,31 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     const int u = take(4);
     for (int k = 0; k <= u; ++k)
         s.preLengths[k] = static_cast<std::uint8_t>(take(3));
-    // The pre-code's table stands where the code's first entries will; entries a code leaves
-    // unreached keep what stood there before (the pre-code's symbols, zero behind them).
-    // Beside it, one lookup per pre-code symbol: its length in the low byte, the symbol above, so
-    // that a shift by the whole entry consumes the symbol (as in a BlockCode).
-    std::uint16_t* const pre = s.preTable.data();
-    std::memset(pre, 0, sizeof s.preTable);
+    // One lookup per pre-code symbol: its length in the low byte, the symbol above, so that a
+    // shift by the whole entry consumes the symbol (as in a BlockCode). A complete pre-code's
+    // table is as deep as its longest code, any other's 7 bits deep; entries it leaves unreached
+    // hold symbol 0 with its length. The table of the format, whose unreached entries a code
+    // that leaves entries unreached shows through, is the symbols of these entries at 7 bits.
     std::uint16_t preEntries[1 << kPreTableBits];
-    std::uint32_t preFilled = 0;
-    if (!LayOutTable(kPreTableBits, u, s.preLengths.data(), s.sortLengths.data(),
-                     s.sortSymbols.data(), [&](const TableSlot& slot) {
-                         const std::uint32_t count = std::uint32_t{1}
-                                                     << (kPreTableBits - slot.tableLength);
-                         FillEntries(pre + slot.first, count, slot.symbol);
-                         FillEntries(preEntries + slot.first, count,
-                                     static_cast<std::uint16_t>(slot.consumed | slot.symbol << 8));
-                         preFilled = slot.first + count;
-                     }))
-        return false;
-    std::fill(preEntries + preFilled, std::end(preEntries),
-              static_cast<std::uint16_t>(s.preLengths[0]));
+    int preDepth = 0;
+    if (!BuildCompleteTable(s.preLengths.data(), u, kPreTableBits, 8, 0xFFFF, preEntries,
+                            preDepth)) {
+        preDepth = kPreTableBits;
+        std::uint32_t preFilled = 0;
+        if (!LayOutTable(kPreTableBits, u, s.preLengths.data(), s.sortLengths.data(),
+                         s.sortSymbols.data(), [&](const TableSlot& slot) {
+                             const std::uint32_t count = std::uint32_t{1}
+                                                         << (kPreTableBits - slot.tableLength);
+                             FillEntries(
+                                 preEntries + slot.first, count,
+                                 static_cast<std::uint16_t>(slot.consumed | slot.symbol << 8));
+                             preFilled = slot.first + count;
+                         }))
+            return false;
+        std::fill(preEntries + preFilled, std::end(preEntries),
+                  static_cast<std::uint16_t>(s.preLengths[0]));
+    }
+    const int preShift = 64 - preDepth;
 
     // The symbols are differences modulo u from the previous length; both terms are below u, so
     // one subtraction reduces their sum. A nonzero length then gets `lo` added. A pre-code symbol
@@ -344,23 +361,24 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     for (int j = 0; j <= n;) {
         EnsureBits(s, bits);
         for (int step = 0; step < kStepsPerTopUp && j <= n; ++step) {
-            const unsigned entry = preEntries[PeekBits(bits, kPreTableBits)];
-            bits.bits <<= entry & 63; // the length alone, at most 7
-            bits.available -= static_cast<int>(entry & 0xFF);
+            // A difference and a run take the same steps, so that nothing waits on a guess of
+            // which comes: a run adds no difference and writes the length as it stands, with its
+            // count from the 4 bits behind the symbol; a difference writes one position.
+            const unsigned entry = preEntries[bits.bits >> preShift];
             const int sym = static_cast<int>(entry >> 8);
-            if (sym < u) {
-                length += sym;
-                if (length >= u) length -= u;
-                decoded[j++] = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-            } else {
-                const auto same = static_cast<std::uint8_t>(length != 0 ? length + lo : 0);
-                const int run = static_cast<int>(PeekBits(bits, 4)) + 4;
-                bits.bits <<= 4;
-                bits.available -= 4;
-                static_assert(kLongestRun <= 32);
-                std::memset(decoded + j, same, 32);
-                j += run;
-            }
+            const bool run = sym >= u;
+            const std::uint64_t after = bits.bits << (entry & 63); // the length alone, at most 7
+            const int runLength = static_cast<int>(after >> 60) + 4;
+            int next = length + (run ? 0 : sym);
+            next -= next >= u ? u : 0;
+            length = next;
+            const auto value = static_cast<std::uint8_t>(next != 0 ? next + lo : 0);
+            static_assert(kLongestRun <= 32);
+            std::memset(decoded + j, value, 32);
+            const int skip = static_cast<int>(entry & 0xFF) + (run ? 4 : 0);
+            bits.bits <<= skip;
+            bits.available -= skip;
+            j += run ? runLength : 1;
         }
     }
     std::memcpy(lengths, decoded, static_cast<std::size_t>(n) + 1);
@@ -370,6 +388,11 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     // fills the width; one that does not is filled at full width (with what stood there) below.
     constexpr std::uint32_t kSize = std::uint32_t{1} << kTableBits;
     std::uint16_t* const table = code.entries.data();
+    if (int complete = 0; BuildCompleteTable(lengths, n, kTableBits, kEntrySkipBits,
+                                             kFirstExtraBitsSymbol - 1, table, complete)) {
+        code.lookupShift = 64 - complete;
+        return true;
+    }
     unsigned depth = 0;
     int placed = 0;
     std::uint32_t filled = 0;
@@ -401,9 +424,11 @@ bool ReadCodeLengths(ExtractorState& s, BitCursor& cursor, BlockCode& code, std:
     // unreached every used symbol was placed, so the lengths the entries below take are checked
     // ones too.
     if (filled < kSize) {
-        const std::uint32_t preEnd = static_cast<std::uint32_t>(s.preTable.size());
-        for (std::uint32_t i = filled; i < preEnd; ++i)
-            table[i] = Entry(pre[i], lengths[pre[i]]);
+        const std::uint32_t preEnd = std::uint32_t{1} << kPreTableBits;
+        for (std::uint32_t i = filled; i < preEnd; ++i) {
+            const unsigned symbol = preEntries[i >> (kPreTableBits - preDepth)] >> 8;
+            table[i] = Entry(symbol, lengths[symbol]);
+        }
         const std::uint32_t from = std::max(filled, preEnd);
         std::fill_n(table + from, kSize - from, Entry(0, lengths[0]));
     }
@@ -700,6 +725,7 @@ bool UseV3() {
 
 void UseNewerInstructions(bool use) {
     newerInstructions = use;
+    SortWithNewerInstructions(use);
 }
 
 void DecodeSymbols(ExtractorState& s) {

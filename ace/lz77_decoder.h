@@ -35,8 +35,9 @@ MemberChunk ReadMemberChunkInPlace(ExtractorState& state, std::uint8_t* buffer, 
 MemberChunk ReadMemberChunkInPlaceNoCrc(ExtractorState& state, std::uint8_t* buffer,
                                         std::size_t size);
 
-// The symbol loop takes the instructions of newer processors where it finds them (the default);
-// false keeps it to those every processor of the architecture has, as the tests check both.
+// The symbol loop and the sort of the code lengths take the instructions of newer processors where
+// they find them (the default); false keeps them to those every processor of the architecture
+// has, as the tests check both.
 void UseNewerInstructions(bool use);
 
 // The pieces below are used by ReadMemberChunk; they are visible for the tests.

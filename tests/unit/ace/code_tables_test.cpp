@@ -134,14 +134,15 @@ TEST(CodeTables, NoEntryConsumesMoreThanTheWidth) {
 
 // The tie order decides the codes, so the sort must leave every used pair, and the first pair,
 // where the plain sort does; unused pairs after the first may come in any order (but the sort
-// still only reorders the pairs). `shape(count)` gives the lengths of one round.
+// still only reorders the pairs). `shape(count)` gives the lengths of one round; the symbols are
+// the positions, or in odd rounds other values (the sort carries whatever it is given).
 template <typename Shape> void ExpectPlainSortOrder(Shape&& shape, const char* name) {
     for (int count = 1; count <= 513; ++count) {
         for (int round = 0; round < 6; ++round) {
             std::vector<std::uint8_t> len = shape(count, round);
             std::vector<std::uint16_t> sym(count);
             for (int i = 0; i < count; ++i)
-                sym[i] = static_cast<std::uint16_t>(i);
+                sym[i] = static_cast<std::uint16_t>(round % 2 ? 65535 - 7 * i : i);
             std::vector<std::uint8_t> expectLen = len;
             std::vector<std::uint16_t> expectSym = sym;
             if (count > 1) PlainSort(expectLen, expectSym, 0, count - 1);
@@ -194,11 +195,109 @@ TEST(CodeTables, SortLeavesPairsWhereThePlainSortDoes) {
         len[rng() % count] = static_cast<std::uint8_t>(1 + round);
         return len;
     };
-    ExpectPlainSortOrder(random, "random");
-    ExpectPlainSortOrder(oneLength, "one length");
-    ExpectPlainSortOrder(codeLike, "code-like");
-    ExpectPlainSortOrder(twoValues, "two values");
-    ExpectPlainSortOrder(singleUsed, "single used");
+    // Lengths about 128 and above, which not every way of sorting takes.
+    auto longLengths = [&](int count, int round) {
+        std::vector<std::uint8_t> len(count);
+        for (auto& l : len)
+            l = static_cast<std::uint8_t>(round < 3 ? 120 + rng() % 8 : 100 + rng() % 60);
+        if (round == 5) len[rng() % count] = 255;
+        return len;
+    };
+    // Runs already in order, or in reverse, or in steps: long stretches of stops on one side.
+    auto runs = [&](int count, int round) {
+        std::vector<std::uint8_t> len(count);
+        for (int i = 0; i < count; ++i) {
+            const int step = i * (3 + round) / count;
+            len[i] = static_cast<std::uint8_t>(round % 2 ? step : 3 + round - step);
+            if (round >= 4 && rng() % 8 == 0) len[i] = 0;
+        }
+        return len;
+    };
+    // Every way of sorting this processor has: with the instructions of newer processors (where
+    // it has them) and without.
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "newer instructions" : "base instructions");
+        ace::SortWithNewerInstructions(newer);
+        ExpectPlainSortOrder(random, "random");
+        ExpectPlainSortOrder(oneLength, "one length");
+        ExpectPlainSortOrder(codeLike, "code-like");
+        ExpectPlainSortOrder(twoValues, "two values");
+        ExpectPlainSortOrder(singleUsed, "single used");
+        ExpectPlainSortOrder(longLengths, "long lengths");
+        ExpectPlainSortOrder(runs, "runs");
+    }
+    ace::SortWithNewerInstructions(true);
+}
+
+// Random complete codes (a code split in two, again and again, each length within the width)
+// over random symbols: where the faster way takes them, the table is the one LayOutTable lays out
+// at the depth of the longest length. A code that leaves entries unreached, one that is
+// over-full and one with a length above the width are not taken, and the table stays as it was.
+TEST(CodeTables, CompleteCodeTableIsLaidOutAsTheGeneralOne) {
+    constexpr unsigned kShift = 6;
+    constexpr unsigned kExtraAbove = 261;
+    std::mt19937 rng(23);
+    int built = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int bits = round % 3 == 0 ? 11 : 1 + static_cast<int>(rng() % 15);
+        const int n = 1 + static_cast<int>(rng() % (round % 7 == 0 ? 511 : 300));
+        const int most = std::min(n + 1, 1 << bits);
+        const int wanted = 2 + static_cast<int>(rng() % static_cast<unsigned>(most - 1));
+        std::vector<int> codes{0};
+        while (static_cast<int>(codes.size()) < wanted) {
+            const std::size_t at = rng() % codes.size();
+            if (codes[at] >= bits) {
+                if (std::all_of(codes.begin(), codes.end(), [&](int l) { return l >= bits; }))
+                    break;
+                continue;
+            }
+            ++codes[at];
+            codes.push_back(codes[at]);
+        }
+        std::vector<std::uint8_t> lengths(static_cast<std::size_t>(n) + 1);
+        std::vector<int> symbols(lengths.size());
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            symbols[i] = static_cast<int>(i);
+        std::shuffle(symbols.begin(), symbols.end(), rng);
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            lengths[symbols[i]] = static_cast<std::uint8_t>(codes[i]);
+
+        const int shape = round % 8; // 0: one symbol less, 1: one more, 2: one too long
+        if (shape == 0) lengths[symbols[0]] = 0;
+        if (shape == 1 && codes.size() < lengths.size()) lengths[symbols[codes.size()]] = 1;
+        if (shape == 2) lengths[symbols[0]] = static_cast<std::uint8_t>(bits + 1);
+        const bool complete = shape > 2 || (shape == 1 && codes.size() == lengths.size());
+
+        std::vector<std::uint16_t> table(std::size_t{1} << bits, 0xABCD);
+        int depth = 0;
+        std::vector<std::uint8_t> given = lengths;
+        const bool taken = ace::BuildCompleteTable(given.data(), n, bits, kShift, kExtraAbove,
+                                                   table.data(), depth);
+        ASSERT_EQ(given, lengths) << round;
+        if (!complete) {
+            ASSERT_FALSE(taken) << round;
+            ASSERT_EQ(table, std::vector<std::uint16_t>(table.size(), 0xABCD)) << round;
+            continue;
+        }
+        if (!taken) continue; // no faster way on this processor
+        ++built;
+        const int longest = *std::max_element(lengths.begin(), lengths.end());
+        ASSERT_EQ(depth, longest) << round;
+        std::vector<std::uint16_t> expected(table.size(), 0xABCD);
+        std::vector<std::uint8_t> sortLengths(lengths.size() + 1);
+        std::vector<std::uint16_t> sortSymbols(lengths.size() + 1);
+        ASSERT_TRUE(ace::LayOutTable(
+            bits, n, given.data(), sortLengths.data(), sortSymbols.data(),
+            [&](const ace::TableSlot& slot) {
+                const unsigned s = slot.symbol;
+                const auto entry = static_cast<std::uint16_t>(
+                    (s << kShift) + (s > kExtraAbove ? s - kExtraAbove : 0) + slot.consumed);
+                std::fill_n(expected.begin() + (slot.first >> (bits - depth)),
+                            std::size_t{1} << (depth - slot.tableLength), entry);
+            }));
+        ASSERT_EQ(table, expected) << round;
+    }
+    if (built == 0) GTEST_SKIP() << "no faster way to build tables on this processor";
 }
 
 } // namespace

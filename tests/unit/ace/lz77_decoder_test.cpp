@@ -582,6 +582,17 @@ TEST(Lz77Decoder, CopiesLeaveTheBytesAheadForLaterCodes) {
     literals(10, 17);
     block({}, 32767);
     member();
+    // 6: a near block that ends within a chunk, and in the next block, whose code has the
+    // class, in the same chunk, a far copy right behind a near one (with enough symbols behind
+    // them that the near one may spill over).
+    literals(2000, 18);
+    copy(100, 20);
+    block(nearOnly);
+    copy(100, 20);
+    copy(kSmallWindow - 3, 40);
+    literals(50, 19);
+    block({});
+    member();
 
     const SmallWindowResult r = DecodeInSmallWindow(ArchiveOf(members, true));
     ASSERT_EQ(r.outputs.size(), members.size());
