@@ -265,6 +265,10 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         if (last && folderStatusKnown && rememberable) {
             result.folderStatusKnown = true;
             result.folderStatus = folder.status;
+            if (i == known) { // the remembered folder itself
+                result.folderHeld = folder.held;
+                result.folderPathSeenAt = folder.pathSeenAt;
+            }
         }
         std::optional<FoundEntry> found =
             HasWildcards(names[i])
@@ -336,6 +340,8 @@ APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folder
     result.host = JoinHostPath(folder.host, names.back());
     result.folderStatusKnown = true;
     result.folderStatus = folderSeen;
+    result.folderHeld = std::move(folder.held);
+    result.folderPathSeenAt = folder.pathSeenAt;
     if (result.Os2PathLength() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;

@@ -7,6 +7,7 @@
 #include "file_handles.h"
 #include "folder_names.h"
 #include "host_errors.h"
+#include "resolved_folders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,20 +32,30 @@ constexpr std::chrono::milliseconds kLookServes{50};
 // folder): it spares the look-up of /proc/self/fd/N that the link through /proc costs.
 std::atomic<bool> directLinkRefused{false};
 
-// Links the open file at `fd` to `target`; 0 or -1 with errno, as linkat.
-int LinkDescriptor(int fd, const char* target) {
+// Links the open file at `fd` to `name` in the folder `at` (AT_FDCWD for a full path); 0 or -1
+// with errno, as linkat.
+int LinkDescriptor(int fd, int at, const char* name) {
     const bool direct = !directLinkRefused.load(std::memory_order_relaxed);
     if (direct) {
-        if (::linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) return 0;
+        if (::linkat(fd, "", at, name, AT_EMPTY_PATH) == 0) return 0;
         // Without the privilege the host answers as if the descriptor named nothing; so does
         // it for a folder that has gone, which the link through /proc tells apart.
         if (errno != ENOENT) return -1;
     }
     // The link through /proc needs no privilege.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), at, name, AT_SYMLINK_FOLLOW);
     if (linked == 0 && direct) directLinkRefused.store(true, std::memory_order_relaxed);
     return linked;
+}
+
+// The folder of a resolved name as a descriptor held open on it, while its host path is trusted
+// to lead there: calls relative to it spare the host the walk of the path. -1 when there is none.
+int HeldFolderOf(const ResolvedPath& path, std::chrono::steady_clock::time_point now) {
+    if (!path.folderStatusKnown || !path.folderHeld ||
+        now - path.folderPathSeenAt >= kFolderPathTrust)
+        return -1;
+    return path.folderHeld->fd;
 }
 
 // A host file system that keeps no file without a name answers one of these.
@@ -75,7 +86,9 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     // has one).
     const std::string& host = name.host.native();
     const std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const int held = cp::HeldFolderOf(name, lookedAt);
+    const int fd = held >= 0 ? ::openat(held, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
+                             : ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0)
         return cp::Unsupported(errno) ? ERROR_NOT_SUPPORTED : cp::ErrorFromErrno(errno, true);
     auto file = std::make_shared<cp::OpenFile>();
@@ -117,8 +130,8 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     // What came meanwhile under the same spelling the link refuses below, and a folder gone
     // meanwhile fails the link; a case variant made from outside in that moment, or the folder
     // replaced by another, goes unseen, as in the moment between any look and the link.
-    const bool recent = file->folderSeenKnown &&
-                        std::chrono::steady_clock::now() - file->folderSeenAt < cp::kLookServes;
+    const auto now = std::chrono::steady_clock::now();
+    const bool recent = file->folderSeenKnown && now - file->folderSeenAt < cp::kLookServes;
     cp::ResolvedPath path;
     const APIRET resolved = recent ? cp::ResolveNewNameInFolderSeen(pszName, file->folderSeen, path)
                                    : cp::ResolvePath(pszName, path);
@@ -127,9 +140,17 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     if (path.drive != file->drive) return ERROR_NOT_SAME_DEVICE;
     if (APIRET rc = cp::CheckNewName(path)) return rc;
     // The name never replaces what took it in the meantime: linkat refuses an existing one.
-    if (cp::LinkDescriptor(file->fd, path.host.c_str()) != 0)
+    // Into the folder held open, by the last name alone, while its path is trusted to lead there;
+    // else by the full path.
+    const int held = cp::HeldFolderOf(path, now);
+    if ((held >= 0 ? cp::LinkDescriptor(file->fd, held, path.components.back().c_str())
+                   : cp::LinkDescriptor(file->fd, AT_FDCWD, path.host.c_str())) != 0)
         return cp::ErrorFromErrno(errno, true);
-    cp::NoteNameAdded(path.host);
+    struct stat folderNow;
+    if (held >= 0 && ::fstat(held, &folderNow) == 0)
+        cp::NoteNameAdded(path.host, folderNow);
+    else
+        cp::NoteNameAdded(path.host);
     file->host = std::move(path.host);
     file->unnamed = false;
     return NO_ERROR;

@@ -166,6 +166,51 @@ TEST(UnnamedFiles, ANameMadeFromOutsideBetweenTwoFilesIsSeen) {
     EXPECT_EQ(TestMachine::Read(folder / "second.txt"), "theirs");
 }
 
+// Files of one folder are made and named through a descriptor held on the folder while its path
+// was seen to lead there just before. A folder put in its place from outside takes the next files
+// once that moment has passed, and at once when the folder held was removed.
+TEST(UnnamedFiles, AFolderReplacedFromOutsideTakesTheNextFiles) {
+    using namespace std::chrono_literals;
+    const struct Case {
+        const char* what;
+        void (*replace)(const fs::path& folder);
+        std::chrono::milliseconds wait;
+    } cases[] = {
+        {"moved away, another made in its place",
+         [](const fs::path& folder) {
+             fs::rename(folder, folder.parent_path() / "OLD");
+             fs::create_directory(folder);
+         },
+         80ms},
+        {"removed and made again",
+         [](const fs::path& folder) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+         },
+         0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        const fs::path folder = m.Drive('C') / "DIR/SUB";
+        fs::create_directories(folder);
+        auto install = [](const std::string& name) {
+            HFILE file = 0;
+            ASSERT_EQ(DosOpenUnnamed(name.c_str(), &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+            ASSERT_EQ(Write(file, "ours"), NO_ERROR);
+            EXPECT_EQ(DosNameFile(file, name.c_str()), NO_ERROR);
+            EXPECT_EQ(DosClose(file), NO_ERROR);
+        };
+        for (int i = 0; i < 3; ++i)
+            install("C:\\DIR\\SUB\\F" + std::to_string(i) + ".TXT");
+        c.replace(folder);
+        std::this_thread::sleep_for(c.wait);
+        install("C:\\DIR\\SUB\\NEXT.TXT");
+        EXPECT_EQ(TestMachine::Read(folder / "NEXT.TXT"), "ours");
+        EXPECT_EQ(EntriesIn(folder), 1u);
+    }
+}
+
 // Files made without a name in one folder, one after the other, as an extraction makes them:
 // each, once named, is the open file it is for every call by name (the first one made in a
 // folder is asked which host file it is, the next ones learn it only then), and each takes a
