@@ -7,6 +7,7 @@
 #include "test_machine.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,14 @@ bool Install(const std::string& name, const std::string& data, HFILE log) {
     if (DosOpenUnnamed(name.c_str(), &file, OPEN_ACTION_FAIL_IF_EXISTS) != NO_ERROR) return false;
     ULONG written = 0;
     bool ok = DosWrite(file, data.data(), static_cast<ULONG>(data.size()), &written) == NO_ERROR;
+    // The member's date and time for all three pairs, as the extraction sets them.
     FILESTATUS3 status{};
     status.attrFile = FILE_NORMAL;
+    const std::uint16_t date = (40 << 9) | (1 << 5) | 1, time = (12 << 11) | (30 << 5);
+    for (FDATE* d : {&status.fdateCreation, &status.fdateLastAccess, &status.fdateLastWrite})
+        std::memcpy(d, &date, sizeof date);
+    for (FTIME* t : {&status.ftimeCreation, &status.ftimeLastAccess, &status.ftimeLastWrite})
+        std::memcpy(t, &time, sizeof time);
     ok = ok && DosSetFileInfo(file, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
     const std::string record = "FileInst " + name + "\r\n";
     ok =
