@@ -309,7 +309,7 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         if (last && folderStatusKnown && rememberable) {
             result.folderStatusKnown = true;
             result.folderStatus = folder.status;
-            if (i == known) { // the remembered folder itself
+            if (i == known && folder.inexact.empty()) { // the remembered folder itself
                 result.folderHeld = folder.held;
                 result.folderPathSeenAt = folder.pathSeenAt;
             }

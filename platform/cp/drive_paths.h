@@ -30,9 +30,9 @@ struct ResolvedPath {
     // for a name in a drive's root or one reached through a link).
     bool folderStatusKnown = false;
     struct stat folderStatus {};
-    // With a known folder status, when the folder was one remembered: the descriptor held open
-    // on it (may be null) and when its host path was last seen to lead there (see
-    // resolved_folders.h).
+    // With a known folder status, when the folder was one remembered and found with no name in
+    // another case: the descriptor held open on it (may be null) and when its host path was
+    // last seen to lead there (see resolved_folders.h).
     std::shared_ptr<const HeldFolder> folderHeld;
     std::chrono::steady_clock::time_point folderPathSeenAt;
 

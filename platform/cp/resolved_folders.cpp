@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
@@ -121,6 +122,7 @@ public:
             entry.variants.push_back(VariantKey(match.folder, match.name));
 
         std::lock_guard lock(mutex_);
+        ++generation_;
         if (const auto it = byKey_.find(entry.key); it != byKey_.end()) Drop(it->second);
         entries_.push_front(std::move(entry));
         const auto front = entries_.begin();
@@ -185,6 +187,7 @@ private:
             return;
         }
         folder.held = std::make_shared<const HeldFolder>(fd);
+        ++generation_;
         if (++held_ <= kMaxHeld) return;
         // The least recently used folder held lets go (its open unnamed files keep it).
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
@@ -197,6 +200,7 @@ private:
     }
 
     void Drop(Iterator entry) {
+        ++generation_;
         if (entry->folder.held) --held_;
         for (const std::string& way : entry->way)
             if (--way_[way] == 0) way_.erase(way);
@@ -207,6 +211,7 @@ private:
     }
 
     void Clear() {
+        ++generation_;
         held_ = 0;
         entries_.clear();
         byKey_.clear();
@@ -220,6 +225,9 @@ private:
     std::unordered_map<std::string, int> way_;
     std::unordered_map<std::string, int> variants_;
     std::size_t held_ = 0; // entries with a folder held open
+
+public:
+    std::atomic<std::uint64_t> generation_{0}; // see ResolvedFoldersGeneration
 };
 
 FolderMemory& Memory() {
@@ -256,6 +264,10 @@ bool FindResolvedFolderSeen(const fs::path& root, const std::vector<std::string>
 void RememberResolvedFolder(const fs::path& root, const std::vector<std::string>& names,
                             std::size_t count, const ResolvedFolder& folder) {
     if (count > 0) Memory().Remember(root, names, count, folder);
+}
+
+std::uint64_t ResolvedFoldersGeneration() {
+    return Memory().generation_.load();
 }
 
 void ForgetFoldersThrough(const fs::path& entry) {

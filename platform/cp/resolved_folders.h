@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +84,10 @@ bool FindResolvedFolderSeen(const std::filesystem::path& root,
 void RememberResolvedFolder(const std::filesystem::path& root,
                             const std::vector<std::string>& names, std::size_t count,
                             const ResolvedFolder& folder);
+
+// Moves on whenever a remembered folder is forgotten, replaced or newly held: a caller that
+// found a folder and sees the same number later would find the same folder again.
+std::uint64_t ResolvedFoldersGeneration();
 
 // Our own change of the entry at a host path: a removed or renamed entry forgets every
 // remembered folder at or below it; an added one every folder whose path matched a case

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -77,6 +78,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
         return ERROR_INVALID_PARAMETER;
     // Resolving the name rather than its folder: the folder is then one remembered already.
     const auto lookedAt = std::chrono::steady_clock::now();
+    const std::uint64_t generation = cp::ResolvedFoldersGeneration();
     cp::ResolvedPath name;
     if (APIRET rc = cp::ResolvePath(pszFutureName, name)) return rc;
     if (name.selfExecutable || name.IsRoot()) return ERROR_ACCESS_DENIED;
@@ -113,6 +115,12 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     file->folderSeenKnown = name.folderStatusKnown;
     file->folderSeen = name.folderStatus;
     file->folderSeenAt = lookedAt;
+    if (held >= 0 && !name.exists) {
+        file->futureGeneration = generation;
+        file->futureText = pszFutureName;
+        file->futureFolder = folder;
+        file->future = std::make_unique<cp::ResolvedPath>(std::move(name));
+    }
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
     // Made with its owner's write permission and no stored attributes: a normal file.
@@ -133,8 +141,19 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     const auto now = std::chrono::steady_clock::now();
     const bool recent = file->folderSeenKnown && now - file->folderSeenAt < cp::kLookServes;
     cp::ResolvedPath path;
-    const APIRET resolved = recent ? cp::ResolveNewNameInFolderSeen(pszName, file->folderSeen, path)
-                                   : cp::ResolvePath(pszName, path);
+    APIRET resolved;
+    if (recent && file->future && file->futureText == pszName &&
+        file->futureGeneration == cp::ResolvedFoldersGeneration() &&
+        !cp::NameMayExistSinceLook(file->futureFolder, file->future->components.back(),
+                                   file->folderSeen)) {
+        // The name as the open resolved it: the same folder, still without the name.
+        path = std::move(*file->future);
+        resolved = NO_ERROR;
+    } else {
+        resolved = recent ? cp::ResolveNewNameInFolderSeen(pszName, file->folderSeen, path)
+                          : cp::ResolvePath(pszName, path);
+    }
+    file->future.reset();
     if (resolved != NO_ERROR) return resolved;
     if (path.selfExecutable || path.IsRoot() || path.exists) return ERROR_ACCESS_DENIED;
     if (path.drive != file->drive) return ERROR_NOT_SAME_DEVICE;
