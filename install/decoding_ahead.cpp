@@ -5,6 +5,7 @@
 #include "extraction_context.h"
 #include "extraction_destination.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -225,15 +226,32 @@ std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t siz
     if (!Take(Step::Chunk, record)) return 0;
     const std::size_t got = std::min(record.size, size);
     std::memcpy(buffer, slots_.data() + record.slot * kChunkSize, got);
-    if (++slotsRead_ >= kGiveBackSlots) {
+    ++slotsHeld_;
+    ReleaseChunks();
+    state_.memberCrc = record.crcAfter;
+    return got;
+}
+
+std::size_t DecodingAhead::ReadMemberChunkInPlace(const std::uint8_t*& data) {
+    Record record(Step::Chunk);
+    if (!Take(Step::Chunk, record)) return 0;
+    data = slots_.data() + record.slot * kChunkSize;
+    ++slotsHeld_;
+    state_.memberCrc = record.crcAfter;
+    return record.size;
+}
+
+void DecodingAhead::ReleaseChunks(std::size_t keep) {
+    keep = std::min(keep, slotsHeld_);
+    slotsRead_ += slotsHeld_ - keep;
+    slotsHeld_ = keep;
+    if (slotsRead_ >= kGiveBackSlots) {
         std::lock_guard lock(mutex_);
         slotsInUse_ -= slotsRead_;
         slotsRead_ = 0;
         if (decoderWaitsForSlots_ && slotsInUse_ + kWakeDecoderSlots <= kSlots)
             changed_.notify_all();
     }
-    state_.memberCrc = record.crcAfter;
-    return got;
 }
 
 } // namespace ace

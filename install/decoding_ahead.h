@@ -36,6 +36,12 @@ public:
     bool ReadBlockHeader();
     void StartMember();
     std::size_t ReadMemberChunk(std::uint8_t* buffer, std::size_t size);
+    // The same without a copy: `data` points at the chunk where the decoding thread left it,
+    // which stays there until ReleaseChunks. Chunks that follow each other usually lie one
+    // after the other, so several go to a file in one write.
+    std::size_t ReadMemberChunkInPlace(const std::uint8_t*& data);
+    // Gives back the chunks read in place but the last `keep` of them.
+    void ReleaseChunks(std::size_t keep = 0);
 
 private:
     enum class Step : std::uint8_t { Header, Start, Chunk, Report };
@@ -87,6 +93,7 @@ private:
     // read and not yet given back.
     std::deque<Record> incoming_;
     std::size_t slotsRead_ = 0;
+    std::size_t slotsHeld_ = 0; // read in place, not yet released
 
     std::mutex mutex_;
     std::condition_variable changed_;
