@@ -13,17 +13,12 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr HDIR kFirstCreatedHandle = 2;
-// Entries of a folder from which on two threads ask the host about them.
-constexpr std::size_t kEntriesForTwoThreads = 512;
 constexpr ULONG kOptionalAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 
 struct FoundEntry {
@@ -158,40 +153,18 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     }
     if (DIR* dir = ::opendir(folder.c_str())) {
         const fs::path root = cp::DriveRoot(path.drive);
-        std::vector<FolderName> names = SortedNames(dir);
-        names.erase(std::remove_if(names.begin(), names.end(),
-                                   [&](const FolderName& n) { return !Wanted(n.name, pattern); }),
-                    names.end());
-        std::vector<FoundEntry> items(names.size());
-        std::vector<char> kept(names.size(), 0);
-        const int at = ::dirfd(dir);
-        auto examine = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                const FolderName& entry = names[i];
-                // Only a link (or a name of unknown kind) can lead outside the drive.
-                const bool plain = entry.type != DT_LNK && entry.type != DT_UNKNOWN;
-                if (!plain && cp::LinkLeadsOutside(folder / entry.name, root)) continue;
-                items[i].name = entry.name;
-                APIRET rc;
-                kept[i] = cp::QueryStatusAt(at, entry.name.c_str(), folder.native(),
-                                            items[i].status, rc) &&
-                          PassesFilter(items[i].status.attrFile, flAttribute);
-            }
-        };
-        // A large folder is looked at by two threads, each asking the host about half of its
-        // entries; what they found is put together in the folder's order.
-        const std::size_t half = names.size() >= kEntriesForTwoThreads ? names.size() / 2 : 0;
-        std::thread other;
-        if (half > 0) {
-            try {
-                other = std::thread(examine, half, names.size());
-            } catch (const std::system_error&) {
-            }
+        for (const FolderName& entry : SortedNames(dir)) {
+            if (!Wanted(entry.name, pattern)) continue;
+            // Only a link (or a name of unknown kind) can lead outside the drive.
+            const bool plain = entry.type != DT_LNK && entry.type != DT_UNKNOWN;
+            if (!plain && cp::LinkLeadsOutside(folder / entry.name, root)) continue;
+            FoundEntry item{entry.name, {}};
+            APIRET rc;
+            if (!cp::QueryStatusAt(::dirfd(dir), entry.name.c_str(), folder.native(), item.status,
+                                   rc))
+                continue;
+            if (PassesFilter(item.status.attrFile, flAttribute)) found.push_back(item);
         }
-        examine(0, other.joinable() ? half : names.size());
-        if (other.joinable()) other.join();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (kept[i]) found.push_back(std::move(items[i]));
         ::closedir(dir);
     }
     if (found.empty()) return ERROR_NO_MORE_FILES;

@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -106,36 +103,6 @@ TEST_F(Find, SeveralEntriesInOneBufferAndRelativeMasks) {
     EXPECT_EQ(DosFindNext(dir, buffer, sizeof buffer, &count), ERROR_NO_MORE_FILES);
     EXPECT_EQ(DosFindClose(dir), NO_ERROR);
     EXPECT_EQ(DosFindClose(dir), ERROR_INVALID_HANDLE);
-}
-
-} // namespace
-
-namespace {
-
-// A large folder is looked at by two threads: the entries still come whole, in HPFS order, each
-// with its own attributes, and a link leading outside the drive stays out wherever it lies.
-TEST(FindLargeFolder, EveryEntryInOrderWithItsAttributes) {
-    TestMachine m;
-    std::vector<std::string> expected = {".", ".."};
-    for (int i = 0; i < 700; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%04d.TXT", i);
-        m.Put('C', std::string("BIG/") + name);
-        expected.push_back(name);
-    }
-    std::filesystem::create_symlink("/etc", m.Drive('C') / "BIG/F0650.OUT");
-    FILESTATUS3 status;
-    ASSERT_EQ(DosQueryPathInfo("C:\\BIG\\F0600.TXT", FIL_STANDARD, &status, sizeof status),
-              NO_ERROR);
-    status.attrFile = FILE_HIDDEN;
-    ASSERT_EQ(DosSetPathInfo("C:\\BIG\\F0600.TXT", FIL_STANDARD, &status, sizeof status, 0),
-              NO_ERROR);
-
-    APIRET rc = 0;
-    EXPECT_EQ(FindAll("C:\\BIG\\*", FILE_DIRECTORY | FILE_HIDDEN, rc), expected);
-    EXPECT_EQ(rc, NO_ERROR);
-    expected.erase(std::find(expected.begin(), expected.end(), "F0600.TXT"));
-    EXPECT_EQ(FindAll("C:\\BIG\\*", FILE_DIRECTORY, rc), expected);
 }
 
 } // namespace
