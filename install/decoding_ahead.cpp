@@ -5,6 +5,7 @@
 #include "extraction_context.h"
 #include "extraction_destination.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -25,6 +26,11 @@ constexpr std::size_t kMostRecords = 4096;
 constexpr std::size_t kWakeInstallerAfter = 256;
 constexpr std::size_t kWakeDecoderSlots = 512;
 constexpr std::size_t kWakeDecoderRecords = 2048;
+// Records the decoding thread keeps back before it hands them over under the lock, and slots the
+// installation thread reads before it gives them back: a lock a batch instead of one a record.
+// Both hand over what they hold before they wait, so neither waits for what the other keeps.
+constexpr std::size_t kHandOverRecords = 64;
+constexpr std::size_t kGiveBackSlots = 128;
 
 constexpr ULONG kDecodingStack = 65536;
 
@@ -111,27 +117,42 @@ void DecodingAhead::Run() {
         }
         if (s.extractError != ErrNone) break;
     }
+    Hand();
     std::lock_guard lock(mutex_);
     finished_ = true;
     changed_.notify_all();
 }
 
 bool DecodingAhead::FreeSlot(std::size_t& slot) {
-    std::unique_lock lock(mutex_);
-    if (slotsInUse_ == kSlots && !stop_) {
-        decoderWaitsForSlots_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return slotsInUse_ + kWakeDecoderSlots <= kSlots || stop_; });
-        decoderWaitsForSlots_ = false;
+    if (slotsGranted_ == 0) {
+        // What is kept back goes first: the installation thread may need it to free slots.
+        if (!Hand()) return false;
+        std::unique_lock lock(mutex_);
+        if (slotsInUse_ == kSlots && !stop_) {
+            decoderWaitsForSlots_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return slotsInUse_ + kWakeDecoderSlots <= kSlots || stop_; });
+            decoderWaitsForSlots_ = false;
+        }
+        if (stop_) return false;
+        // Slots are read back in the order they were filled: the free ones follow the last.
+        slotsGranted_ = kSlots - slotsInUse_;
+        slotsInUse_ = kSlots;
     }
-    if (stop_) return false;
-    ++slotsInUse_;
+    --slotsGranted_;
     slot = nextSlot_;
     nextSlot_ = (nextSlot_ + 1) % kSlots;
     return true;
 }
 
 void DecodingAhead::Publish(Record record) {
+    record.errorAfter = decoding_.extractError;
+    record.crcAfter = decoding_.memberCrc;
+    outgoing_.push_back(std::move(record));
+    if (outgoing_.size() >= kHandOverRecords) Hand();
+}
+
+bool DecodingAhead::Hand() {
     std::unique_lock lock(mutex_);
     if (records_.size() >= kMostRecords && !stop_) {
         decoderWaitsForRoom_ = true;
@@ -140,29 +161,38 @@ void DecodingAhead::Publish(Record record) {
             lock, [&] { return records_.size() + kWakeDecoderRecords <= kMostRecords || stop_; });
         decoderWaitsForRoom_ = false;
     }
-    if (stop_) return;
-    record.errorAfter = decoding_.extractError;
-    record.crcAfter = decoding_.memberCrc;
-    records_.push_back(std::move(record));
+    if (stop_) {
+        outgoing_.clear();
+        return false;
+    }
+    for (Record& record : outgoing_)
+        records_.push_back(std::move(record));
+    outgoing_.clear();
     if (installerWaits_ && records_.size() >= kWakeInstallerAfter) changed_.notify_all();
+    return true;
 }
 
 bool DecodingAhead::Take(Step step, Record& record) {
     for (;;) {
-        {
+        if (incoming_.empty()) {
             std::unique_lock lock(mutex_);
+            slotsInUse_ -= slotsRead_;
+            slotsRead_ = 0;
             if (records_.empty() && !finished_) {
+                if (decoderWaitsForSlots_) changed_.notify_all();
                 installerWaits_ = true;
                 changed_.wait(lock, [&] { return !records_.empty() || finished_; });
                 installerWaits_ = false;
             }
             // Past the decoding thread's last call.
             if (records_.empty()) return false;
-            record = std::move(records_.front());
-            records_.pop_front();
-            if (decoderWaitsForRoom_ && records_.size() + kWakeDecoderRecords <= kMostRecords)
+            incoming_.swap(records_);
+            if (decoderWaitsForRoom_ ||
+                (decoderWaitsForSlots_ && slotsInUse_ + kWakeDecoderSlots <= kSlots))
                 changed_.notify_all();
         }
+        record = std::move(incoming_.front());
+        incoming_.pop_front();
         if (record.step == Step::Report) {
             state_.Report(record.text);
             continue;
@@ -196,14 +226,32 @@ std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t siz
     if (!Take(Step::Chunk, record)) return 0;
     const std::size_t got = std::min(record.size, size);
     std::memcpy(buffer, slots_.data() + record.slot * kChunkSize, got);
-    {
+    ++slotsHeld_;
+    ReleaseChunks();
+    state_.memberCrc = record.crcAfter;
+    return got;
+}
+
+std::size_t DecodingAhead::ReadMemberChunkInPlace(const std::uint8_t*& data) {
+    Record record(Step::Chunk);
+    if (!Take(Step::Chunk, record)) return 0;
+    data = slots_.data() + record.slot * kChunkSize;
+    ++slotsHeld_;
+    state_.memberCrc = record.crcAfter;
+    return record.size;
+}
+
+void DecodingAhead::ReleaseChunks(std::size_t keep) {
+    keep = std::min(keep, slotsHeld_);
+    slotsRead_ += slotsHeld_ - keep;
+    slotsHeld_ = keep;
+    if (slotsRead_ >= kGiveBackSlots) {
         std::lock_guard lock(mutex_);
-        --slotsInUse_;
+        slotsInUse_ -= slotsRead_;
+        slotsRead_ = 0;
         if (decoderWaitsForSlots_ && slotsInUse_ + kWakeDecoderSlots <= kSlots)
             changed_.notify_all();
     }
-    state_.memberCrc = record.crcAfter;
-    return got;
 }
 
 } // namespace ace

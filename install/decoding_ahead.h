@@ -36,6 +36,12 @@ public:
     bool ReadBlockHeader();
     void StartMember();
     std::size_t ReadMemberChunk(std::uint8_t* buffer, std::size_t size);
+    // The same without a copy: `data` points at the chunk where the decoding thread left it,
+    // which stays there until ReleaseChunks. Chunks that follow each other usually lie one
+    // after the other, so several go to a file in one write.
+    std::size_t ReadMemberChunkInPlace(const std::uint8_t*& data);
+    // Gives back the chunks read in place but the last `keep` of them.
+    void ReleaseChunks(std::size_t keep = 0);
 
 private:
     enum class Step : std::uint8_t { Header, Start, Chunk, Report };
@@ -57,8 +63,11 @@ private:
     void Run();
     // Decoding thread: a free slot for the next chunk; false when told to stop.
     bool FreeSlot(std::size_t& slot);
-    // Decoding thread: `record`, with the error and the member CRC the call just made left.
+    // Decoding thread: `record`, with the error and the member CRC the call just made left. It
+    // reaches the installation thread with the records before and after it, a batch at a time.
     void Publish(Record record);
+    // Decoding thread: the records kept back handed over; false when told to stop.
+    bool Hand();
     // Installation thread: the next record that is not a report, each report before it shown,
     // and the error its call left set here too. False past the decoding thread's last call, or
     // where the record is not of the step asked for.
@@ -74,12 +83,22 @@ private:
     // Chunk data: kSlots slots of kChunkSize bytes, used in turn.
     static constexpr std::size_t kSlots = 1024;
     std::vector<std::uint8_t> slots_;
-    std::size_t nextSlot_ = 0; // decoding thread's
+    // The decoding thread's: the next slot, how many slots from there are its to fill, and the
+    // records not handed over yet. Taking and handing over in batches spares each record the
+    // lock the other thread may hold.
+    std::size_t nextSlot_ = 0;
+    std::size_t slotsGranted_ = 0;
+    std::vector<Record> outgoing_;
+    // The installation thread's: the records taken over and not yet used, and the slots it has
+    // read and not yet given back.
+    std::deque<Record> incoming_;
+    std::size_t slotsRead_ = 0;
+    std::size_t slotsHeld_ = 0; // read in place, not yet released
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Record> records_; // under mutex_
-    std::size_t slotsInUse_ = 0; // under mutex_
+    std::size_t slotsInUse_ = 0; // under mutex_: granted to the decoding thread or not yet read
     bool stop_ = false;          // under mutex_: the installation thread is done
     bool finished_ = false;      // under mutex_: the decoding thread made its last call
     // Under mutex_: who waits, and for what. A wait is ended only once what it waits for is

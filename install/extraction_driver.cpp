@@ -103,9 +103,12 @@ bool WriteMember(HFILE handle) {
     };
     std::array<Chunk, kOutputBufferSize / kChunkSize> chunks;
     std::size_t count = 0, filled = 0;
+    // Decoded ahead, the chunks are written from where the decoding thread left them, as long
+    // as they lie one after the other; else from the output buffer they are gathered in.
+    const std::uint8_t* run = outputChunk.get();
     auto flush = [&] {
         ULONG written = 0;
-        if (DosWrite(handle, outputChunk.get(), static_cast<ULONG>(filled), &written) != NO_ERROR ||
+        if (DosWrite(handle, run, static_cast<ULONG>(filled), &written) != NO_ERROR ||
             written < filled) {
             std::size_t failed = 0;
             while (failed + 1 < count && chunks[failed].end <= written)
@@ -116,7 +119,25 @@ bool WriteMember(HFILE handle) {
         }
         count = filled = 0;
     };
-    while (state.extractError == ErrNone) {
+    while (decodingAhead && state.extractError == ErrNone) {
+        const std::uint8_t* data = nullptr;
+        const std::size_t got = decodingAhead->ReadMemberChunkInPlace(data);
+        if (got > 0 && count > 0 && (data != run + filled || count == chunks.size())) {
+            flush();
+            decodingAhead->ReleaseChunks(1); // this one is not written yet
+        }
+        if (got > 0) {
+            if (count == 0) run = data;
+            filled += got;
+            chunks[count++] = {filled, state.memberCrc};
+        }
+        if (got == 0) {
+            if (count > 0) flush();
+            decodingAhead->ReleaseChunks();
+            break;
+        }
+    }
+    while (!decodingAhead && state.extractError == ErrNone) {
         const std::size_t got = NextChunk(state, outputChunk.get() + filled);
         if (got > 0) {
             filled += got;

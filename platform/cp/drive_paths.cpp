@@ -187,10 +187,53 @@ bool HasWildcards(const std::string& name) {
 
 namespace {
 
+// The lexical pass of the folder part of the last full path (one with its drive) this thread
+// passed through LexicalNames: the files of one folder come one after the other, and their
+// folder's names need not be taken apart again for each.
+struct LexicalFolder {
+    std::string text; // the path up to and including its last separator, as given
+    std::vector<std::string> names;
+};
+thread_local LexicalFolder lastFolder;
+
+// Where the last name of a full path begins (after its last separator), or npos when the path
+// has no drive, or its last name is empty, "." or "..": only such paths take the short way.
+std::size_t PlainLastName(const std::string& text) {
+    if (text.size() < 4 || text[1] != ':' || !IsSeparator(text[2])) return std::string::npos;
+    const std::size_t slash = text.find_last_of("\\/");
+    const std::size_t leaf = slash + 1;
+    if (leaf == text.size() ||
+        (text[leaf] == '.' &&
+         (leaf + 1 == text.size() || (text[leaf + 1] == '.' && leaf + 2 == text.size()))))
+        return std::string::npos;
+    return leaf;
+}
+
+APIRET CheckLength(const std::vector<std::string>& names) {
+    std::size_t length = 3; // "X:\"
+    for (const std::string& name : names)
+        length += name.size() + 1;
+    return length - (names.empty() ? 0 : 1) > kMaxPath ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
+}
+
 // The lexical pass: the drive, its host root and the names below it, "." and ".." resolved and
 // the current directory put in front of a relative path. Not for the program's own name.
 APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, fs::path& root,
                     std::vector<std::string>& names) {
+    const std::size_t leaf = PlainLastName(text);
+    if (leaf != std::string::npos && leaf == lastFolder.text.size() &&
+        text.compare(0, leaf, lastFolder.text) == 0) {
+        drive = AsciiUpper(text[0]);
+        root = DriveRoot(drive);
+        if (!root.empty()) {
+            const std::string name = text.substr(leaf);
+            if (APIRET rc = CheckName(name, wildcards == Wildcards::AllowInLastName)) return rc;
+            names.reserve(lastFolder.names.size() + 1);
+            names = lastFolder.names;
+            names.push_back(name);
+            return CheckLength(names);
+        }
+    }
     std::size_t pos = 0;
     if (text.size() >= 2 && text[1] == ':') {
         drive = AsciiUpper(text[0]);
@@ -225,10 +268,11 @@ APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, f
         names.push_back(name);
     }
 
-    std::size_t length = 3; // "X:\"
-    for (const std::string& name : names)
-        length += name.size() + 1;
-    if (length - (names.empty() ? 0 : 1) > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
+    if (APIRET rc = CheckLength(names)) return rc;
+    if (leaf != std::string::npos) {
+        lastFolder.text.assign(text, 0, leaf);
+        lastFolder.names.assign(names.begin(), names.end() - 1);
+    }
     return NO_ERROR;
 }
 
@@ -265,6 +309,10 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         if (last && folderStatusKnown && rememberable) {
             result.folderStatusKnown = true;
             result.folderStatus = folder.status;
+            if (i == known && folder.inexact.empty()) { // the remembered folder itself
+                result.folderHeld = folder.held;
+                result.folderPathSeenAt = folder.pathSeenAt;
+            }
         }
         std::optional<FoundEntry> found =
             HasWildcards(names[i])
@@ -336,6 +384,8 @@ APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folder
     result.host = JoinHostPath(folder.host, names.back());
     result.folderStatusKnown = true;
     result.folderStatus = folderSeen;
+    result.folderHeld = std::move(folder.held);
+    result.folderPathSeenAt = folder.pathSeenAt;
     if (result.Os2PathLength() > kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     out = std::move(result);
     return NO_ERROR;

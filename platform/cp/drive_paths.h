@@ -4,12 +4,16 @@
 
 #include "os2_cp.h"
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace cp {
+
+struct HeldFolder;
 
 struct ResolvedPath {
     char drive = 'C';
@@ -26,6 +30,11 @@ struct ResolvedPath {
     // for a name in a drive's root or one reached through a link).
     bool folderStatusKnown = false;
     struct stat folderStatus {};
+    // With a known folder status, when the folder was one remembered and found with no name in
+    // another case: the descriptor held open on it (may be null) and when its host path was
+    // last seen to lead there (see resolved_folders.h).
+    std::shared_ptr<const HeldFolder> folderHeld;
+    std::chrono::steady_clock::time_point folderPathSeenAt;
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"

@@ -1,10 +1,21 @@
 #include "file_attributes.h"
 
 #include "host_errors.h"
+#include "resolved_folders.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+
+// Reading an extended attribute relative to a folder came with Linux 6.13; the number is the
+// same on every architecture.
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
 
 namespace cp {
 namespace {
@@ -38,6 +49,35 @@ APIRET Apply(ULONG attributes, const struct stat& st, Chmod chmod, Store store) 
     return NO_ERROR;
 }
 
+// Whether the host refused getxattrat (an older kernel, or a filter that lets it through not).
+std::atomic<bool> getxattratRefused{false};
+
+// The stored byte of `name` in the open folder `folder`, as getxattr answers: 1, or -1 with errno.
+// ENOSYS when the host cannot ask relative to a folder.
+long GetStoredAt(int folder, const char* name, unsigned char& stored) {
+    if (getxattratRefused.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    struct {
+        std::uint64_t value;
+        std::uint32_t size;
+        std::uint32_t flags;
+    } args{reinterpret_cast<std::uintptr_t>(&stored), 1, 0};
+    const long got = ::syscall(SYS_getxattrat, folder, name, 0, kAttributeName, &args, sizeof args);
+    if (got < 0 && (errno == ENOSYS || errno == EPERM)) {
+        getxattratRefused.store(true, std::memory_order_relaxed);
+        errno = ENOSYS;
+    }
+    return got;
+}
+
+ULONG AttributesByMode(const struct stat& st) {
+    ULONG attributes = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
+    if (!S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0) attributes |= FILE_READONLY;
+    return attributes;
+}
+
 } // namespace
 
 bool IsReadOnly(const struct stat& st) {
@@ -55,9 +95,18 @@ ULONG QueryAttributes(const std::filesystem::path& host) {
     return QueryAttributes(host, st);
 }
 
+ULONG QueryAttributesAt(int folder, const char* name, const std::string& folderHost,
+                        const struct stat& st) {
+    unsigned char stored = 0;
+    const long got = GetStoredAt(folder, name, stored);
+    if (got < 0 && errno == ENOSYS) return QueryAttributes(JoinHostPath(folderHost, name), st);
+    ULONG attributes = AttributesByMode(st);
+    if (got == 1) attributes |= stored & kStoredBits;
+    return attributes;
+}
+
 ULONG QueryAttributes(const std::filesystem::path& host, const struct stat& st) {
-    ULONG attributes = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
-    if (!S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0) attributes |= FILE_READONLY;
+    ULONG attributes = AttributesByMode(st);
     unsigned char stored = 0;
     if (::getxattr(host.c_str(), kAttributeName, &stored, 1) == 1)
         attributes |= stored & kStoredBits;

@@ -6,6 +6,7 @@
 #include "os2_cp.h"
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 
 namespace cp {
@@ -20,6 +21,10 @@ ULONG QueryAttributes(const std::filesystem::path& host, const struct stat& stat
 APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes,
                      const struct stat& status);
 bool IsReadOnly(const struct stat& status);
+// The same for the entry `name` of the open folder `folder` whose host path is `folderHost`:
+// asked relative to the folder where the host can, which spares it the walk of the full path.
+ULONG QueryAttributesAt(int folder, const char* name, const std::string& folderHost,
+                        const struct stat& status);
 // The same on an open file.
 APIRET SetAttributes(int fd, ULONG attributes);
 

@@ -7,12 +7,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace cp {
+
+struct ResolvedPath;
 
 struct OpenFile {
     int fd = -1;
@@ -39,6 +43,13 @@ struct OpenFile {
     bool folderSeenKnown = false;
     struct stat folderSeen {};
     std::chrono::steady_clock::time_point folderSeenAt;
+    // The future name as given to the open and what resolving it gave, while the folder was
+    // a remembered one held open: naming it soon by that same text needs no second resolving
+    // as long as no remembered folder changed since (ResolvedFoldersGeneration).
+    std::string futureText;
+    std::string futureFolder; // its folder's host path
+    std::unique_ptr<ResolvedPath> future;
+    std::uint64_t futureGeneration = 0;
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;

@@ -56,14 +56,16 @@ bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET&
     return true;
 }
 
-bool QueryStatusAt(int folder, const char* name, const std::filesystem::path& host,
-                   FILESTATUS3& status, APIRET& error) {
+bool QueryStatusAt(int folder, const char* name, const std::string& folderHost, FILESTATUS3& status,
+                   APIRET& error) {
     struct statx st;
     if (::statx(folder, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
         error = ErrorFromErrno(errno);
         return false;
     }
-    Fill(st, AttributesOf(host, st), status);
+    struct stat kind {};
+    kind.st_mode = st.stx_mode;
+    Fill(st, QueryAttributesAt(folder, name, folderHost, kind), status);
     return true;
 }
 

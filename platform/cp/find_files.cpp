@@ -155,13 +155,13 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
         const fs::path root = cp::DriveRoot(path.drive);
         for (const FolderName& entry : SortedNames(dir)) {
             if (!Wanted(entry.name, pattern)) continue;
-            const fs::path host = folder / entry.name;
             // Only a link (or a name of unknown kind) can lead outside the drive.
             const bool plain = entry.type != DT_LNK && entry.type != DT_UNKNOWN;
-            if (!plain && cp::LinkLeadsOutside(host, root)) continue;
+            if (!plain && cp::LinkLeadsOutside(folder / entry.name, root)) continue;
             FoundEntry item{entry.name, {}};
             APIRET rc;
-            if (!cp::QueryStatusAt(::dirfd(dir), entry.name.c_str(), host, item.status, rc))
+            if (!cp::QueryStatusAt(::dirfd(dir), entry.name.c_str(), folder.native(), item.status,
+                                   rc))
                 continue;
             if (PassesFilter(item.status.attrFile, flAttribute)) found.push_back(item);
         }

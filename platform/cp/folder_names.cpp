@@ -132,9 +132,10 @@ public:
         if (FolderIndex* index = CurrentSince(folder, folderSeen)) index->newFileMode = mode;
     }
 
-    void Added(const fs::path& entry) {
+    void Added(const fs::path& entry, const struct stat* folderNow = nullptr) {
         const auto [folder, name] = SplitEntry(entry.native());
-        Change(folder, [&](FolderIndex& index) { Insert(index, name); });
+        Change(
+            folder, [&](FolderIndex& index) { Insert(index, name); }, folderNow);
     }
 
     void Removed(const fs::path& entry) {
@@ -227,14 +228,17 @@ private:
     // Our own change, made just now: the index of the folder takes it in and the folder's new
     // stamp. (A change by someone else between our last look and ours goes unseen until the
     // folder changes again; the host gives no way to tell the two apart.)
-    template <typename Apply> void Change(const std::string& folder, const Apply& apply) {
+    // `folderNow`, when given, is the folder's status taken right after the change.
+    template <typename Apply>
+    void Change(const std::string& folder, const Apply& apply,
+                const struct stat* folderNow = nullptr) {
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index) return; // a folder not indexed has nothing to keep current
         Stamp now;
+        const bool stamped = folderNow ? StampOf(*folderNow, now) : ReadStamp(folder, now);
         // Another folder in its place since (same path, another inode): the names are not its.
-        if (!ReadStamp(folder, now) || now.device != index->stamp.device ||
-            now.inode != index->stamp.inode) {
+        if (!stamped || now.device != index->stamp.device || now.inode != index->stamp.inode) {
             indexes_.pop_front();
             return;
         }
@@ -285,6 +289,11 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
 
 void NoteNameAdded(const fs::path& entry) {
     Indexes().Added(entry);
+    ForgetFoldersOutdoneBy(entry);
+}
+
+void NoteNameAdded(const fs::path& entry, const struct stat& folderNow) {
+    Indexes().Added(entry, &folderNow);
     ForgetFoldersOutdoneBy(entry);
 }
 

@@ -2,10 +2,13 @@
 
 #include "ascii_case.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <fcntl.h>
 #include <list>
 #include <mutex>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace cp {
@@ -15,6 +18,9 @@ namespace fs = std::filesystem;
 
 // Folders remembered at once; the least recently used one goes first.
 constexpr std::size_t kMaxFolders = 256;
+// Of these, held open at once at most: each holds a descriptor of the process's. The least
+// recently used one lets go first.
+constexpr std::size_t kMaxHeld = 16;
 // A change time younger than this may share its clock tick with a change still to come (file
 // systems stamp with a coarse clock): a match in another case made in such a folder is not
 // remembered, since a new exact spelling there might not show in the change time.
@@ -106,6 +112,7 @@ public:
         Remembered entry;
         entry.key = KeyOf(root, names, count);
         entry.folder = folder;
+        entry.folder.held.reset(); // a folder found on the way there may be another one's
         std::string on = root.native();
         for (const std::string& name : folder.components) {
             on = JoinHostPath(on, name);
@@ -115,6 +122,7 @@ public:
             entry.variants.push_back(VariantKey(match.folder, match.name));
 
         std::lock_guard lock(mutex_);
+        ++generation_;
         if (const auto it = byKey_.find(entry.key); it != byKey_.end()) Drop(it->second);
         entries_.push_front(std::move(entry));
         const auto front = entries_.begin();
@@ -142,11 +150,18 @@ private:
     using Iterator = std::list<Remembered>::iterator;
 
     // Call with the mutex held: one stat for the folder, one for each folder of a match in
-    // another case. The folder's fresh status goes back to the caller.
-    static bool StillValid(ResolvedFolder& folder) {
+    // another case. The folder's fresh status goes back to the caller. While its path was seen
+    // to lead to it just before, the folder is asked through the descriptor held on it; else
+    // through its path, and then held from now on.
+    bool StillValid(ResolvedFolder& folder) {
+        const auto at = std::chrono::steady_clock::now();
         struct stat now;
-        if (::stat(folder.host.c_str(), &now) != 0 || !S_ISDIR(now.st_mode) ||
-            now.st_dev != folder.status.st_dev || now.st_ino != folder.status.st_ino)
+        // A folder removed meanwhile has no link left: its path is looked at again.
+        const bool held =
+            folder.HeldTrusted(at) && ::fstat(folder.held->fd, &now) == 0 && now.st_nlink > 0;
+        if (!held && ::stat(folder.host.c_str(), &now) != 0) return false;
+        if (!S_ISDIR(now.st_mode) || now.st_dev != folder.status.st_dev ||
+            now.st_ino != folder.status.st_ino)
             return false;
         for (const InexactMatch& match : folder.inexact) {
             struct stat there;
@@ -154,10 +169,39 @@ private:
                 return false;
         }
         folder.status = now;
+        if (!held) {
+            folder.pathSeenAt = at;
+            if (!folder.held) Hold(folder);
+        }
         return true;
     }
 
+    // Opens a descriptor on the folder, when it is still the one its status names.
+    void Hold(ResolvedFolder& folder) {
+        const int fd = ::open(folder.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || st.st_dev != folder.status.st_dev ||
+            st.st_ino != folder.status.st_ino) {
+            ::close(fd);
+            return;
+        }
+        folder.held = std::make_shared<const HeldFolder>(fd);
+        ++generation_;
+        if (++held_ <= kMaxHeld) return;
+        // The least recently used folder held lets go (its open unnamed files keep it).
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (it->folder.held && &it->folder != &folder) {
+                it->folder.held.reset();
+                --held_;
+                return;
+            }
+        }
+    }
+
     void Drop(Iterator entry) {
+        ++generation_;
+        if (entry->folder.held) --held_;
         for (const std::string& way : entry->way)
             if (--way_[way] == 0) way_.erase(way);
         for (const std::string& variant : entry->variants)
@@ -167,6 +211,8 @@ private:
     }
 
     void Clear() {
+        ++generation_;
+        held_ = 0;
         entries_.clear();
         byKey_.clear();
         way_.clear();
@@ -178,6 +224,10 @@ private:
     std::unordered_map<std::string, Iterator> byKey_;
     std::unordered_map<std::string, int> way_;
     std::unordered_map<std::string, int> variants_;
+    std::size_t held_ = 0; // entries with a folder held open
+
+public:
+    std::atomic<std::uint64_t> generation_{0}; // see ResolvedFoldersGeneration
 };
 
 FolderMemory& Memory() {
@@ -186,6 +236,10 @@ FolderMemory& Memory() {
 }
 
 } // namespace
+
+HeldFolder::~HeldFolder() {
+    if (fd >= 0) ::close(fd);
+}
 
 std::string JoinHostPath(const std::string& folder, const std::string& name) {
     std::string joined;
@@ -210,6 +264,10 @@ bool FindResolvedFolderSeen(const fs::path& root, const std::vector<std::string>
 void RememberResolvedFolder(const fs::path& root, const std::vector<std::string>& names,
                             std::size_t count, const ResolvedFolder& folder) {
     if (count > 0) Memory().Remember(root, names, count, folder);
+}
+
+std::uint64_t ResolvedFoldersGeneration() {
+    return Memory().generation_.load();
 }
 
 void ForgetFoldersThrough(const fs::path& entry) {

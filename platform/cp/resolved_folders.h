@@ -12,13 +12,33 @@
 // same folder (the host path still leads to it) until it is forgotten. Safe from any thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace cp {
+
+// How long a look at a remembered folder's host path vouches that the path still leads to it:
+// meanwhile the folder is looked at through a descriptor held open on it, which spares the host
+// the walk of its path name by name. A folder removed shows at once; one moved away from its
+// path (and another put there) is taken as still there for this long after the last look at the
+// path, as in the moment between any look at a path and the call that follows it.
+inline constexpr std::chrono::milliseconds kFolderPathTrust{50};
+
+// A descriptor held open on a remembered folder (O_PATH), for calls relative to it.
+struct HeldFolder {
+    int fd = -1;
+
+    explicit HeldFolder(int descriptor) : fd(descriptor) {}
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder();
+};
 
 // A folder on the way where a name was found in another case than given, with its status then.
 struct InexactMatch {
@@ -32,6 +52,15 @@ struct ResolvedFolder {
     std::string host;
     struct stat status; // the folder's, taken just now
     std::vector<InexactMatch> inexact;
+    // Held open on the folder once it was found again (null before), and when its host path was
+    // last seen to lead to it.
+    std::shared_ptr<const HeldFolder> held;
+    std::chrono::steady_clock::time_point pathSeenAt;
+
+    // Whether `held` may stand for the host path at `now` (see kFolderPathTrust).
+    bool HeldTrusted(std::chrono::steady_clock::time_point now) const {
+        return held && now - pathSeenAt < kFolderPathTrust;
+    }
 };
 
 // A host folder's path joined with a name below it.
@@ -55,6 +84,10 @@ bool FindResolvedFolderSeen(const std::filesystem::path& root,
 void RememberResolvedFolder(const std::filesystem::path& root,
                             const std::vector<std::string>& names, std::size_t count,
                             const ResolvedFolder& folder);
+
+// Moves on whenever a remembered folder is forgotten, replaced or newly held: a caller that
+// found a folder and sees the same number later would find the same folder again.
+std::uint64_t ResolvedFoldersGeneration();
 
 // Our own change of the entry at a host path: a removed or renamed entry forgets every
 // remembered folder at or below it; an added one every folder whose path matched a case

@@ -7,11 +7,13 @@
 #include "file_handles.h"
 #include "folder_names.h"
 #include "host_errors.h"
+#include "resolved_folders.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -31,20 +33,30 @@ constexpr std::chrono::milliseconds kLookServes{50};
 // folder): it spares the look-up of /proc/self/fd/N that the link through /proc costs.
 std::atomic<bool> directLinkRefused{false};
 
-// Links the open file at `fd` to `target`; 0 or -1 with errno, as linkat.
-int LinkDescriptor(int fd, const char* target) {
+// Links the open file at `fd` to `name` in the folder `at` (AT_FDCWD for a full path); 0 or -1
+// with errno, as linkat.
+int LinkDescriptor(int fd, int at, const char* name) {
     const bool direct = !directLinkRefused.load(std::memory_order_relaxed);
     if (direct) {
-        if (::linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) return 0;
+        if (::linkat(fd, "", at, name, AT_EMPTY_PATH) == 0) return 0;
         // Without the privilege the host answers as if the descriptor named nothing; so does
         // it for a folder that has gone, which the link through /proc tells apart.
         if (errno != ENOENT) return -1;
     }
     // The link through /proc needs no privilege.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), at, name, AT_SYMLINK_FOLLOW);
     if (linked == 0 && direct) directLinkRefused.store(true, std::memory_order_relaxed);
     return linked;
+}
+
+// The folder of a resolved name as a descriptor held open on it, while its host path is trusted
+// to lead there: calls relative to it spare the host the walk of the path. -1 when there is none.
+int HeldFolderOf(const ResolvedPath& path, std::chrono::steady_clock::time_point now) {
+    if (!path.folderStatusKnown || !path.folderHeld ||
+        now - path.folderPathSeenAt >= kFolderPathTrust)
+        return -1;
+    return path.folderHeld->fd;
 }
 
 // A host file system that keeps no file without a name answers one of these.
@@ -66,6 +78,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
         return ERROR_INVALID_PARAMETER;
     // Resolving the name rather than its folder: the folder is then one remembered already.
     const auto lookedAt = std::chrono::steady_clock::now();
+    const std::uint64_t generation = cp::ResolvedFoldersGeneration();
     cp::ResolvedPath name;
     if (APIRET rc = cp::ResolvePath(pszFutureName, name)) return rc;
     if (name.selfExecutable || name.IsRoot()) return ERROR_ACCESS_DENIED;
@@ -75,7 +88,9 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     // has one).
     const std::string& host = name.host.native();
     const std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const int held = cp::HeldFolderOf(name, lookedAt);
+    const int fd = held >= 0 ? ::openat(held, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
+                             : ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0)
         return cp::Unsupported(errno) ? ERROR_NOT_SUPPORTED : cp::ErrorFromErrno(errno, true);
     auto file = std::make_shared<cp::OpenFile>();
@@ -100,6 +115,12 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     file->folderSeenKnown = name.folderStatusKnown;
     file->folderSeen = name.folderStatus;
     file->folderSeenAt = lookedAt;
+    if (held >= 0 && !name.exists) {
+        file->futureGeneration = generation;
+        file->futureText = pszFutureName;
+        file->futureFolder = folder;
+        file->future = std::make_unique<cp::ResolvedPath>(std::move(name));
+    }
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
     // Made with its owner's write permission and no stored attributes: a normal file.
@@ -117,19 +138,38 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     // What came meanwhile under the same spelling the link refuses below, and a folder gone
     // meanwhile fails the link; a case variant made from outside in that moment, or the folder
     // replaced by another, goes unseen, as in the moment between any look and the link.
-    const bool recent = file->folderSeenKnown &&
-                        std::chrono::steady_clock::now() - file->folderSeenAt < cp::kLookServes;
+    const auto now = std::chrono::steady_clock::now();
+    const bool recent = file->folderSeenKnown && now - file->folderSeenAt < cp::kLookServes;
     cp::ResolvedPath path;
-    const APIRET resolved = recent ? cp::ResolveNewNameInFolderSeen(pszName, file->folderSeen, path)
-                                   : cp::ResolvePath(pszName, path);
+    APIRET resolved;
+    if (recent && file->future && file->futureText == pszName &&
+        file->futureGeneration == cp::ResolvedFoldersGeneration() &&
+        !cp::NameMayExistSinceLook(file->futureFolder, file->future->components.back(),
+                                   file->folderSeen)) {
+        // The name as the open resolved it: the same folder, still without the name.
+        path = std::move(*file->future);
+        resolved = NO_ERROR;
+    } else {
+        resolved = recent ? cp::ResolveNewNameInFolderSeen(pszName, file->folderSeen, path)
+                          : cp::ResolvePath(pszName, path);
+    }
+    file->future.reset();
     if (resolved != NO_ERROR) return resolved;
     if (path.selfExecutable || path.IsRoot() || path.exists) return ERROR_ACCESS_DENIED;
     if (path.drive != file->drive) return ERROR_NOT_SAME_DEVICE;
     if (APIRET rc = cp::CheckNewName(path)) return rc;
     // The name never replaces what took it in the meantime: linkat refuses an existing one.
-    if (cp::LinkDescriptor(file->fd, path.host.c_str()) != 0)
+    // Into the folder held open, by the last name alone, while its path is trusted to lead there;
+    // else by the full path.
+    const int held = cp::HeldFolderOf(path, now);
+    if ((held >= 0 ? cp::LinkDescriptor(file->fd, held, path.components.back().c_str())
+                   : cp::LinkDescriptor(file->fd, AT_FDCWD, path.host.c_str())) != 0)
         return cp::ErrorFromErrno(errno, true);
-    cp::NoteNameAdded(path.host);
+    struct stat folderNow;
+    if (held >= 0 && ::fstat(held, &folderNow) == 0)
+        cp::NoteNameAdded(path.host, folderNow);
+    else
+        cp::NoteNameAdded(path.host);
     file->host = std::move(path.host);
     file->unnamed = false;
     return NO_ERROR;

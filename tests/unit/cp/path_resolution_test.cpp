@@ -66,6 +66,39 @@ TEST(PathResolution, Table) {
     }
 }
 
+// Names of one folder come one after the other (the folder part of the last path is not taken
+// apart again): a last name that is not a plain name still goes its own way, and the folder
+// part of another machine leads into that machine.
+TEST(PathResolution, NamesOfOneFolderInTurn) {
+    const struct Case {
+        std::string input;
+        cp::Wildcards wildcards;
+        APIRET rc;
+        std::string os2Path;
+    } cases[] = {
+        {"C:\\OS2\\INSTALL\\..", cp::Wildcards::Refuse, NO_ERROR, "C:\\OS2"},
+        {"C:\\OS2\\INSTALL\\.", cp::Wildcards::Refuse, NO_ERROR, "C:\\OS2\\Install"},
+        {"C:\\OS2\\INSTALL\\", cp::Wildcards::Refuse, NO_ERROR, "C:\\OS2\\Install"},
+        {"C:\\OS2\\INSTALL\\A*B", cp::Wildcards::Refuse, ERROR_INVALID_NAME, ""},
+        {"C:\\OS2\\INSTALL\\A*B", cp::Wildcards::AllowInLastName, NO_ERROR,
+         "C:\\OS2\\Install\\A*B"},
+        {"C:\\OS2\\INSTALL\\" + std::string(250, 'a'), cp::Wildcards::Refuse,
+         ERROR_FILENAME_EXCED_RANGE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 60));
+        TestMachine m;
+        m.Put('C', "OS2/Install/SysLevel.OS2");
+        cp::ResolvedPath path;
+        ASSERT_EQ(cp::ResolvePath("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", path), NO_ERROR);
+        EXPECT_EQ(cp::ResolvePath(c.input.c_str(), path, c.wildcards), c.rc);
+        if (c.rc != NO_ERROR) continue;
+        EXPECT_EQ(path.Os2Path(), c.os2Path);
+        const std::string root = std::filesystem::canonical(m.Drive('C')).string();
+        EXPECT_EQ(path.host.string().rfind(root, 0), 0u) << path.host;
+    }
+}
+
 TEST(PathResolution, ExactSpellingOpensItsOwnFile) {
     TestMachine m;
     m.Put('C', "Mix", "mixed");

@@ -107,7 +107,7 @@ TEST(UnnamedFiles, NamingSeesWhatChangedSinceTheOpen) {
         {"the name made from outside",
          [](const fs::path& folder) { TestMachine::WriteFile(folder / "NEW.TXT", "theirs"); },
          ERROR_ACCESS_DENIED, "theirs", false},
-        {"the folder removed from outside", [](const fs::path& folder) { fs::remove(folder); },
+        {"the folder removed from outside", [](const fs::path& folder) { fs::remove_all(folder); },
          ERROR_PATH_NOT_FOUND, "", false},
         {"a case variant made by us",
          [](const fs::path&) {
@@ -127,23 +127,35 @@ TEST(UnnamedFiles, NamingSeesWhatChangedSinceTheOpen) {
          },
          ERROR_ACCESS_DENIED, "", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestMachine m;
-        const fs::path folder = m.Drive('C') / "DIR";
-        fs::create_directories(folder);
-        if (c.settled) std::this_thread::sleep_for(80ms);
-        HFILE file = 0;
-        ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\NEW.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
-        ASSERT_EQ(Write(file, "ours"), NO_ERROR);
-        c.between(folder);
-        EXPECT_EQ(DosNameFile(file, "C:\\DIR\\NEW.TXT"), c.rc);
-        EXPECT_EQ(DosClose(file), NO_ERROR);
-        if (*c.left)
-            EXPECT_EQ(TestMachine::Read(folder / "NEW.TXT"), c.left);
-        else
-            EXPECT_FALSE(fs::exists(folder / "NEW.TXT"));
-    }
+    // Each as the folder's first file and as a later one (its folder then held open, and the
+    // name resolved by the open taken again).
+    for (const Case& c : cases)
+        for (const int earlier : {0, 2}) {
+            SCOPED_TRACE(c.what + std::string(earlier ? ", a later file" : ", the first file"));
+            TestMachine m;
+            const fs::path folder = m.Drive('C') / "DIR";
+            fs::create_directories(folder);
+            for (int i = 0; i < earlier; ++i) {
+                const std::string name = "C:\\DIR\\EARLIER" + std::to_string(i);
+                HFILE file = 0;
+                ASSERT_EQ(DosOpenUnnamed(name.c_str(), &file, OPEN_ACTION_FAIL_IF_EXISTS),
+                          NO_ERROR);
+                ASSERT_EQ(DosNameFile(file, name.c_str()), NO_ERROR);
+                ASSERT_EQ(DosClose(file), NO_ERROR);
+            }
+            if (c.settled) std::this_thread::sleep_for(80ms);
+            HFILE file = 0;
+            ASSERT_EQ(DosOpenUnnamed("C:\\DIR\\NEW.TXT", &file, OPEN_ACTION_FAIL_IF_EXISTS),
+                      NO_ERROR);
+            ASSERT_EQ(Write(file, "ours"), NO_ERROR);
+            c.between(folder);
+            EXPECT_EQ(DosNameFile(file, "C:\\DIR\\NEW.TXT"), c.rc);
+            EXPECT_EQ(DosClose(file), NO_ERROR);
+            if (*c.left)
+                EXPECT_EQ(TestMachine::Read(folder / "NEW.TXT"), c.left);
+            else
+                EXPECT_FALSE(fs::exists(folder / "NEW.TXT"));
+        }
 }
 
 // A name made from outside between two of our files in one folder is seen by the next open.
@@ -164,6 +176,51 @@ TEST(UnnamedFiles, ANameMadeFromOutsideBetweenTwoFilesIsSeen) {
     EXPECT_EQ(DosClose(file), NO_ERROR);
     EXPECT_EQ(EntriesIn(folder), 3u);
     EXPECT_EQ(TestMachine::Read(folder / "second.txt"), "theirs");
+}
+
+// Files of one folder are made and named through a descriptor held on the folder while its path
+// was seen to lead there just before. A folder put in its place from outside takes the next files
+// once that moment has passed, and at once when the folder held was removed.
+TEST(UnnamedFiles, AFolderReplacedFromOutsideTakesTheNextFiles) {
+    using namespace std::chrono_literals;
+    const struct Case {
+        const char* what;
+        void (*replace)(const fs::path& folder);
+        std::chrono::milliseconds wait;
+    } cases[] = {
+        {"moved away, another made in its place",
+         [](const fs::path& folder) {
+             fs::rename(folder, folder.parent_path() / "OLD");
+             fs::create_directory(folder);
+         },
+         80ms},
+        {"removed and made again",
+         [](const fs::path& folder) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+         },
+         0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        const fs::path folder = m.Drive('C') / "DIR/SUB";
+        fs::create_directories(folder);
+        auto install = [](const std::string& name) {
+            HFILE file = 0;
+            ASSERT_EQ(DosOpenUnnamed(name.c_str(), &file, OPEN_ACTION_FAIL_IF_EXISTS), NO_ERROR);
+            ASSERT_EQ(Write(file, "ours"), NO_ERROR);
+            EXPECT_EQ(DosNameFile(file, name.c_str()), NO_ERROR);
+            EXPECT_EQ(DosClose(file), NO_ERROR);
+        };
+        for (int i = 0; i < 3; ++i)
+            install("C:\\DIR\\SUB\\F" + std::to_string(i) + ".TXT");
+        c.replace(folder);
+        std::this_thread::sleep_for(c.wait);
+        install("C:\\DIR\\SUB\\NEXT.TXT");
+        EXPECT_EQ(TestMachine::Read(folder / "NEXT.TXT"), "ours");
+        EXPECT_EQ(EntriesIn(folder), 1u);
+    }
 }
 
 // Files made without a name in one folder, one after the other, as an extraction makes them:
