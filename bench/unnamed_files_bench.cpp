@@ -48,8 +48,21 @@ bool Install(const std::string& name, const std::string& data, HFILE log) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::printf("usage: unnamed_files_bench [FILES] [ROUNDS]\n"
+                    "Times the calls an extraction makes for each small file (opened without a\n"
+                    "name, written, stamped, logged, named, closed), FILES of 2 KB in one folder\n"
+                    "and in folders of a hundred, on a throw-away machine in TMPDIR; ROUNDS times\n"
+                    "(default 50000 files, 3 rounds).\n");
+        return 0;
+    }
     const int files = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (files <= 0 || rounds <= 0) {
+        std::fprintf(stderr,
+                     "unnamed_files_bench: FILES and ROUNDS are positive numbers (try --help)\n");
+        return 2;
+    }
     const std::string data(2048, 'x');
     for (int round = 0; round < rounds; ++round) {
         TestMachine machine;
