@@ -131,7 +131,7 @@ bool DecodingAhead::FreeSlot(std::size_t& slot) {
         if (slotsInUse_ == kSlots && !stop_) {
             decoderWaitsForSlots_ = true;
             changed_.notify_all();
-            changed_.wait(lock, [&] { return slotsInUse_ + kWakeDecoderSlots <= kSlots || stop_; });
+            changed_.wait(lock, [&] { return SlotsToGoOn() || stop_; });
             decoderWaitsForSlots_ = false;
         }
         if (stop_) return false;
@@ -172,6 +172,10 @@ bool DecodingAhead::Hand() {
     return true;
 }
 
+bool DecodingAhead::SlotsToGoOn() const {
+    return slotsInUse_ + kWakeDecoderSlots <= kSlots;
+}
+
 bool DecodingAhead::Take(Step step, Record& record) {
     for (;;) {
         if (incoming_.empty()) {
@@ -187,8 +191,7 @@ bool DecodingAhead::Take(Step step, Record& record) {
             // Past the decoding thread's last call.
             if (records_.empty()) return false;
             incoming_.swap(records_);
-            if (decoderWaitsForRoom_ ||
-                (decoderWaitsForSlots_ && slotsInUse_ + kWakeDecoderSlots <= kSlots))
+            if (decoderWaitsForRoom_ || (decoderWaitsForSlots_ && SlotsToGoOn()))
                 changed_.notify_all();
         }
         record = std::move(incoming_.front());
@@ -249,8 +252,7 @@ void DecodingAhead::ReleaseChunks(std::size_t keep) {
         std::lock_guard lock(mutex_);
         slotsInUse_ -= slotsRead_;
         slotsRead_ = 0;
-        if (decoderWaitsForSlots_ && slotsInUse_ + kWakeDecoderSlots <= kSlots)
-            changed_.notify_all();
+        if (decoderWaitsForSlots_ && SlotsToGoOn()) changed_.notify_all();
     }
 }
 

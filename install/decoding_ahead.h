@@ -72,6 +72,8 @@ private:
     // and the error its call left set here too. False past the decoding thread's last call, or
     // where the record is not of the step asked for.
     bool Take(Step step, Record& record);
+    // Under mutex_: whether enough slots are free for the waiting decoding thread to go on.
+    bool SlotsToGoOn() const;
     // Whether the installation thread writes (or skips through) this member's data: it does not
     // look at the data of a member whose name it refuses.
     bool DataRead(const MemberFields& member) const;

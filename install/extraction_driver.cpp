@@ -119,33 +119,35 @@ bool WriteMember(HFILE handle) {
         }
         count = filled = 0;
     };
-    while (decodingAhead && state.extractError == ErrNone) {
+    // The next chunk and where it lies: decoded ahead, where the decoding thread left it; else
+    // decoded here, into the output buffer behind the chunks gathered there.
+    auto next = [&](const std::uint8_t*& data) -> std::size_t {
+        if (decodingAhead) return decodingAhead->ReadMemberChunkInPlace(data);
+        data = outputChunk.get() + filled;
+        return ReadMemberChunk(state, outputChunk.get() + filled, kChunkSize);
+    };
+    // The decoding thread's slots written (all but the last `keep` read) go back to it.
+    auto release = [&](std::size_t keep) {
+        if (decodingAhead) decodingAhead->ReleaseChunks(keep);
+    };
+    while (state.extractError == ErrNone) {
         const std::uint8_t* data = nullptr;
-        const std::size_t got = decodingAhead->ReadMemberChunkInPlace(data);
-        if (got > 0 && count > 0 && (data != run + filled || count == chunks.size())) {
-            flush();
-            decodingAhead->ReleaseChunks(1); // this one is not written yet
-        }
-        if (got > 0) {
-            if (count == 0) run = data;
-            filled += got;
-            chunks[count++] = {filled, state.memberCrc};
-        }
+        const std::size_t got = next(data);
         if (got == 0) {
             if (count > 0) flush();
-            decodingAhead->ReleaseChunks();
+            release(0);
             break;
         }
-    }
-    while (!decodingAhead && state.extractError == ErrNone) {
-        const std::size_t got = NextChunk(state, outputChunk.get() + filled);
-        if (got > 0) {
-            filled += got;
-            chunks[count++] = {filled, state.memberCrc};
+        if (count > 0 && data != run + filled) {
+            flush();
+            release(1); // this one is not written yet
         }
-        if (got == 0 || count == chunks.size()) {
-            if (count > 0) flush();
-            if (got == 0) break;
+        if (count == 0) run = data;
+        filled += got;
+        chunks[count++] = {filled, state.memberCrc};
+        if (count == chunks.size()) {
+            flush();
+            release(0);
         }
     }
     const bool crcOk = CheckMemberCrc();

@@ -287,13 +287,8 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
     Indexes().NoteNewFileMode(folder, folderSeen, mode);
 }
 
-void NoteNameAdded(const fs::path& entry) {
-    Indexes().Added(entry);
-    ForgetFoldersOutdoneBy(entry);
-}
-
-void NoteNameAdded(const fs::path& entry, const struct stat& folderNow) {
-    Indexes().Added(entry, &folderNow);
+void NoteNameAdded(const fs::path& entry, const struct stat* folderNow) {
+    Indexes().Added(entry, folderNow);
     ForgetFoldersOutdoneBy(entry);
 }
 

@@ -44,11 +44,10 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
 
 // Our own changes, told right after they happened on the host (the full host path of the
 // entry). Keeps the index of its folder current instead of scanning the folder again, and the
-// remembered folders of resolved_folders.h true.
-void NoteNameAdded(const std::filesystem::path& entry);
-// The same for a caller that took the folder's status itself right after the change (through a
-// descriptor of that very folder): one look at the host path fewer.
-void NoteNameAdded(const std::filesystem::path& entry, const struct stat& folderNow);
+// remembered folders of resolved_folders.h true. A caller that took the folder's status itself
+// right after the change (through a descriptor of that very folder) gives it as `folderNow`: one
+// look at the host path fewer.
+void NoteNameAdded(const std::filesystem::path& entry, const struct stat* folderNow = nullptr);
 void NoteNameRemoved(const std::filesystem::path& entry);
 void NoteNameMoved(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -166,10 +166,8 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
                    : cp::LinkDescriptor(file->fd, AT_FDCWD, path.host.c_str())) != 0)
         return cp::ErrorFromErrno(errno, true);
     struct stat folderNow;
-    if (held >= 0 && ::fstat(held, &folderNow) == 0)
-        cp::NoteNameAdded(path.host, folderNow);
-    else
-        cp::NoteNameAdded(path.host);
+    cp::NoteNameAdded(path.host,
+                      held >= 0 && ::fstat(held, &folderNow) == 0 ? &folderNow : nullptr);
     file->host = std::move(path.host);
     file->unnamed = false;
     return NO_ERROR;
