@@ -317,27 +317,51 @@ public:
         }
         SortWords(n);
 
-        // The entries of the used pairs, then turned round: shortest codes first.
+        // The entries of the used pairs, then turned round: shortest codes first. Up to a
+        // register of them stay in the register; more go through memory.
         const __m512i positionBits = _mm512_set1_epi16(static_cast<short>(kPositionBits));
-        for (int o = 0; kLanes * o < used; ++o) {
-            const __m512i w = _mm512_load_si512(words_ + kLanes * o);
+        auto entries = [&](__m512i w) KV_AVX512_SORT {
             const __m512i symbol = _mm512_and_si512(w, positionBits);
             const __m512i extra =
                 _mm512_subs_epu16(symbol, _mm512_set1_epi16(static_cast<short>(layout.extraAbove)));
-            const __m512i entry = _mm512_add_epi16(
+            return _mm512_add_epi16(
                 _mm512_add_epi16(_mm512_sll_epi16(symbol, _mm_cvtsi32_si128(layout.shift)), extra),
                 _mm512_srli_epi16(w, kLengthShift));
-            _mm512_storeu_si512(valuesA_ + kLanes + kLanes * o, entry);
+        };
+        if (used <= kLanes) {
+            const __m512i turned = _mm512_permutexvar_epi16(
+                _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(used - 1)), iota),
+                entries(_mm512_load_si512(words_)));
+            FillTable(table, ofLength, depth, [&](int first, __m512i from) KV_AVX512_SORT {
+                return _mm512_permutexvar_epi16(
+                    _mm512_add_epi16(from, _mm512_set1_epi16(static_cast<short>(first))), turned);
+            });
+        } else {
+            for (int o = 0; kLanes * o < used; ++o)
+                _mm512_storeu_si512(valuesA_ + kLanes + kLanes * o,
+                                    entries(_mm512_load_si512(words_ + kLanes * o)));
+            const __m512i turn = _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1), iota);
+            for (int o = 0; kLanes * o < used; ++o)
+                _mm512_storeu_si512(
+                    turnedA_ + kLanes * o,
+                    _mm512_permutexvar_epi16(
+                        turn, _mm512_loadu_si512(valuesA_ + kLanes + used - kLanes * (o + 1))));
+            FillTable(table, ofLength, depth, [&](int first, __m512i from) KV_AVX512_SORT {
+                return _mm512_permutexvar_epi16(from, _mm512_loadu_si512(turnedA_ + first));
+            });
         }
-        const __m512i turn = _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1), iota);
-        for (int o = 0; kLanes * o < used; ++o)
-            _mm512_storeu_si512(
-                turnedA_ + kLanes * o,
-                _mm512_permutexvar_epi16(
-                    turn, _mm512_loadu_si512(valuesA_ + kLanes + used - kLanes * (o + 1))));
+        depthOut = depth;
+        return true;
+    }
 
-        // The codes of each length in turn, each taking 2^(depth - length) entries: a register
-        // or more each from 32 entries up, else the entries of a register at once.
+private:
+    // The codes of each length in turn, each taking 2^(depth - length) entries of `table`: a
+    // register or more each from 32 entries up, else the entries of a register at once.
+    // `entriesFrom(first, from)` gives lane i the entry of turned position first + from[i].
+    template <typename EntriesFrom>
+    [[gnu::always_inline]] KV_AVX512_SORT static inline void
+    FillTable(std::uint16_t* table, const int* ofLength, int depth, EntriesFrom&& entriesFrom) {
+        const __m512i iota = _mm512_loadu_si512(kIota.data());
         int j = 0;
         std::uint32_t start = 0;
         for (int length = 1; length <= depth; ++length) {
@@ -345,7 +369,7 @@ public:
             const int spread = depth - length;
             if (spread >= 5) {
                 for (int q = 0; q < codes; ++q) {
-                    const __m512i entry = _mm512_set1_epi16(static_cast<short>(turnedA_[j + q]));
+                    const __m512i entry = entriesFrom(j + q, _mm512_setzero_si512());
                     std::uint16_t* const at =
                         table + start + (static_cast<std::uint32_t>(q) << spread);
                     for (int i = 0; i < (1 << spread); i += kLanes)
@@ -354,22 +378,16 @@ public:
             } else {
                 const __m512i from = _mm512_srl_epi16(iota, _mm_cvtsi32_si128(spread));
                 const int entries = codes << spread;
-                for (int o = 0; kLanes * o < entries; ++o) {
-                    const __m512i window =
-                        _mm512_loadu_si512(turnedA_ + j + ((kLanes * o) >> spread));
+                for (int o = 0; kLanes * o < entries; ++o)
                     _mm512_mask_storeu_epi16(table + start + kLanes * o,
                                              LowBits(entries - kLanes * o),
-                                             _mm512_permutexvar_epi16(from, window));
-                }
+                                             entriesFrom(j + ((kLanes * o) >> spread), from));
             }
             j += codes;
             start += static_cast<std::uint32_t>(codes) << spread;
         }
-        depthOut = depth;
-        return true;
     }
 
-private:
     // Sorts words_[0..n] (n > 0).
     KV_AVX512_SORT void SortWords(int n) {
         const int count = n + 1;
@@ -377,10 +395,47 @@ private:
             // Partitioned, two pairs change places unless the first is longer.
             if (words_[0] >> kLengthShift <= words_[1] >> kLengthShift)
                 std::swap(words_[0], words_[1]);
+        } else if (count <= kPlainLimit) {
+            SortPlainly(0, n);
         } else if (count <= kLanes) {
             SortLanes(words_, count, 0);
         } else {
             SortRanges(n);
+        }
+    }
+
+    // The sort as the format gives it, pair by pair: for a few pairs (a pre-code's), quicker than
+    // the masks and permutations of SortLanes.
+    static constexpr int kPlainLimit = 16;
+    void SortPlainly(int left, int right) {
+        std::uint16_t* const v = words_;
+        const std::uint16_t above = v[right] | kPositionBits;  // beyond: a longer length
+        const std::uint16_t below = v[right] & ~kPositionBits; // before: a shorter length
+        int a = left;
+        int b = right;
+        do {
+            while (v[a] > above)
+                ++a;
+            while (v[b] < below)
+                --b;
+            if (a <= b) {
+                std::swap(v[a], v[b]);
+                ++a;
+                --b;
+            }
+        } while (a < b);
+        if (left < b) {
+            if (left < b - 1)
+                SortPlainly(left, b);
+            else if ((v[left] >> kLengthShift) < (v[b] >> kLengthShift))
+                std::swap(v[left], v[b]);
+        }
+        // Behind a zero pivot there are only unused pairs, whose order does not matter.
+        if (a < right && below != 0) {
+            if (a < right - 1)
+                SortPlainly(a, right);
+            else if ((v[a] >> kLengthShift) < (v[right] >> kLengthShift))
+                std::swap(v[a], v[right]);
         }
     }
 
