@@ -143,16 +143,24 @@ public:
         struct Span {
             std::int8_t left, right;
         } pending[kLanes];
+        // The range being sorted stays in registers; the left part of a partition, which comes
+        // next whenever there is one, goes straight there rather than through `pending`.
         int top = 0;
-        pending[top++] = {static_cast<std::int8_t>(first), static_cast<std::int8_t>(last)};
-        while (top > 0) {
-            const Span span = pending[--top];
-            const int l = span.left;
-            const int r = span.right;
+        int l = first;
+        int r = last;
+        auto next = [&] {
+            if (top == 0) return false;
+            --top;
+            l = pending[top].left;
+            r = pending[top].right;
+            return true;
+        };
+        for (;;) {
             std::uint32_t pairs = 0;
             int laterPair = -1;
             if (r == l + 1) {
                 v = OrderPairs(v, std::uint32_t{1} << l);
+                if (!next()) break;
                 continue;
             }
             const std::uint32_t range = LowBits(r - l + 1) << l;
@@ -166,11 +174,13 @@ public:
             const std::uint32_t equal = notLonger & notShorter;
             if (equal == range) {
                 // Unused pairs after the first get no code: their order does not matter.
-                if (zeroPivot && base + l > 0) continue;
-                const __m512i order = _mm512_add_epi16(
-                    _mm512_maskz_expandloadu_epi16(range, kLaneOrders[r - l + 1].data()),
-                    _mm512_set1_epi16(static_cast<short>(l)));
-                v = _mm512_mask_permutexvar_epi16(v, range, order, v);
+                if (!zeroPivot || base + l == 0) {
+                    const __m512i order = _mm512_add_epi16(
+                        _mm512_maskz_expandloadu_epi16(range, kLaneOrders[r - l + 1].data()),
+                        _mm512_set1_epi16(static_cast<short>(l)));
+                    v = _mm512_mask_permutexvar_epi16(v, range, order, v);
+                }
+                if (!next()) break;
                 continue;
             }
 
@@ -221,12 +231,13 @@ public:
                 else
                     laterPair = a; // after the left part's pair
             }
-            if (leftWaits)
-                pending[top++] = {static_cast<std::int8_t>(l), static_cast<std::int8_t>(b)};
-            else if (leftPart)
-                pairs |= std::uint32_t{1} << l;
+            if (!leftWaits && leftPart) pairs |= std::uint32_t{1} << l;
             if (pairs != 0) v = OrderPairs(v, pairs);
             if (laterPair >= 0) v = OrderPairs(v, std::uint32_t{1} << laterPair);
+            if (leftWaits)
+                r = b;
+            else if (!next())
+                break;
         }
         _mm512_mask_storeu_epi16(at, LowBits(count), v);
     }
