@@ -89,6 +89,10 @@ static_assert(kDistanceClasses.back().extraBits == kLongestDistanceBits);
 static_assert(kTableBits + kLongestDistanceBits <= kEntrySkip);
 static_assert(3 * kTableBits + kLongestDistanceBits <= kTopUpBits);
 
+// The most bits a match takes, its main symbol included.
+constexpr unsigned kMatchBits = 2 * kTableBits + kLongestDistanceBits;
+static_assert(kTopUpBits - kMatchBits >= kTableBits);
+
 // How far a fast copy may write past its end.
 constexpr unsigned kCopySpill = 32;
 static_assert(kCopySpill <= kWindowSlack);
@@ -590,6 +594,12 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
     s.produced = produced;
 }
 
+// EnsureBits out of line, for a rare case in the symbol loop.
+[[gnu::noinline, gnu::cold]] BitCursor EnsureBitsApart(ExtractorState& s, BitCursor bits) {
+    EnsureBits(s, bits);
+    return bits;
+}
+
 // Whether a copy within the next `bytes` bytes may come from nearly a window back (or more),
 // where it would read bytes just ahead of P. Only distances of the window's own class and above
 // reach that far; a recent distance may hold one, and the codes may change with a new block.
@@ -643,7 +653,13 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
         TopUpBits(s.bitStream.data(), bits);
     };
 
+    // The next symbol's entry is looked up from the bits as they stand, while the top-up that the
+    // rest of the step needs comes in beside the lookup rather than before it: every step leaves
+    // at least kTableBits valid bits (a match alone takes at most kMatchBits of the kTopUpBits;
+    // behind a literal it may need a top-up of its own, below).
+    ensure();
     while (pos < end) {
+        std::uint64_t peek = bits.bits;
         ensure();
         if (symbolsLeft == 0) [[unlikely]] {
             // Through a copy: a reference to `bits` itself would keep it out of registers.
@@ -656,8 +672,9 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
             }
             symbolsLeft = static_cast<std::int16_t>(count);
             ensure();
+            peek = bits.bits;
         }
-        unsigned entry = s.mainCode.entries[bits.bits >> s.mainCode.lookupShift];
+        unsigned entry = s.mainCode.entries[peek >> s.mainCode.lookupShift];
         std::uint64_t before = bits.bits;
         consume(entry & kEntrySkip);
         unsigned sym = entry >> kEntrySkipBits;
@@ -680,6 +697,10 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
         const MatchStart match = TakeDistance(before, entry & kEntrySkip, sym, recent);
         const unsigned lengthEntry = s.lengthCode.entries[bits.bits >> s.lengthCode.lookupShift];
         consume(lengthEntry & kEntrySkip);
+        // Only a literal and a match with long codes and many distance bits leave too few bits for
+        // the next lookup; they are topped up out of line, which keeps the loop's registers.
+        if (bits.available < static_cast<int>(kTableBits)) [[unlikely]]
+            bits = EnsureBitsApart(s, bits);
         const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
         const std::uint32_t src = (pos - match.distance - 1) & s.windowMask;
         // From behind P, or from far enough ahead (nearly a window back) that neither this copy
