@@ -202,16 +202,17 @@ public:
             if (k > 0) {
                 x.lastA = SelectBit(notLonger, k - 1);
                 x.lastB = SelectBit(notShorter, stopsB - k);
-                const std::uint32_t fromA = notLonger & LowBits(x.lastA + 1);
-                const std::uint32_t fromB = notShorter & ~LowBits(x.lastB);
                 // Stop i from the left takes the value of stop i from the right and the other
-                // way round: both lists, gathered in ascending order, turned around.
+                // way round. The exchanged stops from the left all lie below those from the
+                // right, so in ascending order they are the first k of the 2k, and the exchanges
+                // turn the whole list around.
+                const std::uint32_t exchanged =
+                    (notLonger & LowBits(x.lastA + 1)) | (notShorter & ~LowBits(x.lastB));
                 const __m512i turn =
-                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(k - 1)), iota);
-                const __m512i valuesA = _mm512_maskz_compress_epi16(fromA, v);
-                const __m512i valuesB = _mm512_maskz_compress_epi16(fromB, v);
-                v = _mm512_mask_expand_epi16(v, fromA, _mm512_permutexvar_epi16(turn, valuesB));
-                v = _mm512_mask_expand_epi16(v, fromB, _mm512_permutexvar_epi16(turn, valuesA));
+                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(2 * k - 1)), iota);
+                v = _mm512_mask_expand_epi16(
+                    v, exchanged,
+                    _mm512_permutexvar_epi16(turn, _mm512_maskz_compress_epi16(exchanged, v)));
             }
             int a, b;
             ScanEnds(x, a, b);
