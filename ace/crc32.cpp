@@ -12,6 +12,9 @@
 #include <cpuid.h>
 #endif
 #define KV_CRC_FOLDING 1
+// The compiler's own intrinsics start some results from an undefined register and warn of it.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 namespace ace {
@@ -131,6 +134,65 @@ FoldedUpdate(std::uint32_t reg, const unsigned char* p, std::size_t count) {
     return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
 }
 
+// The same folding over 512-bit registers, where the processor multiplies four lanes at once:
+// four registers 256 bytes apart, folded into one, whose four lanes end as above.
+#define KV_CRC_WIDE_TARGET __attribute__((target("avx512f,avx512vl,avx512bw,vpclmulqdq,pclmul")))
+
+KV_CRC_WIDE_TARGET inline __m512i FoldWide(__m512i lane, __m512i k, __m512i next) {
+    const __m512i low = _mm512_clmulepi64_epi128(lane, k, 0x00);
+    const __m512i high = _mm512_clmulepi64_epi128(lane, k, 0x11);
+    return _mm512_ternarylogic_epi64(low, high, next, 0x96); // the three xored
+}
+
+// The constants of Fold for a move by `bits`, in each lane (worked out by the compiler: at run
+// time the powers would cost more than the folding).
+template <unsigned bits> KV_CRC_WIDE_TARGET inline __m512i WideConstants() {
+    constexpr std::uint64_t kHigh = FoldConstant(bits - 32);
+    constexpr std::uint64_t kLow = FoldConstant(bits + 32);
+    return _mm512_broadcast_i32x4(
+        _mm_set_epi64x(static_cast<long long>(kHigh), static_cast<long long>(kLow)));
+}
+
+KV_CRC_WIDE_TARGET inline __m512i LoadWide(const unsigned char* p) {
+    return _mm512_loadu_si512(p);
+}
+
+KV_CRC_WIDE_TARGET std::uint32_t WideUpdate(std::uint32_t reg, const unsigned char* p,
+                                            std::size_t count) {
+    const __m512i by4 = WideConstants<4 * 512>();
+    const __m512i by1 = WideConstants<512>();
+    __m512i x0 = _mm512_xor_si512(LoadWide(p),
+                                  _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(reg))));
+    __m512i x1 = LoadWide(p + 64), x2 = LoadWide(p + 128), x3 = LoadWide(p + 192);
+    p += 256;
+    count -= 256;
+    for (; count >= 256; p += 256, count -= 256) {
+        x0 = FoldWide(x0, by4, LoadWide(p));
+        x1 = FoldWide(x1, by4, LoadWide(p + 64));
+        x2 = FoldWide(x2, by4, LoadWide(p + 128));
+        x3 = FoldWide(x3, by4, LoadWide(p + 192));
+    }
+    __m512i x = FoldWide(FoldWide(FoldWide(x0, by1, x1), by1, x2), by1, x3);
+    for (; count >= 64; p += 64, count -= 64)
+        x = FoldWide(x, by1, LoadWide(p));
+    // The four lanes of the last register, one after the other, as the narrow folding ends.
+    constexpr std::uint64_t kLaneHigh = FoldConstant(128 - 32), kLaneLow = FoldConstant(128 + 32);
+    const __m128i lane1 =
+        _mm_set_epi64x(static_cast<long long>(kLaneHigh), static_cast<long long>(kLaneLow));
+    __m128i y = _mm512_castsi512_si128(x);
+    y = Fold(y, lane1, _mm512_extracti32x4_epi32(x, 1));
+    y = Fold(y, lane1, _mm512_extracti32x4_epi32(x, 2));
+    y = Fold(y, lane1, _mm512_extracti32x4_epi32(x, 3));
+    for (; count >= 16; p += 16, count -= 16)
+        y = Fold(y, lane1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    alignas(16) unsigned char last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), y);
+    // The rest of the program may be built for the older instructions, which run slower while
+    // the upper halves of the wide registers hold anything.
+    _mm256_zeroupper();
+    return Crc32UpdateSliced(Crc32UpdateSliced(0, last, 16), p, count);
+}
+
 // The C library surveys the processor before main; where it tells what it found, that answer
 // costs nothing. Otherwise one CPUID leaf is asked, once, at the first long update (each CPUID
 // traps to a hypervisor, which a short program's run feels). Every x86-64 processor has leaf 1,
@@ -147,14 +209,29 @@ bool HaveFolding() {
 #endif
     return have;
 }
+
+bool HaveWideFolding() {
+#if __has_include(<sys/platform/x86.h>)
+    static const bool have = HaveFolding() && CPU_FEATURE_ACTIVE(VPCLMULQDQ) &&
+                             CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512VL) &&
+                             CPU_FEATURE_ACTIVE(AVX512BW);
+    return have;
+#else
+    return false; // not asked: the wide path is for the processors the C library describes
+#endif
+}
 #else
 bool HaveFolding() {
     return false;
 }
+bool HaveWideFolding() {
+    return false;
+}
 #endif
 
-// Below this the table is as quick.
+// Below this the table is as quick; from the second the wide folding is quicker still.
 constexpr std::size_t kFoldFrom = 64;
+constexpr std::size_t kWideFoldFrom = 256;
 
 } // namespace
 
@@ -170,8 +247,25 @@ bool Crc32UpdateFolded(std::uint32_t& reg, const void* bytes, std::size_t count)
 #endif
 }
 
+bool Crc32UpdateWide(std::uint32_t& reg, const void* bytes, std::size_t count) {
+#if KV_CRC_FOLDING
+    if (!HaveWideFolding()) return false;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    if (count >= kWideFoldFrom)
+        reg = WideUpdate(reg, p, count);
+    else
+        Crc32UpdateFolded(reg, p, count);
+    return true;
+#else
+    (void)reg, (void)bytes, (void)count;
+    return false;
+#endif
+}
+
 std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t count) {
-    if (count >= kFoldFrom && HaveFolding())
+    if (count >= kWideFoldFrom && HaveWideFolding())
+        Crc32UpdateWide(reg, bytes, count);
+    else if (count >= kFoldFrom && HaveFolding())
         Crc32UpdateFolded(reg, bytes, count);
     else
         reg = Crc32UpdateSliced(reg, bytes, count);

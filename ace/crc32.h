@@ -18,6 +18,9 @@ std::uint32_t Crc32Update(std::uint32_t reg, const void* bytes, std::size_t coun
 std::uint32_t Crc32UpdateSliced(std::uint32_t reg, const void* bytes, std::size_t count);
 // False when this processor (or build) has no carry-less multiplication; `reg` is then unchanged.
 bool Crc32UpdateFolded(std::uint32_t& reg, const void* bytes, std::size_t count);
+// The folding four lanes at a time (AVX-512 with the wide carry-less multiplication); false,
+// with `reg` unchanged, where the processor (or build) has no such instructions.
+bool Crc32UpdateWide(std::uint32_t& reg, const void* bytes, std::size_t count);
 
 // The byte-at-a-time reference table: entry v is v after eight shift-and-xor steps.
 const std::uint32_t* Crc32Table();

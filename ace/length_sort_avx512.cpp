@@ -143,16 +143,24 @@ public:
         struct Span {
             std::int8_t left, right;
         } pending[kLanes];
+        // The range being sorted stays in registers; the left part of a partition, which comes
+        // next whenever there is one, goes straight there rather than through `pending`.
         int top = 0;
-        pending[top++] = {static_cast<std::int8_t>(first), static_cast<std::int8_t>(last)};
-        while (top > 0) {
-            const Span span = pending[--top];
-            const int l = span.left;
-            const int r = span.right;
+        int l = first;
+        int r = last;
+        auto next = [&] {
+            if (top == 0) return false;
+            --top;
+            l = pending[top].left;
+            r = pending[top].right;
+            return true;
+        };
+        for (;;) {
             std::uint32_t pairs = 0;
             int laterPair = -1;
             if (r == l + 1) {
                 v = OrderPairs(v, std::uint32_t{1} << l);
+                if (!next()) break;
                 continue;
             }
             const std::uint32_t range = LowBits(r - l + 1) << l;
@@ -166,11 +174,13 @@ public:
             const std::uint32_t equal = notLonger & notShorter;
             if (equal == range) {
                 // Unused pairs after the first get no code: their order does not matter.
-                if (zeroPivot && base + l > 0) continue;
-                const __m512i order = _mm512_add_epi16(
-                    _mm512_maskz_expandloadu_epi16(range, kLaneOrders[r - l + 1].data()),
-                    _mm512_set1_epi16(static_cast<short>(l)));
-                v = _mm512_mask_permutexvar_epi16(v, range, order, v);
+                if (!zeroPivot || base + l == 0) {
+                    const __m512i order = _mm512_add_epi16(
+                        _mm512_maskz_expandloadu_epi16(range, kLaneOrders[r - l + 1].data()),
+                        _mm512_set1_epi16(static_cast<short>(l)));
+                    v = _mm512_mask_permutexvar_epi16(v, range, order, v);
+                }
+                if (!next()) break;
                 continue;
             }
 
@@ -192,16 +202,17 @@ public:
             if (k > 0) {
                 x.lastA = SelectBit(notLonger, k - 1);
                 x.lastB = SelectBit(notShorter, stopsB - k);
-                const std::uint32_t fromA = notLonger & LowBits(x.lastA + 1);
-                const std::uint32_t fromB = notShorter & ~LowBits(x.lastB);
                 // Stop i from the left takes the value of stop i from the right and the other
-                // way round: both lists, gathered in ascending order, turned around.
+                // way round. The exchanged stops from the left all lie below those from the
+                // right, so in ascending order they are the first k of the 2k, and the exchanges
+                // turn the whole list around.
+                const std::uint32_t exchanged =
+                    (notLonger & LowBits(x.lastA + 1)) | (notShorter & ~LowBits(x.lastB));
                 const __m512i turn =
-                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(k - 1)), iota);
-                const __m512i valuesA = _mm512_maskz_compress_epi16(fromA, v);
-                const __m512i valuesB = _mm512_maskz_compress_epi16(fromB, v);
-                v = _mm512_mask_expand_epi16(v, fromA, _mm512_permutexvar_epi16(turn, valuesB));
-                v = _mm512_mask_expand_epi16(v, fromB, _mm512_permutexvar_epi16(turn, valuesA));
+                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(2 * k - 1)), iota);
+                v = _mm512_mask_expand_epi16(
+                    v, exchanged,
+                    _mm512_permutexvar_epi16(turn, _mm512_maskz_compress_epi16(exchanged, v)));
             }
             int a, b;
             ScanEnds(x, a, b);
@@ -221,12 +232,13 @@ public:
                 else
                     laterPair = a; // after the left part's pair
             }
-            if (leftWaits)
-                pending[top++] = {static_cast<std::int8_t>(l), static_cast<std::int8_t>(b)};
-            else if (leftPart)
-                pairs |= std::uint32_t{1} << l;
+            if (!leftWaits && leftPart) pairs |= std::uint32_t{1} << l;
             if (pairs != 0) v = OrderPairs(v, pairs);
             if (laterPair >= 0) v = OrderPairs(v, std::uint32_t{1} << laterPair);
+            if (leftWaits)
+                r = b;
+            else if (!next())
+                break;
         }
         _mm512_mask_storeu_epi16(at, LowBits(count), v);
     }
@@ -317,27 +329,51 @@ public:
         }
         SortWords(n);
 
-        // The entries of the used pairs, then turned round: shortest codes first.
+        // The entries of the used pairs, then turned round: shortest codes first. Up to a
+        // register of them stay in the register; more go through memory.
         const __m512i positionBits = _mm512_set1_epi16(static_cast<short>(kPositionBits));
-        for (int o = 0; kLanes * o < used; ++o) {
-            const __m512i w = _mm512_load_si512(words_ + kLanes * o);
+        auto entries = [&](__m512i w) KV_AVX512_SORT {
             const __m512i symbol = _mm512_and_si512(w, positionBits);
             const __m512i extra =
                 _mm512_subs_epu16(symbol, _mm512_set1_epi16(static_cast<short>(layout.extraAbove)));
-            const __m512i entry = _mm512_add_epi16(
+            return _mm512_add_epi16(
                 _mm512_add_epi16(_mm512_sll_epi16(symbol, _mm_cvtsi32_si128(layout.shift)), extra),
                 _mm512_srli_epi16(w, kLengthShift));
-            _mm512_storeu_si512(valuesA_ + kLanes + kLanes * o, entry);
+        };
+        if (used <= kLanes) {
+            const __m512i turned = _mm512_permutexvar_epi16(
+                _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(used - 1)), iota),
+                entries(_mm512_load_si512(words_)));
+            FillTable(table, ofLength, depth, [&](int first, __m512i from) KV_AVX512_SORT {
+                return _mm512_permutexvar_epi16(
+                    _mm512_add_epi16(from, _mm512_set1_epi16(static_cast<short>(first))), turned);
+            });
+        } else {
+            for (int o = 0; kLanes * o < used; ++o)
+                _mm512_storeu_si512(valuesA_ + kLanes + kLanes * o,
+                                    entries(_mm512_load_si512(words_ + kLanes * o)));
+            const __m512i turn = _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1), iota);
+            for (int o = 0; kLanes * o < used; ++o)
+                _mm512_storeu_si512(
+                    turnedA_ + kLanes * o,
+                    _mm512_permutexvar_epi16(
+                        turn, _mm512_loadu_si512(valuesA_ + kLanes + used - kLanes * (o + 1))));
+            FillTable(table, ofLength, depth, [&](int first, __m512i from) KV_AVX512_SORT {
+                return _mm512_permutexvar_epi16(from, _mm512_loadu_si512(turnedA_ + first));
+            });
         }
-        const __m512i turn = _mm512_sub_epi16(_mm512_set1_epi16(kLanes - 1), iota);
-        for (int o = 0; kLanes * o < used; ++o)
-            _mm512_storeu_si512(
-                turnedA_ + kLanes * o,
-                _mm512_permutexvar_epi16(
-                    turn, _mm512_loadu_si512(valuesA_ + kLanes + used - kLanes * (o + 1))));
+        depthOut = depth;
+        return true;
+    }
 
-        // The codes of each length in turn, each taking 2^(depth - length) entries: a register
-        // or more each from 32 entries up, else the entries of a register at once.
+private:
+    // The codes of each length in turn, each taking 2^(depth - length) entries of `table`: a
+    // register or more each from 32 entries up, else the entries of a register at once.
+    // `entriesFrom(first, from)` gives lane i the entry of turned position first + from[i].
+    template <typename EntriesFrom>
+    [[gnu::always_inline]] KV_AVX512_SORT static inline void
+    FillTable(std::uint16_t* table, const int* ofLength, int depth, EntriesFrom&& entriesFrom) {
+        const __m512i iota = _mm512_loadu_si512(kIota.data());
         int j = 0;
         std::uint32_t start = 0;
         for (int length = 1; length <= depth; ++length) {
@@ -345,7 +381,7 @@ public:
             const int spread = depth - length;
             if (spread >= 5) {
                 for (int q = 0; q < codes; ++q) {
-                    const __m512i entry = _mm512_set1_epi16(static_cast<short>(turnedA_[j + q]));
+                    const __m512i entry = entriesFrom(j + q, _mm512_setzero_si512());
                     std::uint16_t* const at =
                         table + start + (static_cast<std::uint32_t>(q) << spread);
                     for (int i = 0; i < (1 << spread); i += kLanes)
@@ -354,22 +390,16 @@ public:
             } else {
                 const __m512i from = _mm512_srl_epi16(iota, _mm_cvtsi32_si128(spread));
                 const int entries = codes << spread;
-                for (int o = 0; kLanes * o < entries; ++o) {
-                    const __m512i window =
-                        _mm512_loadu_si512(turnedA_ + j + ((kLanes * o) >> spread));
+                for (int o = 0; kLanes * o < entries; ++o)
                     _mm512_mask_storeu_epi16(table + start + kLanes * o,
                                              LowBits(entries - kLanes * o),
-                                             _mm512_permutexvar_epi16(from, window));
-                }
+                                             entriesFrom(j + ((kLanes * o) >> spread), from));
             }
             j += codes;
             start += static_cast<std::uint32_t>(codes) << spread;
         }
-        depthOut = depth;
-        return true;
     }
 
-private:
     // Sorts words_[0..n] (n > 0).
     KV_AVX512_SORT void SortWords(int n) {
         const int count = n + 1;
@@ -377,10 +407,47 @@ private:
             // Partitioned, two pairs change places unless the first is longer.
             if (words_[0] >> kLengthShift <= words_[1] >> kLengthShift)
                 std::swap(words_[0], words_[1]);
+        } else if (count <= kPlainLimit) {
+            SortPlainly(0, n);
         } else if (count <= kLanes) {
             SortLanes(words_, count, 0);
         } else {
             SortRanges(n);
+        }
+    }
+
+    // The sort as the format gives it, pair by pair: for a few pairs (a pre-code's), quicker than
+    // the masks and permutations of SortLanes.
+    static constexpr int kPlainLimit = 16;
+    void SortPlainly(int left, int right) {
+        std::uint16_t* const v = words_;
+        const std::uint16_t above = v[right] | kPositionBits;  // beyond: a longer length
+        const std::uint16_t below = v[right] & ~kPositionBits; // before: a shorter length
+        int a = left;
+        int b = right;
+        do {
+            while (v[a] > above)
+                ++a;
+            while (v[b] < below)
+                --b;
+            if (a <= b) {
+                std::swap(v[a], v[b]);
+                ++a;
+                --b;
+            }
+        } while (a < b);
+        if (left < b) {
+            if (left < b - 1)
+                SortPlainly(left, b);
+            else if ((v[left] >> kLengthShift) < (v[b] >> kLengthShift))
+                std::swap(v[left], v[b]);
+        }
+        // Behind a zero pivot there are only unused pairs, whose order does not matter.
+        if (a < right && below != 0) {
+            if (a < right - 1)
+                SortPlainly(a, right);
+            else if ((v[a] >> kLengthShift) < (v[right] >> kLengthShift))
+                std::swap(v[a], v[right]);
         }
     }
 

@@ -89,6 +89,10 @@ static_assert(kDistanceClasses.back().extraBits == kLongestDistanceBits);
 static_assert(kTableBits + kLongestDistanceBits <= kEntrySkip);
 static_assert(3 * kTableBits + kLongestDistanceBits <= kTopUpBits);
 
+// The most bits a match takes, its main symbol included.
+constexpr unsigned kMatchBits = 2 * kTableBits + kLongestDistanceBits;
+static_assert(kTopUpBits - kMatchBits >= kTableBits);
+
 // How far a fast copy may write past its end.
 constexpr unsigned kCopySpill = 32;
 static_assert(kCopySpill <= kWindowSlack);
@@ -447,48 +451,75 @@ int ReadBlockTables(ExtractorState& s, BitCursor& bits) {
 
 namespace {
 
-// The recent distances as a ring: entry e of the list stands at (front + e) mod 4.
+// The recent distances, the most recent first.
 struct RecentDistances {
-    std::uint32_t ring[4];
-    unsigned front = 0;
+    alignas(16) std::uint32_t list[4];
 
-    explicit RecentDistances(const std::array<std::uint32_t, 4>& list)
-        : ring{list[0], list[1], list[2], list[3]} {}
-    std::array<std::uint32_t, 4> List() const {
-        return {ring[front], ring[(front + 1) & 3], ring[(front + 2) & 3], ring[(front + 3) & 3]};
-    }
+    explicit RecentDistances(const std::array<std::uint32_t, 4>& from)
+        : list{from[0], from[1], from[2], from[3]} {}
+    std::array<std::uint32_t, 4> List() const { return {list[0], list[1], list[2], list[3]}; }
 };
 
-// The distance of a match symbol (one less than the copy's), with the recent distances moved:
-// entry e of the list goes to the front, and a new distance comes in as entry 3 would, pushing
-// out the oldest. `before` holds the bits as they stood before the symbol's entry consumed
-// `consumed` of them, its distance bits last.
+// What a match symbol (kRepeatSymbolBase on) does to the distance: a new distance is `base` plus
+// the distance bits under `mask`; a repeat takes entry `entry` of the list (`fromList` all ones).
+// Either way the distance then goes to the front, and the entries before `removed` move back by
+// one over it: the entry taken for a repeat, the oldest for a new distance.
+struct MatchSymbol {
+    std::uint32_t base;
+    std::uint32_t mask;
+    std::uint32_t fromList;
+    std::uint8_t entry;
+    std::uint8_t removed;
+    std::uint8_t bonus;
+};
+constexpr auto kMatchSymbols = [] {
+    std::array<MatchSymbol, kMainSymbols - kRepeatSymbolBase> symbols{};
+    for (unsigned e = 0; e < 4; ++e)
+        symbols[e] = {0,
+                      0,
+                      ~std::uint32_t{0},
+                      static_cast<std::uint8_t>(e),
+                      static_cast<std::uint8_t>(e),
+                      static_cast<std::uint8_t>(2 + (e > 1))};
+    for (unsigned k = 0; k < kDistanceClasses.size(); ++k) {
+        const DistanceClass& c = kDistanceClasses[k];
+        symbols[kDistanceSymbolBase - kRepeatSymbolBase + k] = {c.base, c.mask, 0, 0, 3, c.bonus};
+    }
+    return symbols;
+}();
+
+// Per removed entry: the lanes of the list that take the list moved back by one (the new front
+// and the entries up to the removed one); the others keep theirs.
+alignas(16) constexpr std::uint32_t kMovedLanes[4][4] = {
+    {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}, {~0u, ~0u, ~0u, ~0u}};
+
+// The distance of a match symbol (one less than the copy's), with the recent distances moved.
+// `before` holds the bits as they stood before the symbol's entry consumed `consumed` of them,
+// its distance bits last. Without branches: whether a repeat or a new distance comes next is
+// what the processor would most often guess wrong.
 struct MatchStart {
     std::uint32_t distance;
     unsigned bonus;
 };
 [[gnu::always_inline]] inline MatchStart TakeDistance(std::uint64_t before, unsigned consumed,
                                                       unsigned sym, RecentDistances& recent) {
-    if (sym >= static_cast<unsigned>(kDistanceSymbolBase)) {
-        const DistanceClass& c = kDistanceClasses[sym - kDistanceSymbolBase];
-        const std::uint32_t distance =
-            c.base + (static_cast<std::uint32_t>(before >> (64 - consumed)) & c.mask);
-        // The oldest entry's place becomes the front.
-        recent.front = (recent.front + 3) & 3;
-        recent.ring[recent.front] = distance;
-        return {distance, c.bonus};
-    }
-    const unsigned e = sym - kRepeatSymbolBase;
-    const unsigned at = (recent.front + e) & 3;
-    const std::uint32_t distance = recent.ring[at];
-    if (e == 3) {
-        recent.front = at; // the others follow it in their order
-    } else if (e != 0) {
-        for (unsigned i = e; i > 0; --i)
-            recent.ring[(recent.front + i) & 3] = recent.ring[(recent.front + i - 1) & 3];
-        recent.ring[recent.front] = distance;
-    }
-    return {distance, 2u + (e > 1)};
+    const MatchSymbol& m = kMatchSymbols[sym - kRepeatSymbolBase];
+    const std::uint32_t fresh =
+        m.base + (static_cast<std::uint32_t>(before >> (64 - consumed)) & m.mask);
+    const std::uint32_t distance = fresh | (recent.list[m.entry] & m.fromList);
+#if defined(__SSE2__)
+    const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(recent.list));
+    const __m128i moved =
+        _mm_or_si128(_mm_slli_si128(old, 4), _mm_cvtsi32_si128(static_cast<int>(distance)));
+    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kMovedLanes[m.removed]));
+    _mm_store_si128(reinterpret_cast<__m128i*>(recent.list),
+                    _mm_or_si128(_mm_and_si128(lanes, moved), _mm_andnot_si128(lanes, old)));
+#else
+    for (unsigned i = m.removed; i > 0; --i)
+        recent.list[i] = recent.list[i - 1];
+    recent.list[0] = distance;
+#endif
+    return {distance, m.bonus};
 }
 
 // The general symbol loop: any codes and any write position. Each field of a match is topped up
@@ -563,6 +594,12 @@ void DecodeSymbolsGeneral(ExtractorState& s) {
     s.produced = produced;
 }
 
+// EnsureBits out of line, for a rare case in the symbol loop.
+[[gnu::noinline, gnu::cold]] BitCursor EnsureBitsApart(ExtractorState& s, BitCursor bits) {
+    EnsureBits(s, bits);
+    return bits;
+}
+
 // Whether a copy within the next `bytes` bytes may come from nearly a window back (or more),
 // where it would read bytes just ahead of P. Only distances of the window's own class and above
 // reach that far; a recent distance may hold one, and the codes may change with a new block.
@@ -616,7 +653,13 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
         TopUpBits(s.bitStream.data(), bits);
     };
 
+    // The next symbol's entry is looked up from the bits as they stand, while the top-up that the
+    // rest of the step needs comes in beside the lookup rather than before it: every step leaves
+    // at least kTableBits valid bits (a match alone takes at most kMatchBits of the kTopUpBits;
+    // behind a literal it may need a top-up of its own, below).
+    ensure();
     while (pos < end) {
+        std::uint64_t peek = bits.bits;
         ensure();
         if (symbolsLeft == 0) [[unlikely]] {
             // Through a copy: a reference to `bits` itself would keep it out of registers.
@@ -629,8 +672,9 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
             }
             symbolsLeft = static_cast<std::int16_t>(count);
             ensure();
+            peek = bits.bits;
         }
-        unsigned entry = s.mainCode.entries[bits.bits >> s.mainCode.lookupShift];
+        unsigned entry = s.mainCode.entries[peek >> s.mainCode.lookupShift];
         std::uint64_t before = bits.bits;
         consume(entry & kEntrySkip);
         unsigned sym = entry >> kEntrySkipBits;
@@ -653,6 +697,10 @@ bool MayCopyFromAhead(const ExtractorState& s, std::uint32_t bytes) {
         const MatchStart match = TakeDistance(before, entry & kEntrySkip, sym, recent);
         const unsigned lengthEntry = s.lengthCode.entries[bits.bits >> s.lengthCode.lookupShift];
         consume(lengthEntry & kEntrySkip);
+        // Only a literal and a match with long codes and many distance bits leave too few bits for
+        // the next lookup; they are topped up out of line, which keeps the loop's registers.
+        if (bits.available < static_cast<int>(kTableBits)) [[unlikely]]
+            bits = EnsureBitsApart(s, bits);
         const unsigned length = (lengthEntry >> kEntrySkipBits) + match.bonus;
         const std::uint32_t src = (pos - match.distance - 1) & s.windowMask;
         // From behind P, or from far enough ahead (nearly a window back) that neither this copy

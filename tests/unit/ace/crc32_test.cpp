@@ -22,15 +22,15 @@ TEST(Crc32, AbcKeepsTheRegisterWithoutFinalInversion) {
     EXPECT_EQ(ace::Crc32Update(ace::kCrcStart, "", 0), ace::kCrcStart);
 }
 
-// Every method against the byte table: each length up to 300 (the folded path's lanes and
-// tails), a few large ones, and a register carried over from earlier bytes.
+// Every method against the byte table: each length up to 600 (the folded paths' lanes and
+// tails, narrow and wide), a few large ones, and a register carried over from earlier bytes.
 TEST(Crc32, EveryMethodMatchesTheByteTable) {
     std::mt19937 rng(7);
     std::vector<unsigned char> data(70000);
     for (auto& b : data)
         b = static_cast<unsigned char>(rng());
     std::vector<std::size_t> lengths;
-    for (std::size_t len = 0; len <= 300; ++len)
+    for (std::size_t len = 0; len <= 600; ++len)
         lengths.push_back(len);
     for (std::size_t len : {1023u, 2047u, 4096u, 65537u, 70000u})
         lengths.push_back(len);
@@ -45,6 +45,10 @@ TEST(Crc32, EveryMethodMatchesTheByteTable) {
         std::uint32_t folded = start;
         if (ace::Crc32UpdateFolded(folded, part.data(), count)) {
             EXPECT_EQ(folded, expect) << len;
+        }
+        std::uint32_t wide = start;
+        if (ace::Crc32UpdateWide(wide, part.data(), count)) {
+            EXPECT_EQ(wide, expect) << len;
         }
         const std::size_t cut = count / 3;
         const std::uint32_t split = ace::Crc32Update(start, part.data(), cut);

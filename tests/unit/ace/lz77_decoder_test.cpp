@@ -423,6 +423,47 @@ TEST(Lz77Decoder, LoopsForEveryAndForNewerProcessorsDecodeAlike) {
     ace::UseNewerInstructions(true);
 }
 
+// With 11-bit codes throughout, a literal and a match of the farthest distance class (21
+// distance bits) take 54 bits: nearly all that one top-up brings in. The symbol after them must
+// still be read from whole bits, by every loop. (Such a distance reaches round the window: 2^21
+// and more back is, in a window of 2^20 bytes, the distance less those 2^21.)
+TEST(Lz77Decoder, LiteralAndFarthestMatchWithTheLongestCodesLeaveTheNextSymbolWhole) {
+    std::mt19937 rng(31);
+    BlockCodes codes;
+    std::fill(codes.mainLengths.begin(), codes.mainLengths.end(), 11);
+    std::fill(codes.lengthLengths.begin(), codes.lengthLengths.end(), 11);
+    Bytes content = RandomBytes(1000, 32);
+    std::vector<Token> tokens = Literals(content);
+    for (int pair = 0; pair < 6000; ++pair) {
+        const auto b = static_cast<std::uint8_t>(rng());
+        tokens.push_back(T::Lit(b));
+        content.push_back(b);
+        const auto back = 1 + static_cast<std::uint32_t>(rng() % 900);
+        const unsigned length = 4 + rng() % 30;
+        tokens.push_back(T::Match((1u << 21) + back - 1, length));
+        CopyBack(content, back, length);
+    }
+    BitWriter bits;
+    for (std::size_t i = 0; i < tokens.size(); i += 32767)
+        PutBlock(bits,
+                 std::vector<Token>(tokens.begin() + i,
+                                    tokens.begin() + std::min(tokens.size(), i + 32767)),
+                 codes);
+    MemberSpec member = PackedMember(content, {});
+    member.type = 1;
+    member.data = bits.Finish();
+    for (const bool newer : {true, false}) {
+        ace::UseNewerInstructions(newer);
+        SCOPED_TRACE(newer);
+        WalkResult r = WalkAll(ArchiveOf({member}, false));
+        ASSERT_EQ(r.members.size(), 1u);
+        EXPECT_EQ(r.members[0].outcome.error, 0) << r.members[0].outcome.message;
+        EXPECT_TRUE(r.members[0].outcome.crcOk);
+        EXPECT_TRUE(r.members[0].output == content);
+    }
+    ace::UseNewerInstructions(true);
+}
+
 // Decodes the members of `archive` with a 64 KiB window, which their data goes round; `inPlace`
 // takes the chunks where they stand in the window, as the archive walker does.
 struct SmallWindowResult {
