@@ -7,6 +7,7 @@
 #include "os2.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -128,15 +129,18 @@ void WriteRecord(const char* format, ...) {
 }
 
 void WriteLogRecord(const char* tag, std::initializer_list<std::string> values, bool toDisk) {
-    std::string line = tag;
+    std::lock_guard lock(logMutex);
+    if (logFile == 0) return;
+    NoteMadePath(tag, values);
+    // The line goes behind the records held back, and all of them to the file in one write.
+    std::string& line = heldLines;
+    line += tag;
     for (const std::string& value : values) {
         line += ',';
         line += value;
     }
     line += "\r\n";
-    std::lock_guard lock(logMutex);
-    if (logFile != 0) NoteMadePath(tag, values);
-    WriteLocked(line, toDisk);
+    WriteLocked({}, toDisk);
 }
 
 std::vector<std::string> FoldersMadeThisRun(const std::string& top) {
@@ -185,16 +189,27 @@ void WriteLogRecord(const char* tag) {
 
 void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime,
                     StampTiming timing) {
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%08lX", dosDateTime & 0xFFFFFFFFul);
+    // ",size,DDDDTTTT," in decimal and eight upper-case hex digits, put together by hand: this
+    // runs for every file extracted.
+    char numbers[48];
+    char* at = std::to_chars(numbers, numbers + 24, size).ptr;
+    *at++ = ',';
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *at++ = "0123456789ABCDEF"[(dosDateTime >> shift) & 0xF];
+    const std::string_view fields(numbers, static_cast<std::size_t>(at - numbers));
     if (timing == StampTiming::Now) {
-        WriteLogRecord(logtag::FileStamp, {std::to_string(size), stamp, path});
+        WriteLogRecord(logtag::FileStamp, {std::string(fields), path});
         return;
     }
-    std::string line = logtag::FileStamp;
-    line += ',' + std::to_string(size) + ',' + stamp + ',' + path + "\r\n";
     std::lock_guard lock(logMutex);
-    HoldLocked(line);
+    if (logFile == 0) return;
+    heldLines += logtag::FileStamp;
+    heldLines += ',';
+    heldLines += fields;
+    heldLines += ',';
+    heldLines += path;
+    heldLines += "\r\n";
+    HoldLocked({});
 }
 
 void WriteRemovedMark() {

@@ -18,8 +18,10 @@ struct HeldFolder;
 struct ResolvedPath {
     char drive = 'C';
     std::vector<std::string>
-        components;              // existing entries in their own spelling, new ones as given
-    std::filesystem::path host;  // where the name lives on the host (links followed)
+        components; // existing entries in their own spelling, new ones as given
+    // Where the name lives on the host (links followed). A plain string: most calls only pass it
+    // to the host, and a std::filesystem::path takes every path apart on construction.
+    std::string host;
     bool exists = false;         // the last component exists
     bool selfExecutable = false; // the program's own file under its reserved name
     // What the host said of the existing entry (of a link's target) while resolving, so the
@@ -57,8 +59,9 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards =
 APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folderSeen,
                                   ResolvedPath& out);
 
-// The host root of a drive letter, empty when the machine has no such drive.
-std::filesystem::path DriveRoot(char letter);
+// The host root of a drive letter, empty when the machine has no such drive. It stays valid as
+// long as the process runs (machines loaded are never let go).
+const std::filesystem::path& DriveRoot(char letter);
 
 // True when the host entry is a link whose target, existing or not, lies outside `root` (or that
 // ends in a loop). Listings leave such entries out: nothing of a host file outside the drive shows.

@@ -22,7 +22,7 @@ struct OpenFile {
     int fd = -1;
     bool closeFd = true;            // false for the standard handles 0, 1 and 2
     std::unique_ptr<Device> device; // set for a device, fd is then -1
-    std::filesystem::path host;
+    std::string host;
     char drive = 0; // whose free space the file's growth takes
     ULONG access = OPEN_ACCESS_READONLY;
     ULONG share = OPEN_SHARE_DENYNONE;

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -132,49 +133,51 @@ public:
         if (FolderIndex* index = CurrentSince(folder, folderSeen)) index->newFileMode = mode;
     }
 
-    void Added(const fs::path& entry, const struct stat* folderNow = nullptr) {
-        const auto [folder, name] = SplitEntry(entry.native());
+    void Added(const std::string& entry, const struct stat* folderNow = nullptr) {
+        const auto [folder, name] = SplitEntry(entry);
         Change(
             folder, [&](FolderIndex& index) { Insert(index, name); }, folderNow);
     }
 
-    void Removed(const fs::path& entry) {
-        const auto [folder, name] = SplitEntry(entry.native());
+    void Removed(const std::string& entry) {
+        const auto [folder, name] = SplitEntry(entry);
         Change(folder, [&](FolderIndex& index) { Erase(index, name); });
     }
 
-    void Moved(const fs::path& from, const fs::path& to) {
-        if (from.parent_path() != to.parent_path()) {
+    void Moved(const std::string& from, const std::string& to) {
+        const auto [fromFolder, fromName] = SplitEntry(from);
+        const auto [toFolder, toName] = SplitEntry(to);
+        if (fromFolder != toFolder) {
             Removed(from);
             Added(to);
             return;
         }
         // A rename within one folder: one look at the folder for both names.
-        Change(from.parent_path().native(), [&](FolderIndex& index) {
-            Erase(index, from.filename().string());
-            Insert(index, to.filename().string());
+        Change(fromFolder, [&](FolderIndex& index) {
+            Erase(index, fromName);
+            Insert(index, toName);
         });
     }
 
 private:
-    // A host entry's folder and name, split at its last slash: what parent_path and filename
-    // give for the full paths told here, without taking the path apart name by name (that was
-    // a good part of every file an extraction names).
-    static std::pair<std::string, std::string> SplitEntry(const std::string& entry) {
+    // A host entry's folder and name, split at its last slash, as the parts of the text given.
+    static std::pair<std::string_view, std::string_view> SplitEntry(std::string_view entry) {
         std::size_t slash = entry.find_last_of('/');
-        if (slash == std::string::npos) return {std::string(), entry};
+        if (slash == std::string::npos) return {std::string_view(), entry};
         std::size_t end = slash;
         while (end > 0 && entry[end - 1] == '/')
             --end;
         return {entry.substr(0, end == 0 ? 1 : end), entry.substr(slash + 1)};
     }
 
-    static void Insert(FolderIndex& index, const std::string& name) {
+    static void Insert(FolderIndex& index, std::string_view given) {
+        std::string name(given);
         const auto [first, last] = index.names.equal_range(name);
-        if (std::find(first, last, name) == last) index.names.insert(name);
+        if (std::find(first, last, name) == last) index.names.insert(std::move(name));
     }
 
-    static void Erase(FolderIndex& index, const std::string& name) {
+    static void Erase(FolderIndex& index, std::string_view given) {
+        const std::string name(given);
         const auto [first, last] = index.names.equal_range(name);
         const auto it = std::find(first, last, name);
         if (it != last) index.names.erase(it);
@@ -192,7 +195,7 @@ private:
         return index;
     }
 
-    FolderIndex* Lookup(const std::string& folder) {
+    FolderIndex* Lookup(std::string_view folder) {
         const auto it = std::find_if(indexes_.begin(), indexes_.end(),
                                      [&](const FolderIndex& i) { return i.folder == folder; });
         if (it == indexes_.end()) return nullptr;
@@ -230,13 +233,14 @@ private:
     // folder changes again; the host gives no way to tell the two apart.)
     // `folderNow`, when given, is the folder's status taken right after the change.
     template <typename Apply>
-    void Change(const std::string& folder, const Apply& apply,
+    void Change(std::string_view folder, const Apply& apply,
                 const struct stat* folderNow = nullptr) {
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index) return; // a folder not indexed has nothing to keep current
         Stamp now;
-        const bool stamped = folderNow ? StampOf(*folderNow, now) : ReadStamp(folder, now);
+        const bool stamped =
+            folderNow ? StampOf(*folderNow, now) : ReadStamp(std::string(folder), now);
         // Another folder in its place since (same path, another inode): the names are not its.
         if (!stamped || now.device != index->stamp.device || now.inode != index->stamp.inode) {
             indexes_.pop_front();
@@ -287,17 +291,17 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
     Indexes().NoteNewFileMode(folder, folderSeen, mode);
 }
 
-void NoteNameAdded(const fs::path& entry, const struct stat* folderNow) {
+void NoteNameAdded(const std::string& entry, const struct stat* folderNow) {
     Indexes().Added(entry, folderNow);
     ForgetFoldersOutdoneBy(entry);
 }
 
-void NoteNameRemoved(const fs::path& entry) {
+void NoteNameRemoved(const std::string& entry) {
     Indexes().Removed(entry);
     ForgetFoldersThrough(entry);
 }
 
-void NoteNameMoved(const fs::path& from, const fs::path& to) {
+void NoteNameMoved(const std::string& from, const std::string& to) {
     Indexes().Moved(from, to);
     ForgetFoldersThrough(from);
     ForgetFoldersOutdoneBy(to);

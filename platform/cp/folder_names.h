@@ -47,8 +47,8 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
 // remembered folders of resolved_folders.h true. A caller that took the folder's status itself
 // right after the change (through a descriptor of that very folder) gives it as `folderNow`: one
 // look at the host path fewer.
-void NoteNameAdded(const std::filesystem::path& entry, const struct stat* folderNow = nullptr);
-void NoteNameRemoved(const std::filesystem::path& entry);
-void NoteNameMoved(const std::filesystem::path& from, const std::filesystem::path& to);
+void NoteNameAdded(const std::string& entry, const struct stat* folderNow = nullptr);
+void NoteNameRemoved(const std::string& entry);
+void NoteNameMoved(const std::string& from, const std::string& to);
 
 } // namespace cp

@@ -86,8 +86,8 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (cp::refused) return ERROR_NOT_SUPPORTED;
     // The folder's host path is the name's up to its last slash (a name below the root always
     // has one).
-    const std::string& host = name.host.native();
-    const std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
+    const std::string& host = name.host;
+    std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
     const int held = cp::HeldFolderOf(name, lookedAt);
     const int fd = held >= 0 ? ::openat(held, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
                              : ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -118,7 +118,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (held >= 0 && !name.exists) {
         file->futureGeneration = generation;
         file->futureText = pszFutureName;
-        file->futureFolder = folder;
+        file->futureFolder = std::move(folder);
         file->future = std::make_unique<cp::ResolvedPath>(std::move(name));
     }
     file->access = OPEN_ACCESS_READWRITE;
