@@ -1,6 +1,7 @@
 #include "folder_names.h"
 
 #include "ascii_case.h"
+#include "folded_name_set.h"
 #include "resolved_folders.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace cp {
@@ -25,20 +24,6 @@ constexpr std::size_t kMaxFolders = 64;
 // A change time younger than this may share its clock tick with a later change on a file system
 // with coarse time stamps: such an index is scanned once more when the folder has settled.
 constexpr std::int64_t kSettleNanoseconds = 50'000'000;
-
-struct CaseHash {
-    std::size_t operator()(const std::string& name) const {
-        std::size_t h = 14695981039346656037ull;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-        return h;
-    }
-};
-struct CaseEqual {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return EqualsIgnoringCase(a, b);
-    }
-};
 
 // What tells that a folder changed: the kernel gives every change of the folder a new change time
 // (fine-grained once the time was looked at), and a replaced folder has another inode.
@@ -82,7 +67,7 @@ struct FolderIndex {
     Stamp looked;
     bool settled = false;
     std::optional<mode_t> newFileMode; // see NewFileMode
-    std::unordered_multiset<std::string, CaseHash, CaseEqual> names;
+    FoldedNameSet names;
 };
 
 class NameIndexes {
@@ -99,9 +84,7 @@ public:
             if (!index) return std::nullopt;
         }
         index->looked = now;
-        const auto [first, last] = index->names.equal_range(wanted);
-        if (first == last) return std::nullopt;
-        return *std::min_element(first, last);
+        return index->names.FirstFolded(wanted);
     }
 
     bool MayExist(const std::string& folder, const std::string& wanted,
@@ -112,14 +95,14 @@ public:
         FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
         index->looked = now;
-        return index->names.count(wanted) != 0;
+        return index->names.ContainsFolded(wanted);
     }
 
     bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen) {
         std::lock_guard lock(mutex_);
         const FolderIndex* index = CurrentSince(folder, folderSeen);
-        return !index || index->names.count(wanted) != 0;
+        return !index || index->names.ContainsFolded(wanted);
     }
 
     std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
@@ -136,12 +119,12 @@ public:
     void Added(const std::string& entry, const struct stat* folderNow = nullptr) {
         const auto [folder, name] = SplitEntry(entry);
         Change(
-            folder, [&](FolderIndex& index) { Insert(index, name); }, folderNow);
+            folder, [&](FolderIndex& index) { index.names.Insert(name); }, folderNow);
     }
 
     void Removed(const std::string& entry) {
         const auto [folder, name] = SplitEntry(entry);
-        Change(folder, [&](FolderIndex& index) { Erase(index, name); });
+        Change(folder, [&](FolderIndex& index) { index.names.Erase(name); });
     }
 
     void Moved(const std::string& from, const std::string& to) {
@@ -154,8 +137,8 @@ public:
         }
         // A rename within one folder: one look at the folder for both names.
         Change(fromFolder, [&](FolderIndex& index) {
-            Erase(index, fromName);
-            Insert(index, toName);
+            index.names.Erase(fromName);
+            index.names.Insert(toName);
         });
     }
 
@@ -168,19 +151,6 @@ private:
         while (end > 0 && entry[end - 1] == '/')
             --end;
         return {entry.substr(0, end == 0 ? 1 : end), entry.substr(slash + 1)};
-    }
-
-    static void Insert(FolderIndex& index, std::string_view given) {
-        std::string name(given);
-        const auto [first, last] = index.names.equal_range(name);
-        if (std::find(first, last, name) == last) index.names.insert(std::move(name));
-    }
-
-    static void Erase(FolderIndex& index, std::string_view given) {
-        const std::string name(given);
-        const auto [first, last] = index.names.equal_range(name);
-        const auto it = std::find(first, last, name);
-        if (it != last) index.names.erase(it);
     }
 
     // The folder's index when it was found current at the look that took `folderSeen`: what it
@@ -220,7 +190,7 @@ private:
         while (const dirent* e = ::readdir(dir)) {
             const char* name = e->d_name;
             if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
-            index.names.emplace(name);
+            index.names.Insert(name);
         }
         ::closedir(dir);
         indexes_.push_front(std::move(index));
