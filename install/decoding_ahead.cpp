@@ -178,7 +178,10 @@ bool DecodingAhead::SlotsToGoOn() const {
 
 bool DecodingAhead::Take(Step step, Record& record) {
     for (;;) {
-        if (incoming_.empty()) {
+        if (incomingNext_ == incoming_.size()) {
+            // The batch is used up; its room serves the decoding thread's next ones.
+            incoming_.clear();
+            incomingNext_ = 0;
             std::unique_lock lock(mutex_);
             slotsInUse_ -= slotsRead_;
             slotsRead_ = 0;
@@ -194,8 +197,7 @@ bool DecodingAhead::Take(Step step, Record& record) {
             if (decoderWaitsForRoom_ || (decoderWaitsForSlots_ && SlotsToGoOn()))
                 changed_.notify_all();
         }
-        record = std::move(incoming_.front());
-        incoming_.pop_front();
+        record = std::move(incoming_[incomingNext_++]);
         if (record.step == Step::Report) {
             state_.Report(record.text);
             continue;

@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,18 +90,20 @@ private:
     std::size_t nextSlot_ = 0;
     std::size_t slotsGranted_ = 0;
     std::vector<Record> outgoing_;
-    // The installation thread's: the records taken over and not yet used, and the slots it has
-    // read and not yet given back.
-    std::deque<Record> incoming_;
+    // The installation thread's: the records taken over (those from incomingNext_ on not yet
+    // used), and the slots it has read and not yet given back. The two lists of records trade
+    // places at each hand-over and keep their room: no record costs an allocation.
+    std::vector<Record> incoming_;
+    std::size_t incomingNext_ = 0;
     std::size_t slotsRead_ = 0;
     std::size_t slotsHeld_ = 0; // read in place, not yet released
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Record> records_; // under mutex_
-    std::size_t slotsInUse_ = 0; // under mutex_: granted to the decoding thread or not yet read
-    bool stop_ = false;          // under mutex_: the installation thread is done
-    bool finished_ = false;      // under mutex_: the decoding thread made its last call
+    std::vector<Record> records_; // under mutex_
+    std::size_t slotsInUse_ = 0;  // under mutex_: granted to the decoding thread or not yet read
+    bool stop_ = false;           // under mutex_: the installation thread is done
+    bool finished_ = false;       // under mutex_: the decoding thread made its last call
     // Under mutex_: who waits, and for what. A wait is ended only once what it waits for is
     // there, not at every change.
     bool decoderWaitsForSlots_ = false;
