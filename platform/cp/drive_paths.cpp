@@ -40,8 +40,20 @@ bool IsSeparator(char c) {
 APIRET CheckName(const std::string& name, bool wildcardsAllowed) {
     if (name.size() > kMaxComponent) return ERROR_FILENAME_EXCED_RANGE;
     for (unsigned char c : name) {
-        if (c < 0x20 || std::strchr("<>|\":", c)) return ERROR_INVALID_NAME;
-        if ((c == '*' || c == '?') && !wildcardsAllowed) return ERROR_INVALID_NAME;
+        switch (c) {
+        case '<':
+        case '>':
+        case '|':
+        case '"':
+        case ':':
+            return ERROR_INVALID_NAME;
+        case '*':
+        case '?':
+            if (!wildcardsAllowed) return ERROR_INVALID_NAME;
+            break;
+        default:
+            if (c < 0x20) return ERROR_INVALID_NAME;
+        }
     }
     return NO_ERROR;
 }
@@ -204,8 +216,9 @@ thread_local LexicalFolder lastFolder;
 // has no drive, or its last name is empty, "." or "..": only such paths take the short way.
 std::size_t PlainLastName(std::string_view text) {
     if (text.size() < 4 || text[1] != ':' || !IsSeparator(text[2])) return std::string::npos;
-    const std::size_t slash = text.find_last_of("\\/");
-    const std::size_t leaf = slash + 1;
+    std::size_t leaf = text.size();
+    while (!IsSeparator(text[leaf - 1])) // text[2] is one
+        --leaf;
     if (leaf == text.size() ||
         (text[leaf] == '.' &&
          (leaf + 1 == text.size() || (text[leaf + 1] == '.' && leaf + 2 == text.size()))))

@@ -17,9 +17,10 @@ std::uint32_t FoldedNameSet::FoldedHash(std::string_view name) {
 }
 
 void FoldedNameSet::Grow() {
-    // Twice the room the live names need; erased slots go.
+    // Three times the room the live names need at least (a table of a large folder stays small
+    // enough for the processor's cache); erased slots go.
     std::size_t size = kFirstSlots;
-    while (size < 4 * (live_ + 1))
+    while (size < 3 * (live_ + 1))
         size *= 2;
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(size, Slot{});
