@@ -27,9 +27,54 @@ HFILE logFile = 0;
 // Records that may wait for the next one and go to the file in the same write.
 std::string heldLines;
 // The paths the open section made ("<NewDir>", "<FileInst>"), as hashes of their upper-case
-// form: eight bytes a path, even for a package of a hundred thousand files.
-std::vector<std::uint64_t> madePaths;
-bool madePathsSorted = true;
+// form: eight bytes a path, even for a package of a hundred thousand files, and a table of two
+// to four times that once asked. Asked for every entry of the folders a setup script may have
+// written to: looked up in an open-addressing table of the hashes, filled from the list when
+// asked (a sorted list cost a dozen cache misses a question).
+class MadePaths {
+public:
+    void Add(std::uint64_t hash) { added_.push_back(hash); }
+
+    bool Contains(std::uint64_t hash) {
+        if (2 * added_.size() > table_.size()) {
+            std::size_t size = 16;
+            while (size < 2 * added_.size())
+                size *= 2;
+            table_.assign(size, 0);
+            inTable_ = 0;
+        }
+        for (; inTable_ < added_.size(); ++inTable_) {
+            const std::uint64_t key = Key(added_[inTable_]);
+            std::size_t at = Home(key);
+            while (table_[at] != 0 && table_[at] != key)
+                at = (at + 1) & (table_.size() - 1);
+            table_[at] = key;
+        }
+        if (table_.empty()) return false;
+        const std::uint64_t key = Key(hash);
+        for (std::size_t at = Home(key); table_[at] != 0; at = (at + 1) & (table_.size() - 1))
+            if (table_[at] == key) return true;
+        return false;
+    }
+
+    void Clear() {
+        added_ = {};
+        table_ = {};
+        inTable_ = 0;
+    }
+
+private:
+    // 0 marks an empty slot: a hash of 0 is kept as 1.
+    static std::uint64_t Key(std::uint64_t hash) { return hash ? hash : 1; }
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>(key ^ (key >> 32)) & (table_.size() - 1);
+    }
+
+    std::vector<std::uint64_t> added_;
+    std::vector<std::uint64_t> table_;
+    std::size_t inTable_ = 0; // of added_, those put in table_
+};
+MadePaths madePaths;
 std::vector<std::string> madeFolders;
 
 std::uint64_t FoldedHash(const std::string& path) {
@@ -43,8 +88,7 @@ void NoteMadePath(const char* tag, std::initializer_list<std::string> values) {
     if (values.size() != 1 ||
         (std::strcmp(tag, logtag::NewDir) != 0 && std::strcmp(tag, logtag::FileInst) != 0))
         return;
-    madePaths.push_back(FoldedHash(*values.begin()));
-    madePathsSorted = false;
+    madePaths.Add(FoldedHash(*values.begin()));
     if (std::strcmp(tag, logtag::NewDir) == 0) madeFolders.push_back(*values.begin());
 }
 
@@ -96,8 +140,7 @@ bool OpenLog() {
     DosSetFilePtr(file, 0, FILE_END, &position);
     logFile = file;
     if (got == 1 && last != '\n') WriteLocked("\r\n", false);
-    madePaths.clear();
-    madePathsSorted = true;
+    madePaths.Clear();
     madeFolders.clear();
     return true;
 }
@@ -158,11 +201,7 @@ void WriteFolderFoundRecord(const std::string& path) {
 
 bool LoggedThisRun(const std::string& path) {
     std::lock_guard lock(logMutex);
-    if (!madePathsSorted) {
-        std::sort(madePaths.begin(), madePaths.end());
-        madePathsSorted = true;
-    }
-    return std::binary_search(madePaths.begin(), madePaths.end(), FoldedHash(path));
+    return madePaths.Contains(FoldedHash(path));
 }
 
 void LogRecordBatch::Add(const char* tag, std::initializer_list<std::string_view> values) {
@@ -222,8 +261,7 @@ void EndSection(bool removing) {
     WriteLocked(removing ? "<Removed>\r\n<End>\r\n" : "<End>\r\n", true);
     DosClose(logFile);
     heldLines.clear();
-    madePaths = {};
-    madePathsSorted = true;
+    madePaths.Clear();
     madeFolders = {};
     logFile = 0;
 }
