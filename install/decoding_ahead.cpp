@@ -80,10 +80,14 @@ void DecodingAhead::Thread(ULONG) {
     running->Run();
 }
 
-bool DecodingAhead::DataRead(const MemberFields& member) const {
+void DecodingAhead::PlaceMember(const MemberFields& member, Record& header) const {
     const std::string stored = member.name.substr(0, member.name.find('\0'));
-    return StaysInsideItsDirectory(stored) &&
-           MapMemberName(stored, userPath_).size() <= kDestinationPathMax;
+    header.inside = StaysInsideItsDirectory(stored);
+    header.path = MapMemberName(stored, userPath_);
+}
+
+bool DecodingAhead::DataRead(const Record& header) {
+    return header.inside && header.path.size() <= kDestinationPathMax;
 }
 
 void DecodingAhead::Run() {
@@ -95,7 +99,11 @@ void DecodingAhead::Run() {
         header.type = s.header.type;
         const bool read = header.ok;
         const bool member = read && header.type == kBlockMember;
-        if (member) header.member = s.member;
+        if (member) {
+            header.member = s.member;
+            PlaceMember(s.member, header);
+        }
+        const bool dataRead = member && DataRead(header);
         Publish(std::move(header));
         if (!read || s.extractError != ErrNone) break;
         if (!member) continue;
@@ -103,7 +111,7 @@ void DecodingAhead::Run() {
         ace::StartMember(s);
         Publish(Record(Step::Start));
         if (s.extractError != ErrNone) break;
-        if (!DataRead(s.member)) continue;
+        if (!dataRead) continue;
 
         // The member's data to its end, written or skipped through alike.
         for (;;) {
@@ -213,7 +221,11 @@ bool DecodingAhead::ReadBlockHeader() {
     Record record(Step::Header);
     if (!Take(Step::Header, record)) return false;
     state_.header.type = record.type;
-    if (record.ok && record.type == kBlockMember) state_.member = std::move(record.member);
+    if (record.ok && record.type == kBlockMember) {
+        state_.member = std::move(record.member);
+        memberPath_ = std::move(record.path);
+        memberInside_ = record.inside;
+    }
     return record.ok;
 }
 

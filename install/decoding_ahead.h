@@ -41,6 +41,11 @@ public:
     std::size_t ReadMemberChunkInPlace(const std::uint8_t*& data);
     // Gives back the chunks read in place but the last `keep` of them.
     void ReleaseChunks(std::size_t keep = 0);
+    // The member of the last header read: its path (MapMemberName of its stored name, with the
+    // destination the thread was started with) and whether its stored name stays inside its
+    // directory, worked out on the decoding thread. The path is the caller's to take.
+    std::string& MemberPath() { return memberPath_; }
+    bool MemberInside() const { return memberInside_; }
 
 private:
     enum class Step : std::uint8_t { Header, Start, Chunk, Report };
@@ -54,6 +59,8 @@ private:
         std::size_t size = 0;       // Chunk: its bytes, in slot `slot`
         std::size_t slot = 0;
         MemberFields member; // Header of a member
+        std::string path;    // Header of a member: see MemberPath
+        bool inside = false; // Header of a member: see MemberInside
         std::string text;    // Report
     };
 
@@ -73,9 +80,11 @@ private:
     bool Take(Step step, Record& record);
     // Under mutex_: whether enough slots are free for the waiting decoding thread to go on.
     bool SlotsToGoOn() const;
+    // Decoding thread: the member's path and whether its name stays inside, into its header.
+    void PlaceMember(const MemberFields& member, Record& header) const;
     // Whether the installation thread writes (or skips through) this member's data: it does not
     // look at the data of a member whose name it refuses.
-    bool DataRead(const MemberFields& member) const;
+    static bool DataRead(const Record& header);
 
     ExtractorState& state_;   // the installation thread's
     ExtractorState decoding_; // the decoding thread's
@@ -97,6 +106,8 @@ private:
     std::size_t incomingNext_ = 0;
     std::size_t slotsRead_ = 0;
     std::size_t slotsHeld_ = 0; // read in place, not yet released
+    std::string memberPath_;    // see MemberPath
+    bool memberInside_ = false;
 
     std::mutex mutex_;
     std::condition_variable changed_;
