@@ -184,7 +184,7 @@ bool DecodingAhead::SlotsToGoOn() const {
     return slotsInUse_ + kWakeDecoderSlots <= kSlots;
 }
 
-bool DecodingAhead::Take(Step step, Record& record) {
+DecodingAhead::Record* DecodingAhead::Take(Step step) {
     for (;;) {
         if (incomingNext_ == incoming_.size()) {
             // The batch is used up; its room serves the decoding thread's next ones.
@@ -200,62 +200,62 @@ bool DecodingAhead::Take(Step step, Record& record) {
                 installerWaits_ = false;
             }
             // Past the decoding thread's last call.
-            if (records_.empty()) return false;
+            if (records_.empty()) return nullptr;
             incoming_.swap(records_);
             if (decoderWaitsForRoom_ || (decoderWaitsForSlots_ && SlotsToGoOn()))
                 changed_.notify_all();
         }
-        record = std::move(incoming_[incomingNext_++]);
+        Record& record = incoming_[incomingNext_++];
         if (record.step == Step::Report) {
             state_.Report(record.text);
             continue;
         }
-        if (record.step != step) return false;
+        if (record.step != step) return nullptr;
         if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
-        return true;
+        return &record;
     }
 }
 
 bool DecodingAhead::ReadBlockHeader() {
     // A header that cannot be read ends the walk.
-    Record record(Step::Header);
-    if (!Take(Step::Header, record)) return false;
-    state_.header.type = record.type;
-    if (record.ok && record.type == kBlockMember) {
-        state_.member = std::move(record.member);
-        memberPath_ = std::move(record.path);
-        memberInside_ = record.inside;
+    Record* record = Take(Step::Header);
+    if (!record) return false;
+    state_.header.type = record->type;
+    if (record->ok && record->type == kBlockMember) {
+        state_.member = std::move(record->member);
+        memberPath_ = std::move(record->path);
+        memberInside_ = record->inside;
     }
-    return record.ok;
+    return record->ok;
 }
 
 void DecodingAhead::StartMember() {
-    Record record(Step::Start);
-    if (!Take(Step::Start, record)) {
+    const Record* record = Take(Step::Start);
+    if (!record) {
         state_.extractError = ErrRead;
         return;
     }
-    state_.memberCrc = record.crcAfter;
+    state_.memberCrc = record->crcAfter;
 }
 
 std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t size) {
-    Record record(Step::Chunk);
-    if (!Take(Step::Chunk, record)) return 0;
-    const std::size_t got = std::min(record.size, size);
-    std::memcpy(buffer, slots_.data() + record.slot * kChunkSize, got);
+    const Record* record = Take(Step::Chunk);
+    if (!record) return 0;
+    const std::size_t got = std::min(record->size, size);
+    std::memcpy(buffer, slots_.data() + record->slot * kChunkSize, got);
     ++slotsHeld_;
+    state_.memberCrc = record->crcAfter;
     ReleaseChunks();
-    state_.memberCrc = record.crcAfter;
     return got;
 }
 
 std::size_t DecodingAhead::ReadMemberChunkInPlace(const std::uint8_t*& data) {
-    Record record(Step::Chunk);
-    if (!Take(Step::Chunk, record)) return 0;
-    data = slots_.data() + record.slot * kChunkSize;
+    const Record* record = Take(Step::Chunk);
+    if (!record) return 0;
+    data = slots_.data() + record->slot * kChunkSize;
     ++slotsHeld_;
-    state_.memberCrc = record.crcAfter;
-    return record.size;
+    state_.memberCrc = record->crcAfter;
+    return record->size;
 }
 
 void DecodingAhead::ReleaseChunks(std::size_t keep) {

@@ -75,9 +75,9 @@ private:
     // Decoding thread: the records kept back handed over; false when told to stop.
     bool Hand();
     // Installation thread: the next record that is not a report, each report before it shown,
-    // and the error its call left set here too. False past the decoding thread's last call, or
-    // where the record is not of the step asked for.
-    bool Take(Step step, Record& record);
+    // and the error its call left set here too; it stays where it is until the next Take. Null
+    // past the decoding thread's last call, or where the record is not of the step asked for.
+    Record* Take(Step step);
     // Under mutex_: whether enough slots are free for the waiting decoding thread to go on.
     bool SlotsToGoOn() const;
     // Decoding thread: the member's path and whether its name stays inside, into its header.
