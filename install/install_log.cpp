@@ -27,8 +27,8 @@ HFILE logFile = 0;
 // Records that may wait for the next one and go to the file in the same write.
 std::string heldLines;
 // The paths the open section made ("<NewDir>", "<FileInst>"), as hashes of their upper-case
-// form: eight bytes a path, even for a package of a hundred thousand files, and a table of two
-// to four times that once asked. Asked for every entry of the folders a setup script may have
+// form: eight bytes a path, even for a package of a hundred thousand files, and a table of three
+// to six times that once asked. Asked for every entry of the folders a setup script may have
 // written to: looked up in an open-addressing table of the hashes, filled from the list when
 // asked (a sorted list cost a dozen cache misses a question).
 class MadePaths {
@@ -36,11 +36,20 @@ public:
     void Add(std::uint64_t hash) { added_.push_back(hash); }
 
     bool Contains(std::uint64_t hash) {
+        // A folder's entries are asked in name order, mostly the order they were made in: the
+        // paths after the last one found are tried first, where they lie in order.
+        const std::size_t end = std::min(next_ + kNextTried, added_.size());
+        for (std::size_t i = next_; i < end; ++i)
+            if (added_[i] == hash) {
+                next_ = i + 1;
+                return true;
+            }
         if (2 * added_.size() > table_.size()) {
             std::size_t size = 16;
             while (size < 2 * added_.size())
                 size *= 2;
             table_.assign(size, 0);
+            where_.assign(size, 0);
             inTable_ = 0;
         }
         for (; inTable_ < added_.size(); ++inTable_) {
@@ -49,18 +58,24 @@ public:
             while (table_[at] != 0 && table_[at] != key)
                 at = (at + 1) & (table_.size() - 1);
             table_[at] = key;
+            where_[at] = static_cast<std::uint32_t>(inTable_);
         }
         if (table_.empty()) return false;
         const std::uint64_t key = Key(hash);
         for (std::size_t at = Home(key); table_[at] != 0; at = (at + 1) & (table_.size() - 1))
-            if (table_[at] == key) return true;
+            if (table_[at] == key) {
+                next_ = where_[at] + 1;
+                return true;
+            }
         return false;
     }
 
     void Clear() {
         added_ = {};
         table_ = {};
+        where_ = {};
         inTable_ = 0;
+        next_ = 0;
     }
 
 private:
@@ -70,9 +85,13 @@ private:
         return static_cast<std::size_t>(key ^ (key >> 32)) & (table_.size() - 1);
     }
 
+    static constexpr std::size_t kNextTried = 4;
+
     std::vector<std::uint64_t> added_;
     std::vector<std::uint64_t> table_;
-    std::size_t inTable_ = 0; // of added_, those put in table_
+    std::vector<std::uint32_t> where_; // beside table_: where in added_ it was put last
+    std::size_t inTable_ = 0;          // of added_, those put in table_
+    std::size_t next_ = 0;             // in added_, behind the last path found
 };
 MadePaths madePaths;
 std::vector<std::string> madeFolders;
