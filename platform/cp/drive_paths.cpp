@@ -312,7 +312,9 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
 
     ResolvedPath result;
     const fs::path* rootPath = nullptr;
-    std::vector<std::string> names;
+    // The names' room is kept from call to call: nothing below calls back in here.
+    thread_local std::vector<std::string> scratch;
+    std::vector<std::string>& names = scratch;
     if (APIRET rc = LexicalNames(text, wildcards, result.drive, rootPath, names)) return rc;
     const fs::path& root = *rootPath;
 

@@ -119,7 +119,7 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
         file->futureGeneration = generation;
         file->futureText = pszFutureName;
         file->futureFolder = std::move(folder);
-        file->future = std::make_unique<cp::ResolvedPath>(std::move(name));
+        file->future.emplace(std::move(name));
     }
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
