@@ -55,9 +55,9 @@ DecodingAhead::DecodingAhead(ExtractorState& state, std::string userPath)
     // is recorded there, to be shown by the installation thread where it meets it.
     state.reportError = decoding_.reportError;
     decoding_.reportError = [this](const std::string& text) {
-        Record report(Step::Report);
-        report.text = text;
-        Publish(std::move(report));
+        Words words;
+        words.text = text;
+        Publish(Record(Step::Report), std::move(words));
     };
 }
 
@@ -80,14 +80,32 @@ void DecodingAhead::Thread(ULONG) {
     running->Run();
 }
 
-void DecodingAhead::PlaceMember(const MemberFields& member, Record& header) const {
-    const std::string stored = member.name.substr(0, member.name.find('\0'));
-    header.inside = StaysInsideItsDirectory(stored);
-    header.path = MapMemberName(stored, userPath_);
+void DecodingAhead::Batch::Add(Record record, Words text) {
+    record.words = static_cast<std::uint32_t>(words.size());
+    records.push_back(record);
+    words.push_back(std::move(text));
 }
 
-bool DecodingAhead::DataRead(const Record& header) {
-    return header.inside && header.path.size() <= kDestinationPathMax;
+void DecodingAhead::Batch::Append(Batch& more) {
+    const auto offset = static_cast<std::uint32_t>(words.size());
+    for (Record& record : more.records) {
+        if (record.words != kNoWords) record.words += offset;
+        records.push_back(record);
+    }
+    for (Words& text : more.words)
+        words.push_back(std::move(text));
+    more.Clear();
+}
+
+void DecodingAhead::PlaceMember(const MemberFields& member, Record& header, Words& words) const {
+    const std::string stored = member.name.substr(0, member.name.find('\0'));
+    header.inside = StaysInsideItsDirectory(stored);
+    words.member = member;
+    words.path = MapMemberName(stored, userPath_);
+}
+
+bool DecodingAhead::DataRead(const Record& header, const Words& words) {
+    return header.inside && words.path.size() <= kDestinationPathMax;
 }
 
 void DecodingAhead::Run() {
@@ -99,12 +117,15 @@ void DecodingAhead::Run() {
         header.type = s.header.type;
         const bool read = header.ok;
         const bool member = read && header.type == kBlockMember;
+        bool dataRead = false;
         if (member) {
-            header.member = s.member;
-            PlaceMember(s.member, header);
+            Words words;
+            PlaceMember(s.member, header, words);
+            dataRead = DataRead(header, words);
+            Publish(header, std::move(words));
+        } else {
+            Publish(header);
         }
-        const bool dataRead = member && DataRead(header);
-        Publish(std::move(header));
         if (!read || s.extractError != ErrNone) break;
         if (!member) continue;
 
@@ -116,11 +137,13 @@ void DecodingAhead::Run() {
         // The member's data to its end, written or skipped through alike.
         for (;;) {
             Record chunk(Step::Chunk);
-            if (!FreeSlot(chunk.slot)) break;
-            chunk.size =
-                ace::ReadMemberChunk(s, slots_.data() + chunk.slot * kChunkSize, kChunkSize);
+            std::size_t slot = 0;
+            if (!FreeSlot(slot)) break;
+            chunk.slot = static_cast<std::uint32_t>(slot);
+            chunk.size = static_cast<std::uint32_t>(
+                ace::ReadMemberChunk(s, slots_.data() + slot * kChunkSize, kChunkSize));
             const bool end = chunk.size == 0 || s.extractError != ErrNone;
-            Publish(std::move(chunk));
+            Publish(chunk);
             if (end) break;
         }
         if (s.extractError != ErrNone) break;
@@ -156,27 +179,33 @@ bool DecodingAhead::FreeSlot(std::size_t& slot) {
 void DecodingAhead::Publish(Record record) {
     record.errorAfter = decoding_.extractError;
     record.crcAfter = decoding_.memberCrc;
-    outgoing_.push_back(std::move(record));
-    if (outgoing_.size() >= kHandOverRecords) Hand();
+    outgoing_.Add(record);
+    if (outgoing_.records.size() >= kHandOverRecords) Hand();
+}
+
+void DecodingAhead::Publish(Record record, Words words) {
+    record.errorAfter = decoding_.extractError;
+    record.crcAfter = decoding_.memberCrc;
+    outgoing_.Add(record, std::move(words));
+    if (outgoing_.records.size() >= kHandOverRecords) Hand();
 }
 
 bool DecodingAhead::Hand() {
     std::unique_lock lock(mutex_);
-    if (records_.size() >= kMostRecords && !stop_) {
+    if (records_.records.size() >= kMostRecords && !stop_) {
         decoderWaitsForRoom_ = true;
         changed_.notify_all();
-        changed_.wait(
-            lock, [&] { return records_.size() + kWakeDecoderRecords <= kMostRecords || stop_; });
+        changed_.wait(lock, [&] {
+            return records_.records.size() + kWakeDecoderRecords <= kMostRecords || stop_;
+        });
         decoderWaitsForRoom_ = false;
     }
     if (stop_) {
-        outgoing_.clear();
+        outgoing_.Clear();
         return false;
     }
-    for (Record& record : outgoing_)
-        records_.push_back(std::move(record));
-    outgoing_.clear();
-    if (installerWaits_ && records_.size() >= kWakeInstallerAfter) changed_.notify_all();
+    records_.Append(outgoing_);
+    if (installerWaits_ && records_.records.size() >= kWakeInstallerAfter) changed_.notify_all();
     return true;
 }
 
@@ -186,28 +215,28 @@ bool DecodingAhead::SlotsToGoOn() const {
 
 DecodingAhead::Record* DecodingAhead::Take(Step step) {
     for (;;) {
-        if (incomingNext_ == incoming_.size()) {
+        if (incomingNext_ == incoming_.records.size()) {
             // The batch is used up; its room serves the decoding thread's next ones.
-            incoming_.clear();
+            incoming_.Clear();
             incomingNext_ = 0;
             std::unique_lock lock(mutex_);
             slotsInUse_ -= slotsRead_;
             slotsRead_ = 0;
-            if (records_.empty() && !finished_) {
+            if (records_.records.empty() && !finished_) {
                 if (decoderWaitsForSlots_) changed_.notify_all();
                 installerWaits_ = true;
-                changed_.wait(lock, [&] { return !records_.empty() || finished_; });
+                changed_.wait(lock, [&] { return !records_.records.empty() || finished_; });
                 installerWaits_ = false;
             }
             // Past the decoding thread's last call.
-            if (records_.empty()) return nullptr;
-            incoming_.swap(records_);
+            if (records_.records.empty()) return nullptr;
+            incoming_.Swap(records_);
             if (decoderWaitsForRoom_ || (decoderWaitsForSlots_ && SlotsToGoOn()))
                 changed_.notify_all();
         }
-        Record& record = incoming_[incomingNext_++];
+        Record& record = incoming_.records[incomingNext_++];
         if (record.step == Step::Report) {
-            state_.Report(record.text);
+            state_.Report(incoming_.words[record.words].text);
             continue;
         }
         if (record.step != step) return nullptr;
@@ -222,8 +251,9 @@ bool DecodingAhead::ReadBlockHeader() {
     if (!record) return false;
     state_.header.type = record->type;
     if (record->ok && record->type == kBlockMember) {
-        state_.member = std::move(record->member);
-        memberPath_ = std::move(record->path);
+        Words& words = incoming_.words[record->words];
+        state_.member = std::move(words.member);
+        memberPath_ = std::move(words.path);
         memberInside_ = record->inside;
     }
     return record->ok;
@@ -241,7 +271,7 @@ void DecodingAhead::StartMember() {
 std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t size) {
     const Record* record = Take(Step::Chunk);
     if (!record) return 0;
-    const std::size_t got = std::min(record->size, size);
+    const std::size_t got = std::min<std::size_t>(record->size, size);
     std::memcpy(buffer, slots_.data() + record->slot * kChunkSize, got);
     ++slotsHeld_;
     state_.memberCrc = record->crcAfter;

@@ -49,19 +49,44 @@ public:
 
 private:
     enum class Step : std::uint8_t { Header, Start, Chunk, Report };
+    static constexpr std::uint32_t kNoWords = ~std::uint32_t{0};
+    // A record: what a call gave, small enough that two share a cache line (each line the
+    // decoding thread writes has to travel to the installation thread's processor). The texts
+    // of the few records that have any lie apart, in the batch's `words`.
     struct Record {
         explicit Record(Step kind) : step(kind) {}
         Step step;
         bool ok = false;            // Header: the header was read
+        std::uint8_t type = 0;      // Header: the block type
+        bool inside = false;        // Header of a member: see MemberInside
         int errorAfter = ErrNone;   // the decoding state's error after the call
         std::uint32_t crcAfter = 0; // Start, Chunk: the member CRC after the call
-        std::uint8_t type = 0;      // Header: the block type
-        std::size_t size = 0;       // Chunk: its bytes, in slot `slot`
-        std::size_t slot = 0;
+        std::uint32_t size = 0;     // Chunk: its bytes, in slot `slot`
+        std::uint32_t slot = 0;
+        std::uint32_t words = kNoWords; // Header of a member, Report: its texts in the batch
+    };
+    struct Words {
         MemberFields member; // Header of a member
         std::string path;    // Header of a member: see MemberPath
-        bool inside = false; // Header of a member: see MemberInside
         std::string text;    // Report
+    };
+    // Records handed over together, with their texts.
+    struct Batch {
+        std::vector<Record> records;
+        std::vector<Words> words;
+
+        void Add(Record record) { records.push_back(record); }
+        void Add(Record record, Words text);
+        // Moves `more` behind these; `more` is left empty with its room.
+        void Append(Batch& more);
+        void Clear() {
+            records.clear();
+            words.clear();
+        }
+        void Swap(Batch& other) {
+            records.swap(other.records);
+            words.swap(other.words);
+        }
     };
 
     DecodingAhead(ExtractorState& state, std::string userPath);
@@ -69,9 +94,11 @@ private:
     void Run();
     // Decoding thread: a free slot for the next chunk; false when told to stop.
     bool FreeSlot(std::size_t& slot);
-    // Decoding thread: `record`, with the error and the member CRC the call just made left. It
-    // reaches the installation thread with the records before and after it, a batch at a time.
+    // Decoding thread: `record` (with its texts), with the error and the member CRC the call
+    // just made left. It reaches the installation thread with the records before and after it,
+    // a batch at a time.
     void Publish(Record record);
+    void Publish(Record record, Words words);
     // Decoding thread: the records kept back handed over; false when told to stop.
     bool Hand();
     // Installation thread: the next record that is not a report, each report before it shown,
@@ -81,10 +108,10 @@ private:
     // Under mutex_: whether enough slots are free for the waiting decoding thread to go on.
     bool SlotsToGoOn() const;
     // Decoding thread: the member's path and whether its name stays inside, into its header.
-    void PlaceMember(const MemberFields& member, Record& header) const;
+    void PlaceMember(const MemberFields& member, Record& header, Words& words) const;
     // Whether the installation thread writes (or skips through) this member's data: it does not
     // look at the data of a member whose name it refuses.
-    static bool DataRead(const Record& header);
+    static bool DataRead(const Record& header, const Words& words);
 
     ExtractorState& state_;   // the installation thread's
     ExtractorState decoding_; // the decoding thread's
@@ -98,11 +125,11 @@ private:
     // lock the other thread may hold.
     std::size_t nextSlot_ = 0;
     std::size_t slotsGranted_ = 0;
-    std::vector<Record> outgoing_;
+    Batch outgoing_;
     // The installation thread's: the records taken over (those from incomingNext_ on not yet
     // used), and the slots it has read and not yet given back. The two lists of records trade
     // places at each hand-over and keep their room: no record costs an allocation.
-    std::vector<Record> incoming_;
+    Batch incoming_;
     std::size_t incomingNext_ = 0;
     std::size_t slotsRead_ = 0;
     std::size_t slotsHeld_ = 0; // read in place, not yet released
@@ -111,10 +138,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<Record> records_; // under mutex_
-    std::size_t slotsInUse_ = 0;  // under mutex_: granted to the decoding thread or not yet read
-    bool stop_ = false;           // under mutex_: the installation thread is done
-    bool finished_ = false;       // under mutex_: the decoding thread made its last call
+    Batch records_;              // under mutex_
+    std::size_t slotsInUse_ = 0; // under mutex_: granted to the decoding thread or not yet read
+    bool stop_ = false;          // under mutex_: the installation thread is done
+    bool finished_ = false;      // under mutex_: the decoding thread made its last call
     // Under mutex_: who waits, and for what. A wait is ended only once what it waits for is
     // there, not at every change.
     bool decoderWaitsForSlots_ = false;
