@@ -118,11 +118,15 @@ struct FoundEntry {
 
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
 // (in byte order, for stable results) that differs only in ASCII case. `folderStatus`, when
-// given, is the folder's own status taken just before.
+// given, is the folder's own status taken just before; `path`, when given, learns what the
+// folder's index said of new files' permissions at that look.
 std::optional<FoundEntry> FindEntry(const std::string& folder, const std::string& wanted,
-                                    const struct stat* folderStatus) {
+                                    const struct stat* folderStatus, ResolvedPath* path = nullptr) {
     // A folder whose index is current answers for a missing name without a look at the host.
-    if (folderStatus && !NameMayExist(folder, wanted, *folderStatus)) return std::nullopt;
+    if (folderStatus && !(path ? NameMayExist(folder, wanted, *folderStatus,
+                                              path->newFileModeAnswered, path->newFileMode)
+                               : NameMayExist(folder, wanted, *folderStatus)))
+        return std::nullopt;
     FoundEntry found;
     if (::lstat(JoinHostPath(folder, wanted).c_str(), &found.st) == 0) {
         found.name = wanted;
@@ -349,7 +353,8 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         std::optional<FoundEntry> found =
             HasWildcards(names[i])
                 ? std::nullopt
-                : FindEntry(current, names[i], folderStatusKnown ? &folder.status : nullptr);
+                : FindEntry(current, names[i], folderStatusKnown ? &folder.status : nullptr,
+                            last && result.folderStatusKnown ? &result : nullptr);
         folderStatusKnown = false;
         if (!found) {
             exists = false;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -37,6 +38,10 @@ struct ResolvedPath {
     // last seen to lead there (see resolved_folders.h).
     std::shared_ptr<const HeldFolder> folderHeld;
     std::chrono::steady_clock::time_point folderPathSeenAt;
+    // With a known folder status, when resolving asked the folder's current name index about
+    // the last name: what NewFileMode answers for that status (folder_names.h).
+    bool newFileModeAnswered = false;
+    std::optional<mode_t> newFileMode;
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"

@@ -88,13 +88,19 @@ public:
     }
 
     bool MayExist(const std::string& folder, const std::string& wanted,
-                  const struct stat& folderStatus) {
+                  const struct stat& folderStatus, bool* modeAnswered = nullptr,
+                  std::optional<mode_t>* newFileMode = nullptr) {
         Stamp now;
         if (!StampOf(folderStatus, now)) return true;
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
         index->looked = now;
+        // The index is current since this very look: NewFileMode would answer from it.
+        if (modeAnswered) {
+            *modeAnswered = true;
+            *newFileMode = index->newFileMode;
+        }
         return index->names.ContainsFolded(wanted);
     }
 
@@ -246,6 +252,12 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
 bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus) {
     return Indexes().MayExist(folder, wanted, folderStatus);
+}
+
+bool NameMayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus, bool& modeAnswered,
+                  std::optional<mode_t>& newFileMode) {
+    return Indexes().MayExist(folder, wanted, folderStatus, &modeAnswered, &newFileMode);
 }
 
 bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,

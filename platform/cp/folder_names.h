@@ -25,6 +25,12 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
 // known to be missing without asking the host. Never reads the folder.
 bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus);
+// The same, and when the index answered (it is current for `folderStatus`), what NewFileMode
+// gives for that look, into `newFileMode`, with `modeAnswered` set: one look at the index for
+// both.
+bool NameMayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus, bool& modeAnswered,
+                  std::optional<mode_t>& newFileMode);
 
 // The same without a new look at the folder, for a caller that took `folderSeen` (the folder's
 // status) itself when it began the work that now ends in creating the name. False only when the

@@ -152,6 +152,7 @@ public:
         for (const std::string& variant : front->variants)
             ++variants_[variant];
         if (entries_.size() > kMaxFolders) Drop(std::prev(entries_.end()));
+        anyVariant_.store(!variants_.empty(), std::memory_order_release);
     }
 
     void ForgetThrough(const std::string& entry) {
@@ -160,6 +161,9 @@ public:
     }
 
     void ForgetOutdoneBy(const std::string& entry) {
+        // Asked for every name made: with no match in another case remembered (the rule), the
+        // answer needs no lock.
+        if (!anyVariant_.load(std::memory_order_acquire)) return;
         std::lock_guard lock(mutex_);
         if (variants_.empty()) return;
         const fs::path path(entry);
@@ -227,6 +231,7 @@ private:
             if (--way_[way] == 0) way_.erase(way);
         for (const std::string& variant : entry->variants)
             if (--variants_[variant] == 0) variants_.erase(variant);
+        anyVariant_.store(!variants_.empty(), std::memory_order_release);
         byKey_.erase(entry->key);
         entries_.erase(entry);
     }
@@ -238,6 +243,7 @@ private:
         byKey_.clear();
         way_.clear();
         variants_.clear();
+        anyVariant_.store(false, std::memory_order_release);
     }
 
     std::mutex mutex_;
@@ -245,8 +251,9 @@ private:
     std::unordered_map<std::string, Iterator> byKey_;
     std::unordered_map<std::string, int> way_;
     std::unordered_map<std::string, int> variants_;
-    std::size_t held_ = 0; // entries with a folder held open
-    std::string key_;      // under mutex_: the key looked up, its buffer kept for the next
+    std::atomic<bool> anyVariant_{false}; // !variants_.empty(), set under mutex_
+    std::size_t held_ = 0;                // entries with a folder held open
+    std::string key_; // under mutex_: the key looked up, its buffer kept for the next
 
 public:
     std::atomic<std::uint64_t> generation_{0}; // see ResolvedFoldersGeneration

@@ -99,7 +99,9 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     // nothing but our own changes came there since; else it is asked, and then knows itself
     // which host file it is too. Otherwise that is learnt only when someone needs it.
     std::optional<mode_t> mode;
-    if (name.folderStatusKnown) mode = cp::NewFileMode(folder, name.folderStatus);
+    if (name.folderStatusKnown)
+        mode = name.newFileModeAnswered ? name.newFileMode
+                                        : cp::NewFileMode(folder, name.folderStatus);
     if (mode) {
         file->identityKnown = false;
     } else {
