@@ -118,13 +118,12 @@ struct FoundEntry {
 
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
 // (in byte order, for stable results) that differs only in ASCII case. `folderStatus`, when
-// given, is the folder's own status taken just before; `path`, when given, learns what the
-// folder's index said of new files' permissions at that look.
+// given, is the folder's own status taken just before; `path`, when given, learns what else
+// the folder's index said at that look (its indexLook).
 std::optional<FoundEntry> FindEntry(const std::string& folder, const std::string& wanted,
                                     const struct stat* folderStatus, ResolvedPath* path = nullptr) {
     // A folder whose index is current answers for a missing name without a look at the host.
-    if (folderStatus && !(path ? NameMayExist(folder, wanted, *folderStatus,
-                                              path->newFileModeAnswered, path->newFileMode)
+    if (folderStatus && !(path ? NameMayExist(folder, wanted, *folderStatus, path->indexLook)
                                : NameMayExist(folder, wanted, *folderStatus)))
         return std::nullopt;
     FoundEntry found;

@@ -2,6 +2,7 @@
 // but an exact spelling wins; "." and ".." are resolved lexically; nothing leads outside a drive.
 #pragma once
 
+#include "folder_names.h"
 #include "os2_cp.h"
 
 #include <chrono>
@@ -38,10 +39,9 @@ struct ResolvedPath {
     // last seen to lead there (see resolved_folders.h).
     std::shared_ptr<const HeldFolder> folderHeld;
     std::chrono::steady_clock::time_point folderPathSeenAt;
-    // With a known folder status, when resolving asked the folder's current name index about
-    // the last name: what NewFileMode answers for that status (folder_names.h).
-    bool newFileModeAnswered = false;
-    std::optional<mode_t> newFileMode;
+    // With a known folder status: what the folder's name index said of the last name at that
+    // status, when it was current (folder_names.h).
+    IndexLook indexLook;
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"

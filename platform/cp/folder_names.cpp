@@ -67,6 +67,7 @@ struct FolderIndex {
     Stamp looked;
     bool settled = false;
     std::optional<mode_t> newFileMode; // see NewFileMode
+    std::uint64_t version = 0;         // a new number at every change of `names`
     FoldedNameSet names;
 };
 
@@ -88,20 +89,21 @@ public:
     }
 
     bool MayExist(const std::string& folder, const std::string& wanted,
-                  const struct stat& folderStatus, bool* modeAnswered = nullptr,
-                  std::optional<mode_t>* newFileMode = nullptr) {
+                  const struct stat& folderStatus, IndexLook* look = nullptr) {
         Stamp now;
         if (!StampOf(folderStatus, now)) return true;
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
         index->looked = now;
+        const bool present = index->names.ContainsFolded(wanted);
         // The index is current since this very look: NewFileMode would answer from it.
-        if (modeAnswered) {
-            *modeAnswered = true;
-            *newFileMode = index->newFileMode;
+        if (look) {
+            look->answered = true;
+            look->newFileMode = index->newFileMode;
+            look->missingAt = present ? 0 : index->version;
         }
-        return index->names.ContainsFolded(wanted);
+        return present;
     }
 
     bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
@@ -109,6 +111,15 @@ public:
         std::lock_guard lock(mutex_);
         const FolderIndex* index = CurrentSince(folder, folderSeen);
         return !index || index->names.ContainsFolded(wanted);
+    }
+
+    bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen, const IndexLook& look) {
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = CurrentSince(folder, folderSeen);
+        if (!index) return true;
+        if (look.missingAt != 0 && look.missingAt == index->version) return false;
+        return index->names.ContainsFolded(wanted);
     }
 
     std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
@@ -191,6 +202,7 @@ private:
         FolderIndex index;
         index.folder = folder;
         index.stamp = stamp;
+        index.version = ++versions_;
         index.looked = stamp;
         index.settled = Settled(stamp);
         while (const dirent* e = ::readdir(dir)) {
@@ -223,12 +235,14 @@ private:
             return;
         }
         apply(*index);
+        index->version = ++versions_;
         index->stamp = now;
         index->settled = index->settled && Settled(now);
     }
 
     std::mutex mutex_;
     std::list<FolderIndex> indexes_;
+    std::uint64_t versions_ = 0; // the last version given
 };
 
 NameIndexes& Indexes() {
@@ -255,9 +269,13 @@ bool NameMayExist(const std::string& folder, const std::string& wanted,
 }
 
 bool NameMayExist(const std::string& folder, const std::string& wanted,
-                  const struct stat& folderStatus, bool& modeAnswered,
-                  std::optional<mode_t>& newFileMode) {
-    return Indexes().MayExist(folder, wanted, folderStatus, &modeAnswered, &newFileMode);
+                  const struct stat& folderStatus, IndexLook& look) {
+    return Indexes().MayExist(folder, wanted, folderStatus, &look);
+}
+
+bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen, const IndexLook& look) {
+    return Indexes().MayExistSinceLook(folder, wanted, folderSeen, look);
 }
 
 bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,

@@ -100,8 +100,8 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     // which host file it is too. Otherwise that is learnt only when someone needs it.
     std::optional<mode_t> mode;
     if (name.folderStatusKnown)
-        mode = name.newFileModeAnswered ? name.newFileMode
-                                        : cp::NewFileMode(folder, name.folderStatus);
+        mode = name.indexLook.answered ? name.indexLook.newFileMode
+                                       : cp::NewFileMode(folder, name.folderStatus);
     if (mode) {
         file->identityKnown = false;
     } else {
@@ -147,7 +147,7 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     if (recent && file->future && file->futureText == pszName &&
         file->futureGeneration == cp::ResolvedFoldersGeneration() &&
         !cp::NameMayExistSinceLook(file->futureFolder, file->future->components.back(),
-                                   file->folderSeen)) {
+                                   file->folderSeen, file->future->indexLook)) {
         // The name as the open resolved it: the same folder, still without the name.
         path = std::move(*file->future);
         resolved = NO_ERROR;
