@@ -55,9 +55,10 @@ DecodingAhead::DecodingAhead(ExtractorState& state, std::string userPath)
     // is recorded there, to be shown by the installation thread where it meets it.
     state.reportError = decoding_.reportError;
     decoding_.reportError = [this](const std::string& text) {
-        Words words;
-        words.text = text;
-        Publish(Record(Step::Report), std::move(words));
+        Record report(Step::Report);
+        report.words = outgoing_.NewWords();
+        outgoing_.words[report.words].text = text;
+        Publish(report);
     };
 }
 
@@ -80,20 +81,25 @@ void DecodingAhead::Thread(ULONG) {
     running->Run();
 }
 
-void DecodingAhead::Batch::Add(Record record, Words text) {
-    record.words = static_cast<std::uint32_t>(words.size());
-    records.push_back(record);
-    words.push_back(std::move(text));
+std::uint32_t DecodingAhead::Batch::NewWords() {
+    if (used == words.size()) words.emplace_back();
+    return static_cast<std::uint32_t>(used++);
 }
 
 void DecodingAhead::Batch::Append(Batch& more) {
-    const auto offset = static_cast<std::uint32_t>(words.size());
+    const auto offset = static_cast<std::uint32_t>(used);
     for (Record& record : more.records) {
         if (record.words != kNoWords) record.words += offset;
         records.push_back(record);
     }
-    for (Words& text : more.words)
-        words.push_back(std::move(text));
+    // Copied, not moved: both keep the room their strings have.
+    for (std::size_t i = 0; i < more.used; ++i) {
+        Words& to = words[NewWords()];
+        const Words& from = more.words[i];
+        to.member = from.member;
+        to.path = from.path;
+        to.text = from.text;
+    }
     more.Clear();
 }
 
@@ -119,13 +125,12 @@ void DecodingAhead::Run() {
         const bool member = read && header.type == kBlockMember;
         bool dataRead = false;
         if (member) {
-            Words words;
+            header.words = outgoing_.NewWords();
+            Words& words = outgoing_.words[header.words];
             PlaceMember(s.member, header, words);
             dataRead = DataRead(header, words);
-            Publish(header, std::move(words));
-        } else {
-            Publish(header);
         }
+        Publish(header);
         if (!read || s.extractError != ErrNone) break;
         if (!member) continue;
 
@@ -180,13 +185,6 @@ void DecodingAhead::Publish(Record record) {
     record.errorAfter = decoding_.extractError;
     record.crcAfter = decoding_.memberCrc;
     outgoing_.Add(record);
-    if (outgoing_.records.size() >= kHandOverRecords) Hand();
-}
-
-void DecodingAhead::Publish(Record record, Words words) {
-    record.errorAfter = decoding_.extractError;
-    record.crcAfter = decoding_.memberCrc;
-    outgoing_.Add(record, std::move(words));
     if (outgoing_.records.size() >= kHandOverRecords) Hand();
 }
 
@@ -251,9 +249,10 @@ bool DecodingAhead::ReadBlockHeader() {
     if (!record) return false;
     state_.header.type = record->type;
     if (record->ok && record->type == kBlockMember) {
-        Words& words = incoming_.words[record->words];
-        state_.member = std::move(words.member);
-        memberPath_ = std::move(words.path);
+        // Copied into strings that keep their room from member to member.
+        const Words& words = incoming_.words[record->words];
+        state_.member = words.member;
+        memberPath_ = words.path;
         memberInside_ = record->inside;
     }
     return record->ok;

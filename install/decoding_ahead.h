@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ace {
@@ -43,8 +44,8 @@ public:
     void ReleaseChunks(std::size_t keep = 0);
     // The member of the last header read: its path (MapMemberName of its stored name, with the
     // destination the thread was started with) and whether its stored name stays inside its
-    // directory, worked out on the decoding thread. The path is the caller's to take.
-    std::string& MemberPath() { return memberPath_; }
+    // directory, worked out on the decoding thread. The path stays until the next header.
+    const std::string& MemberPath() const { return memberPath_; }
     bool MemberInside() const { return memberInside_; }
 
 private:
@@ -70,22 +71,27 @@ private:
         std::string path;    // Header of a member: see MemberPath
         std::string text;    // Report
     };
-    // Records handed over together, with their texts.
+    // Records handed over together, with their texts. The texts' strings are kept when a batch
+    // is cleared and written over by the next ones: the two threads pass batches back and forth
+    // with no allocation for every member, nor a free on the other thread's heap.
     struct Batch {
         std::vector<Record> records;
-        std::vector<Words> words;
+        std::vector<Words> words; // the first `used` hold this batch's texts
+        std::size_t used = 0;
 
         void Add(Record record) { records.push_back(record); }
-        void Add(Record record, Words text);
-        // Moves `more` behind these; `more` is left empty with its room.
+        // Room for a record's texts: its index in `words`.
+        std::uint32_t NewWords();
+        // Copies `more` behind these; `more` is left empty with its room.
         void Append(Batch& more);
         void Clear() {
             records.clear();
-            words.clear();
+            used = 0;
         }
         void Swap(Batch& other) {
             records.swap(other.records);
             words.swap(other.words);
+            std::swap(used, other.used);
         }
     };
 
@@ -98,7 +104,6 @@ private:
     // just made left. It reaches the installation thread with the records before and after it,
     // a batch at a time.
     void Publish(Record record);
-    void Publish(Record record, Words words);
     // Decoding thread: the records kept back handed over; false when told to stop.
     bool Hand();
     // Installation thread: the next record that is not a report, each report before it shown,

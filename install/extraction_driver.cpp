@@ -182,16 +182,16 @@ void ExtractMember(const char* memberName) {
     const MemberFields& member = state.member;
     // Decoded ahead, the decoding thread has placed the member already: the destination
     // directory cannot change while a package is extracted.
-    std::string path;
+    std::string mapped;
     bool inside;
     if (decodingAhead) {
-        path = std::move(decodingAhead->MemberPath());
         inside = decodingAhead->MemberInside();
     } else {
         const std::string stored = member.name.substr(0, member.name.find('\0'));
-        path = MapMemberName(stored);
+        mapped = MapMemberName(stored);
         inside = StaysInsideItsDirectory(stored);
     }
+    const std::string& path = decodingAhead ? decodingAhead->MemberPath() : mapped;
     if (memberName != nullptr && !cp::EqualsIgnoringCase(memberName, path)) return;
 
     BeginMember(state);
