@@ -56,8 +56,9 @@ DecodingAhead::DecodingAhead(ExtractorState& state, std::string userPath)
     state.reportError = decoding_.reportError;
     decoding_.reportError = [this](const std::string& text) {
         Record report(Step::Report);
-        report.text = text;
-        Publish(std::move(report));
+        report.words = outgoing_.NewWords();
+        outgoing_.words[report.words].text = text;
+        Publish(report);
     };
 }
 
@@ -80,10 +81,37 @@ void DecodingAhead::Thread(ULONG) {
     running->Run();
 }
 
-bool DecodingAhead::DataRead(const MemberFields& member) const {
+std::uint32_t DecodingAhead::Batch::NewWords() {
+    if (used == words.size()) words.emplace_back();
+    return static_cast<std::uint32_t>(used++);
+}
+
+void DecodingAhead::Batch::Append(Batch& more) {
+    const auto offset = static_cast<std::uint32_t>(used);
+    for (Record& record : more.records) {
+        if (record.words != kNoWords) record.words += offset;
+        records.push_back(record);
+    }
+    // Copied, not moved: both keep the room their strings have.
+    for (std::size_t i = 0; i < more.used; ++i) {
+        Words& to = words[NewWords()];
+        const Words& from = more.words[i];
+        to.member = from.member;
+        to.path = from.path;
+        to.text = from.text;
+    }
+    more.Clear();
+}
+
+void DecodingAhead::PlaceMember(const MemberFields& member, Record& header, Words& words) const {
     const std::string stored = member.name.substr(0, member.name.find('\0'));
-    return StaysInsideItsDirectory(stored) &&
-           MapMemberName(stored, userPath_).size() <= kDestinationPathMax;
+    header.inside = StaysInsideItsDirectory(stored);
+    words.member = member;
+    words.path = MapMemberName(stored, userPath_);
+}
+
+bool DecodingAhead::DataRead(const Record& header, const Words& words) {
+    return header.inside && words.path.size() <= kDestinationPathMax;
 }
 
 void DecodingAhead::Run() {
@@ -95,24 +123,32 @@ void DecodingAhead::Run() {
         header.type = s.header.type;
         const bool read = header.ok;
         const bool member = read && header.type == kBlockMember;
-        if (member) header.member = s.member;
-        Publish(std::move(header));
+        bool dataRead = false;
+        if (member) {
+            header.words = outgoing_.NewWords();
+            Words& words = outgoing_.words[header.words];
+            PlaceMember(s.member, header, words);
+            dataRead = DataRead(header, words);
+        }
+        Publish(header);
         if (!read || s.extractError != ErrNone) break;
         if (!member) continue;
 
         ace::StartMember(s);
         Publish(Record(Step::Start));
         if (s.extractError != ErrNone) break;
-        if (!DataRead(s.member)) continue;
+        if (!dataRead) continue;
 
         // The member's data to its end, written or skipped through alike.
         for (;;) {
             Record chunk(Step::Chunk);
-            if (!FreeSlot(chunk.slot)) break;
-            chunk.size =
-                ace::ReadMemberChunk(s, slots_.data() + chunk.slot * kChunkSize, kChunkSize);
+            std::size_t slot = 0;
+            if (!FreeSlot(slot)) break;
+            chunk.slot = static_cast<std::uint32_t>(slot);
+            chunk.size = static_cast<std::uint32_t>(
+                ace::ReadMemberChunk(s, slots_.data() + slot * kChunkSize, kChunkSize));
             const bool end = chunk.size == 0 || s.extractError != ErrNone;
-            Publish(std::move(chunk));
+            Publish(chunk);
             if (end) break;
         }
         if (s.extractError != ErrNone) break;
@@ -148,27 +184,26 @@ bool DecodingAhead::FreeSlot(std::size_t& slot) {
 void DecodingAhead::Publish(Record record) {
     record.errorAfter = decoding_.extractError;
     record.crcAfter = decoding_.memberCrc;
-    outgoing_.push_back(std::move(record));
-    if (outgoing_.size() >= kHandOverRecords) Hand();
+    outgoing_.Add(record);
+    if (outgoing_.records.size() >= kHandOverRecords) Hand();
 }
 
 bool DecodingAhead::Hand() {
     std::unique_lock lock(mutex_);
-    if (records_.size() >= kMostRecords && !stop_) {
+    if (records_.records.size() >= kMostRecords && !stop_) {
         decoderWaitsForRoom_ = true;
         changed_.notify_all();
-        changed_.wait(
-            lock, [&] { return records_.size() + kWakeDecoderRecords <= kMostRecords || stop_; });
+        changed_.wait(lock, [&] {
+            return records_.records.size() + kWakeDecoderRecords <= kMostRecords || stop_;
+        });
         decoderWaitsForRoom_ = false;
     }
     if (stop_) {
-        outgoing_.clear();
+        outgoing_.Clear();
         return false;
     }
-    for (Record& record : outgoing_)
-        records_.push_back(std::move(record));
-    outgoing_.clear();
-    if (installerWaits_ && records_.size() >= kWakeInstallerAfter) changed_.notify_all();
+    records_.Append(outgoing_);
+    if (installerWaits_ && records_.records.size() >= kWakeInstallerAfter) changed_.notify_all();
     return true;
 }
 
@@ -176,72 +211,80 @@ bool DecodingAhead::SlotsToGoOn() const {
     return slotsInUse_ + kWakeDecoderSlots <= kSlots;
 }
 
-bool DecodingAhead::Take(Step step, Record& record) {
+DecodingAhead::Record* DecodingAhead::Take(Step step) {
     for (;;) {
-        if (incoming_.empty()) {
+        if (incomingNext_ == incoming_.records.size()) {
+            // The batch is used up; its room serves the decoding thread's next ones.
+            incoming_.Clear();
+            incomingNext_ = 0;
             std::unique_lock lock(mutex_);
             slotsInUse_ -= slotsRead_;
             slotsRead_ = 0;
-            if (records_.empty() && !finished_) {
+            if (records_.records.empty() && !finished_) {
                 if (decoderWaitsForSlots_) changed_.notify_all();
                 installerWaits_ = true;
-                changed_.wait(lock, [&] { return !records_.empty() || finished_; });
+                changed_.wait(lock, [&] { return !records_.records.empty() || finished_; });
                 installerWaits_ = false;
             }
             // Past the decoding thread's last call.
-            if (records_.empty()) return false;
-            incoming_.swap(records_);
+            if (records_.records.empty()) return nullptr;
+            incoming_.Swap(records_);
             if (decoderWaitsForRoom_ || (decoderWaitsForSlots_ && SlotsToGoOn()))
                 changed_.notify_all();
         }
-        record = std::move(incoming_.front());
-        incoming_.pop_front();
+        Record& record = incoming_.records[incomingNext_++];
         if (record.step == Step::Report) {
-            state_.Report(record.text);
+            state_.Report(incoming_.words[record.words].text);
             continue;
         }
-        if (record.step != step) return false;
+        if (record.step != step) return nullptr;
         if (record.errorAfter != ErrNone) state_.extractError = record.errorAfter;
-        return true;
+        return &record;
     }
 }
 
 bool DecodingAhead::ReadBlockHeader() {
     // A header that cannot be read ends the walk.
-    Record record(Step::Header);
-    if (!Take(Step::Header, record)) return false;
-    state_.header.type = record.type;
-    if (record.ok && record.type == kBlockMember) state_.member = std::move(record.member);
-    return record.ok;
+    Record* record = Take(Step::Header);
+    if (!record) return false;
+    state_.header.type = record->type;
+    if (record->ok && record->type == kBlockMember) {
+        // Copied into strings that keep their room from member to member.
+        const Words& words = incoming_.words[record->words];
+        state_.member = words.member;
+        memberPath_ = words.path;
+        memberInside_ = record->inside;
+    }
+    return record->ok;
 }
 
 void DecodingAhead::StartMember() {
-    Record record(Step::Start);
-    if (!Take(Step::Start, record)) {
+    const Record* record = Take(Step::Start);
+    if (!record) {
         state_.extractError = ErrRead;
         return;
     }
-    state_.memberCrc = record.crcAfter;
+    state_.memberCrc = record->crcAfter;
 }
 
 std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t size) {
-    Record record(Step::Chunk);
-    if (!Take(Step::Chunk, record)) return 0;
-    const std::size_t got = std::min(record.size, size);
-    std::memcpy(buffer, slots_.data() + record.slot * kChunkSize, got);
+    const Record* record = Take(Step::Chunk);
+    if (!record) return 0;
+    const std::size_t got = std::min<std::size_t>(record->size, size);
+    std::memcpy(buffer, slots_.data() + record->slot * kChunkSize, got);
     ++slotsHeld_;
+    state_.memberCrc = record->crcAfter;
     ReleaseChunks();
-    state_.memberCrc = record.crcAfter;
     return got;
 }
 
 std::size_t DecodingAhead::ReadMemberChunkInPlace(const std::uint8_t*& data) {
-    Record record(Step::Chunk);
-    if (!Take(Step::Chunk, record)) return 0;
-    data = slots_.data() + record.slot * kChunkSize;
+    const Record* record = Take(Step::Chunk);
+    if (!record) return 0;
+    data = slots_.data() + record->slot * kChunkSize;
     ++slotsHeld_;
-    state_.memberCrc = record.crcAfter;
-    return record.size;
+    state_.memberCrc = record->crcAfter;
+    return record->size;
 }
 
 void DecodingAhead::ReleaseChunks(std::size_t keep) {

@@ -150,6 +150,8 @@ void ForgetKnownFolders() {
 void CreateParentDirs(const std::string& path) {
     const std::size_t last = path.rfind('\\');
     if (last == std::string::npos) return;
+    // The member's folder is the last member's: every folder on the way is known.
+    if (knownFolders.size() == last + 1 && path.compare(0, last + 1, knownFolders) == 0) return;
     const std::string dirs = path.substr(0, last + 1);
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         if (dirs[i] != '\\' || (i == 2 && dirs[1] == ':')) continue;

@@ -180,15 +180,25 @@ void SetFileTimes(HFILE handle, std::uint32_t dosDateTime) {
 void ExtractMember(const char* memberName) {
     ExtractorState& state = Extractor();
     const MemberFields& member = state.member;
-    const std::string stored = member.name.substr(0, member.name.find('\0'));
-    const std::string path = MapMemberName(stored);
+    // Decoded ahead, the decoding thread has placed the member already: the destination
+    // directory cannot change while a package is extracted.
+    std::string mapped;
+    bool inside;
+    if (decodingAhead) {
+        inside = decodingAhead->MemberInside();
+    } else {
+        const std::string stored = member.name.substr(0, member.name.find('\0'));
+        mapped = MapMemberName(stored);
+        inside = StaysInsideItsDirectory(stored);
+    }
+    const std::string& path = decodingAhead ? decodingAhead->MemberPath() : mapped;
     if (memberName != nullptr && !cp::EqualsIgnoringCase(memberName, path)) return;
 
     BeginMember(state);
     if (state.extractError != ErrNone) return;
 
     // A member must not reach outside the directory it belongs in, nor overflow the path buffer.
-    if (!StaysInsideItsDirectory(stored) || path.size() > kDestinationPathMax) {
+    if (!inside || path.size() > kDestinationPathMax) {
         ErrorBox(kMsgCannotCreateFile, path.substr(0, kDestinationPathMax).c_str());
         return;
     }

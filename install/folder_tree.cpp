@@ -1,10 +1,12 @@
 #include "folder_tree.h"
 
+#include "ascii_case.h"
 #include "os2.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -23,33 +25,45 @@ unsigned long DosDateTimeOf(const FDATE& date, const FTIME& time) {
 std::vector<TreeEntry> FolderEntries(const std::string& dir) {
     std::vector<TreeEntry> entries;
     HDIR handle = HDIR_CREATE;
-    FILEFINDBUF3 found{};
-    ULONG count = 1;
+    // Many entries a call: a folder may hold tens of thousands.
+    constexpr ULONG kEntriesPerCall = 256;
+    std::vector<unsigned char> buffer(kEntriesPerCall * sizeof(FILEFINDBUF3));
+    ULONG count = kEntriesPerCall;
     const std::string pattern = dir + "\\*";
-    if (DosFindFirst(pattern.c_str(), &handle, kAnyEntry, &found, sizeof found, &count,
-                     FIL_STANDARD) != NO_ERROR)
+    if (DosFindFirst(pattern.c_str(), &handle, kAnyEntry, buffer.data(),
+                     static_cast<ULONG>(buffer.size()), &count, FIL_STANDARD) != NO_ERROR)
         return entries;
     do {
-        const std::string name(found.achName, found.cchName);
-        if (name != "." && name != "..")
-            entries.push_back({dir + "\\" + name, (found.attrFile & FILE_DIRECTORY) != 0,
-                               found.cbFile,
-                               DosDateTimeOf(found.fdateLastWrite, found.ftimeLastWrite)});
-        count = 1;
-    } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR);
+        const unsigned char* at = buffer.data();
+        for (ULONG i = 0; i < count; ++i) {
+            FILEFINDBUF3 found;
+            std::memcpy(&found, at, offsetof(FILEFINDBUF3, achName));
+            const char* name = reinterpret_cast<const char*>(at + offsetof(FILEFINDBUF3, achName));
+            const std::string_view given(name, found.cchName);
+            if (given != "." && given != "..") {
+                std::string path;
+                path.reserve(dir.size() + 1 + given.size());
+                path.append(dir).append(1, '\\').append(given);
+                entries.push_back({std::move(path), (found.attrFile & FILE_DIRECTORY) != 0,
+                                   found.cbFile,
+                                   DosDateTimeOf(found.fdateLastWrite, found.ftimeLastWrite)});
+            }
+            at += found.oNextEntryOffset;
+        }
+        count = kEntriesPerCall;
+    } while (DosFindNext(handle, buffer.data(), static_cast<ULONG>(buffer.size()), &count) ==
+             NO_ERROR);
     DosFindClose(handle);
     // In name order, whatever order the file system keeps: logs written from a walk read the
-    // same on every machine. Each name is put in upper case once, not at every comparison.
+    // same on every machine. Each name is put in upper case once, not at every comparison. The
+    // file calls usually list in that order already; then nothing moves.
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string key = entries[i].path;
-        for (char& c : key)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        keys.emplace_back(std::move(key), i);
-    }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(cp::AsciiUpper(entries[i].path), i);
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(keys.begin(), keys.end(), byKey)) return entries;
+    std::stable_sort(keys.begin(), keys.end(), byKey);
     std::vector<TreeEntry> sorted;
     sorted.reserve(entries.size());
     for (const auto& key : keys)

@@ -7,6 +7,7 @@
 #include "os2.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -26,9 +27,73 @@ HFILE logFile = 0;
 // Records that may wait for the next one and go to the file in the same write.
 std::string heldLines;
 // The paths the open section made ("<NewDir>", "<FileInst>"), as hashes of their upper-case
-// form: eight bytes a path, even for a package of a hundred thousand files.
-std::vector<std::uint64_t> madePaths;
-bool madePathsSorted = true;
+// form: eight bytes a path, even for a package of a hundred thousand files, and a table of three
+// to six times that once asked. Asked for every entry of the folders a setup script may have
+// written to: looked up in an open-addressing table of the hashes, filled from the list when
+// asked (a sorted list cost a dozen cache misses a question).
+class MadePaths {
+public:
+    void Add(std::uint64_t hash) { added_.push_back(hash); }
+
+    bool Contains(std::uint64_t hash) {
+        // A folder's entries are asked in name order, mostly the order they were made in: the
+        // paths after the last one found are tried first, where they lie in order.
+        const std::size_t end = std::min(next_ + kNextTried, added_.size());
+        for (std::size_t i = next_; i < end; ++i)
+            if (added_[i] == hash) {
+                next_ = i + 1;
+                return true;
+            }
+        if (2 * added_.size() > table_.size()) {
+            std::size_t size = 16;
+            while (size < 2 * added_.size())
+                size *= 2;
+            table_.assign(size, 0);
+            where_.assign(size, 0);
+            inTable_ = 0;
+        }
+        for (; inTable_ < added_.size(); ++inTable_) {
+            const std::uint64_t key = Key(added_[inTable_]);
+            std::size_t at = Home(key);
+            while (table_[at] != 0 && table_[at] != key)
+                at = (at + 1) & (table_.size() - 1);
+            table_[at] = key;
+            where_[at] = static_cast<std::uint32_t>(inTable_);
+        }
+        if (table_.empty()) return false;
+        const std::uint64_t key = Key(hash);
+        for (std::size_t at = Home(key); table_[at] != 0; at = (at + 1) & (table_.size() - 1))
+            if (table_[at] == key) {
+                next_ = where_[at] + 1;
+                return true;
+            }
+        return false;
+    }
+
+    void Clear() {
+        added_ = {};
+        table_ = {};
+        where_ = {};
+        inTable_ = 0;
+        next_ = 0;
+    }
+
+private:
+    // 0 marks an empty slot: a hash of 0 is kept as 1.
+    static std::uint64_t Key(std::uint64_t hash) { return hash ? hash : 1; }
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>(key ^ (key >> 32)) & (table_.size() - 1);
+    }
+
+    static constexpr std::size_t kNextTried = 4;
+
+    std::vector<std::uint64_t> added_;
+    std::vector<std::uint64_t> table_;
+    std::vector<std::uint32_t> where_; // beside table_: where in added_ it was put last
+    std::size_t inTable_ = 0;          // of added_, those put in table_
+    std::size_t next_ = 0;             // in added_, behind the last path found
+};
+MadePaths madePaths;
 std::vector<std::string> madeFolders;
 
 std::uint64_t FoldedHash(const std::string& path) {
@@ -42,8 +107,7 @@ void NoteMadePath(const char* tag, std::initializer_list<std::string> values) {
     if (values.size() != 1 ||
         (std::strcmp(tag, logtag::NewDir) != 0 && std::strcmp(tag, logtag::FileInst) != 0))
         return;
-    madePaths.push_back(FoldedHash(*values.begin()));
-    madePathsSorted = false;
+    madePaths.Add(FoldedHash(*values.begin()));
     if (std::strcmp(tag, logtag::NewDir) == 0) madeFolders.push_back(*values.begin());
 }
 
@@ -95,8 +159,7 @@ bool OpenLog() {
     DosSetFilePtr(file, 0, FILE_END, &position);
     logFile = file;
     if (got == 1 && last != '\n') WriteLocked("\r\n", false);
-    madePaths.clear();
-    madePathsSorted = true;
+    madePaths.Clear();
     madeFolders.clear();
     return true;
 }
@@ -128,15 +191,18 @@ void WriteRecord(const char* format, ...) {
 }
 
 void WriteLogRecord(const char* tag, std::initializer_list<std::string> values, bool toDisk) {
-    std::string line = tag;
+    std::lock_guard lock(logMutex);
+    if (logFile == 0) return;
+    NoteMadePath(tag, values);
+    // The line goes behind the records held back, and all of them to the file in one write.
+    std::string& line = heldLines;
+    line += tag;
     for (const std::string& value : values) {
         line += ',';
         line += value;
     }
     line += "\r\n";
-    std::lock_guard lock(logMutex);
-    if (logFile != 0) NoteMadePath(tag, values);
-    WriteLocked(line, toDisk);
+    WriteLocked({}, toDisk);
 }
 
 std::vector<std::string> FoldersMadeThisRun(const std::string& top) {
@@ -154,11 +220,7 @@ void WriteFolderFoundRecord(const std::string& path) {
 
 bool LoggedThisRun(const std::string& path) {
     std::lock_guard lock(logMutex);
-    if (!madePathsSorted) {
-        std::sort(madePaths.begin(), madePaths.end());
-        madePathsSorted = true;
-    }
-    return std::binary_search(madePaths.begin(), madePaths.end(), FoldedHash(path));
+    return madePaths.Contains(FoldedHash(path));
 }
 
 void LogRecordBatch::Add(const char* tag, std::initializer_list<std::string_view> values) {
@@ -185,16 +247,27 @@ void WriteLogRecord(const char* tag) {
 
 void WriteFileStamp(const std::string& path, unsigned long size, unsigned long dosDateTime,
                     StampTiming timing) {
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%08lX", dosDateTime & 0xFFFFFFFFul);
+    // ",size,DDDDTTTT," in decimal and eight upper-case hex digits, put together by hand: this
+    // runs for every file extracted.
+    char numbers[48];
+    char* at = std::to_chars(numbers, numbers + 24, size).ptr;
+    *at++ = ',';
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *at++ = "0123456789ABCDEF"[(dosDateTime >> shift) & 0xF];
+    const std::string_view fields(numbers, static_cast<std::size_t>(at - numbers));
     if (timing == StampTiming::Now) {
-        WriteLogRecord(logtag::FileStamp, {std::to_string(size), stamp, path});
+        WriteLogRecord(logtag::FileStamp, {std::string(fields), path});
         return;
     }
-    std::string line = logtag::FileStamp;
-    line += ',' + std::to_string(size) + ',' + stamp + ',' + path + "\r\n";
     std::lock_guard lock(logMutex);
-    HoldLocked(line);
+    if (logFile == 0) return;
+    heldLines += logtag::FileStamp;
+    heldLines += ',';
+    heldLines += fields;
+    heldLines += ',';
+    heldLines += path;
+    heldLines += "\r\n";
+    HoldLocked({});
 }
 
 void WriteRemovedMark() {
@@ -207,8 +280,7 @@ void EndSection(bool removing) {
     WriteLocked(removing ? "<Removed>\r\n<End>\r\n" : "<End>\r\n", true);
     DosClose(logFile);
     heldLines.clear();
-    madePaths = {};
-    madePathsSorted = true;
+    madePaths.Clear();
     madeFolders = {};
     logFile = 0;
 }

@@ -68,17 +68,16 @@ VariableTable& Variables() {
 
 std::string ReplaceAll(std::string_view text, std::string_view name, std::string_view value) {
     if (name.empty()) return std::string(text);
+    // Every member name of a package passes here: the text between matches goes over whole.
     std::string result;
     result.reserve(text.size());
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, name.size(), name) == 0) {
-            result.append(value);
-            i += name.size();
-        } else {
-            result.push_back(text[i++]);
-        }
+    for (std::size_t found; (found = text.find(name, i)) != std::string_view::npos;
+         i = found + name.size()) {
+        result.append(text, i, found - i);
+        result.append(value);
     }
+    result.append(text, i);
     return result;
 }
 

@@ -104,7 +104,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     if (to.exists && !fs::equivalent(from.host, to.host, error)) return ERROR_ACCESS_DENIED;
     if (APIRET rc = cp::CheckNewName(to)) return rc;
     fs::path target = to.host;
-    if (to.exists) target = to.host.parent_path() / GivenLastName(pszNew, to);
+    if (to.exists) target = fs::path(to.host).parent_path() / GivenLastName(pszNew, to);
     struct stat status;
     if (StatusOf(from, status) && cp::IsFileOpen(status)) return ERROR_SHARING_VIOLATION;
     if (std::rename(from.host.c_str(), target.c_str()) != 0) return cp::ErrorFromErrno(errno, true);

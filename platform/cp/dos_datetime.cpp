@@ -44,9 +44,44 @@ bool ConvertDosDateTime(FDATE date, FTIME time, std::time_t& when) {
 
 } // namespace
 
+namespace {
+
+// The last few local times this thread took, for the same zone (TZ) as now: a folder's entries
+// mostly share a few times (the write time of files unpacked together, the second they were
+// made), and localtime_r costs more than the look at TZ.
+struct RecentLocalTimes {
+    static constexpr std::size_t kKept = 4;
+    std::string zone;
+    std::size_t count = 0, next = 0;
+    std::time_t when[kKept]{};
+    std::tm local[kKept]{};
+};
+
+void LocalTime(std::time_t when, std::tm& local) {
+    thread_local RecentLocalTimes recent;
+    const char* zone = std::getenv("TZ");
+    const char* key = zone ? zone : "\n"; // a newline names no zone: TZ unset
+    if (recent.zone != key) {
+        recent.zone = key;
+        recent.count = recent.next = 0;
+    }
+    for (std::size_t i = 0; i < recent.count; ++i)
+        if (recent.when[i] == when) {
+            local = recent.local[i];
+            return;
+        }
+    localtime_r(&when, &local);
+    recent.when[recent.next] = when;
+    recent.local[recent.next] = local;
+    recent.next = (recent.next + 1) % RecentLocalTimes::kKept;
+    if (recent.count < RecentLocalTimes::kKept) ++recent.count;
+}
+
+} // namespace
+
 DosDateTime ToDosDateTime(std::time_t when) {
     std::tm local{};
-    localtime_r(&when, &local);
+    LocalTime(when, local);
     const int year = local.tm_year + 1900;
     DosDateTime result;
     if (year < 1980) {

@@ -40,8 +40,20 @@ bool IsSeparator(char c) {
 APIRET CheckName(const std::string& name, bool wildcardsAllowed) {
     if (name.size() > kMaxComponent) return ERROR_FILENAME_EXCED_RANGE;
     for (unsigned char c : name) {
-        if (c < 0x20 || std::strchr("<>|\":", c)) return ERROR_INVALID_NAME;
-        if ((c == '*' || c == '?') && !wildcardsAllowed) return ERROR_INVALID_NAME;
+        switch (c) {
+        case '<':
+        case '>':
+        case '|':
+        case '"':
+        case ':':
+            return ERROR_INVALID_NAME;
+        case '*':
+        case '?':
+            if (!wildcardsAllowed) return ERROR_INVALID_NAME;
+            break;
+        default:
+            if (c < 0x20) return ERROR_INVALID_NAME;
+        }
     }
     return NO_ERROR;
 }
@@ -106,11 +118,14 @@ struct FoundEntry {
 
 // The entry of `folder` named `wanted`: the exact spelling when present, else the first
 // (in byte order, for stable results) that differs only in ASCII case. `folderStatus`, when
-// given, is the folder's own status taken just before.
+// given, is the folder's own status taken just before; `path`, when given, learns what else
+// the folder's index said at that look (its indexLook).
 std::optional<FoundEntry> FindEntry(const std::string& folder, const std::string& wanted,
-                                    const struct stat* folderStatus) {
+                                    const struct stat* folderStatus, ResolvedPath* path = nullptr) {
     // A folder whose index is current answers for a missing name without a look at the host.
-    if (folderStatus && !NameMayExist(folder, wanted, *folderStatus)) return std::nullopt;
+    if (folderStatus && !(path ? NameMayExist(folder, wanted, *folderStatus, path->indexLook)
+                               : NameMayExist(folder, wanted, *folderStatus)))
+        return std::nullopt;
     FoundEntry found;
     if (::lstat(JoinHostPath(folder, wanted).c_str(), &found.st) == 0) {
         found.name = wanted;
@@ -158,21 +173,25 @@ std::string ResolvedPath::Os2Path() const {
     return text;
 }
 
-fs::path DriveRoot(char letter) {
+const fs::path& DriveRoot(char letter) {
+    static const fs::path none;
     const auto& drives = machine::CurrentMachine().drives;
     const auto it = drives.find(AsciiUpper(letter));
-    return it == drives.end() ? fs::path{} : it->second.root;
+    return it == drives.end() ? none : it->second.root;
 }
 
 bool IsReservedName(const std::string& name) {
     if (name.empty()) return false;
     if (name.back() == '.' || name.back() == ' ') return true;
-    const std::string base = AsciiUpper(name.substr(0, name.find('.')));
-    static constexpr const char* kDevices[] = {"CON",  "NUL",     "AUX",    "PRN",     "CLOCK$",
-                                               "KBD$", "SCREEN$", "MOUSE$", "POINTER$"};
-    for (const char* device : kDevices)
-        if (base == device) return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+    // Asked for every name created: compared in place, without an upper-case copy.
+    const std::string_view base = std::string_view(name).substr(0, name.find('.'));
+    static constexpr std::string_view kDevices[] = {
+        "CON", "NUL", "AUX", "PRN", "CLOCK$", "KBD$", "SCREEN$", "MOUSE$", "POINTER$"};
+    for (const std::string_view device : kDevices)
+        if (EqualsIgnoringCase(base, device)) return true;
+    return base.size() == 4 &&
+           (EqualsIgnoringCase(base.substr(0, 3), "COM") ||
+            EqualsIgnoringCase(base.substr(0, 3), "LPT")) &&
            base[3] >= '1' && base[3] <= '9';
 }
 
@@ -198,10 +217,11 @@ thread_local LexicalFolder lastFolder;
 
 // Where the last name of a full path begins (after its last separator), or npos when the path
 // has no drive, or its last name is empty, "." or "..": only such paths take the short way.
-std::size_t PlainLastName(const std::string& text) {
+std::size_t PlainLastName(std::string_view text) {
     if (text.size() < 4 || text[1] != ':' || !IsSeparator(text[2])) return std::string::npos;
-    const std::size_t slash = text.find_last_of("\\/");
-    const std::size_t leaf = slash + 1;
+    std::size_t leaf = text.size();
+    while (!IsSeparator(text[leaf - 1])) // text[2] is one
+        --leaf;
     if (leaf == text.size() ||
         (text[leaf] == '.' &&
          (leaf + 1 == text.size() || (text[leaf + 1] == '.' && leaf + 2 == text.size()))))
@@ -218,15 +238,15 @@ APIRET CheckLength(const std::vector<std::string>& names) {
 
 // The lexical pass: the drive, its host root and the names below it, "." and ".." resolved and
 // the current directory put in front of a relative path. Not for the program's own name.
-APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, fs::path& root,
+APIRET LexicalNames(std::string_view text, Wildcards wildcards, char& drive, const fs::path*& root,
                     std::vector<std::string>& names) {
     const std::size_t leaf = PlainLastName(text);
     if (leaf != std::string::npos && leaf == lastFolder.text.size() &&
         text.compare(0, leaf, lastFolder.text) == 0) {
         drive = AsciiUpper(text[0]);
-        root = DriveRoot(drive);
-        if (!root.empty()) {
-            const std::string name = text.substr(leaf);
+        root = &DriveRoot(drive);
+        if (!root->empty()) {
+            const std::string name(text.substr(leaf));
             if (APIRET rc = CheckName(name, wildcards == Wildcards::AllowInLastName)) return rc;
             names.reserve(lastFolder.names.size() + 1);
             names = lastFolder.names;
@@ -242,8 +262,8 @@ APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, f
     } else {
         drive = CurrentDriveLetter();
     }
-    root = DriveRoot(drive);
-    if (root.empty()) return ERROR_INVALID_DRIVE;
+    root = &DriveRoot(drive);
+    if (root->empty()) return ERROR_INVALID_DRIVE;
 
     // Start from the root or the drive's current directory.
     names.clear();
@@ -251,7 +271,7 @@ APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, f
     std::vector<std::string> given;
     for (std::size_t i = pos; i <= text.size(); ++i) {
         if (i == text.size() || IsSeparator(text[i])) {
-            if (i > pos) given.push_back(text.substr(pos, i - pos));
+            if (i > pos) given.emplace_back(text.substr(pos, i - pos));
             pos = i + 1;
         }
     }
@@ -276,22 +296,34 @@ APIRET LexicalNames(const std::string& text, Wildcards wildcards, char& drive, f
     return NO_ERROR;
 }
 
+bool SelfName(std::string_view text) {
+    return text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]);
+}
+
+// Appends a name to a host path, as JoinHostPath does, in place.
+void AppendHostName(std::string& path, const std::string& name) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+}
+
 } // namespace
 
 APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) {
     if (!os2Path || !*os2Path) return ERROR_PATH_NOT_FOUND;
-    std::string text(os2Path);
-    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
-        return ResolveSelf(text, out);
+    const std::string_view text(os2Path);
+    if (SelfName(text)) return ResolveSelf(std::string(text), out);
 
     ResolvedPath result;
-    fs::path root;
-    std::vector<std::string> names;
-    if (APIRET rc = LexicalNames(text, wildcards, result.drive, root, names)) return rc;
+    const fs::path* rootPath = nullptr;
+    // The names' room is kept from call to call: nothing below calls back in here.
+    thread_local std::vector<std::string> scratch;
+    std::vector<std::string>& names = scratch;
+    if (APIRET rc = LexicalNames(text, wildcards, result.drive, rootPath, names)) return rc;
+    const fs::path& root = *rootPath;
 
     // Host pass: match each name, follow links, and stay inside the drive. A folder resolved
     // before spares the names up to it.
-    std::string current = root.native();
+    std::string current;
     bool exists = true;
     ResolvedFolder folder; // the folder the walk stands in, as far as it is known
     const std::size_t parents = names.empty() ? 0 : names.size() - 1;
@@ -301,7 +333,10 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
     if (known > 0) {
         result.components = std::move(folder.components);
         current = std::move(folder.host);
+    } else {
+        current = root.native();
     }
+    result.components.reserve(names.size());
     struct stat status {};
     for (std::size_t i = known; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
@@ -317,12 +352,13 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
         std::optional<FoundEntry> found =
             HasWildcards(names[i])
                 ? std::nullopt
-                : FindEntry(current, names[i], folderStatusKnown ? &folder.status : nullptr);
+                : FindEntry(current, names[i], folderStatusKnown ? &folder.status : nullptr,
+                            last && result.folderStatusKnown ? &result : nullptr);
         folderStatusKnown = false;
         if (!found) {
             exists = false;
             result.components.push_back(names[i]);
-            current = JoinHostPath(current, names[i]);
+            AppendHostName(current, names[i]);
             continue;
         }
         if (found->name != names[i] && !last) {
@@ -333,17 +369,16 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
                 rememberable = false;
         }
         result.components.push_back(found->name);
-        std::string entry = JoinHostPath(current, found->name);
         // lstat's answer serves for a plain entry; a link is judged by its target.
         status = found->st;
         if (S_ISLNK(found->st.st_mode)) {
-            const std::optional<fs::path> target = LinkTarget(entry);
+            const std::optional<fs::path> target = LinkTarget(JoinHostPath(current, found->name));
             if (!target || !InsideRoot(*target, root)) return ERROR_ACCESS_DENIED;
             current = target->native();
             exists = ::stat(current.c_str(), &status) == 0;
             rememberable = false;
         } else {
-            current = std::move(entry);
+            AppendHostName(current, found->name);
         }
         const bool directory = exists && S_ISDIR(status.st_mode);
         if (!last && exists && !directory) return ERROR_PATH_NOT_FOUND;
@@ -368,20 +403,20 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) 
 
 APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folderSeen,
                                   ResolvedPath& out) {
-    const std::string text = os2Path ? os2Path : "";
-    const bool self = text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]);
+    const std::string_view text = os2Path ? os2Path : "";
     ResolvedPath result;
-    fs::path root;
+    const fs::path* root = nullptr;
     std::vector<std::string> names;
     ResolvedFolder folder;
-    if (self || text.empty() || LexicalNames(text, Wildcards::Refuse, result.drive, root, names) ||
-        names.empty() ||
-        !FindResolvedFolderSeen(root, names, names.size() - 1, folderSeen, folder) ||
+    if (SelfName(text) || text.empty() ||
+        LexicalNames(text, Wildcards::Refuse, result.drive, root, names) || names.empty() ||
+        !FindResolvedFolderSeen(*root, names, names.size() - 1, folderSeen, folder) ||
         NameMayExistSinceLook(folder.host, names.back(), folderSeen))
         return ResolvePath(os2Path, out);
     result.components = std::move(folder.components);
     result.components.push_back(names.back());
-    result.host = JoinHostPath(folder.host, names.back());
+    result.host = std::move(folder.host);
+    AppendHostName(result.host, names.back());
     result.folderStatusKnown = true;
     result.folderStatus = folderSeen;
     result.folderHeld = std::move(folder.held);

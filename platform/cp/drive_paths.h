@@ -2,11 +2,13 @@
 // but an exact spelling wins; "." and ".." are resolved lexically; nothing leads outside a drive.
 #pragma once
 
+#include "folder_names.h"
 #include "os2_cp.h"
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -18,8 +20,10 @@ struct HeldFolder;
 struct ResolvedPath {
     char drive = 'C';
     std::vector<std::string>
-        components;              // existing entries in their own spelling, new ones as given
-    std::filesystem::path host;  // where the name lives on the host (links followed)
+        components; // existing entries in their own spelling, new ones as given
+    // Where the name lives on the host (links followed). A plain string: most calls only pass it
+    // to the host, and a std::filesystem::path takes every path apart on construction.
+    std::string host;
     bool exists = false;         // the last component exists
     bool selfExecutable = false; // the program's own file under its reserved name
     // What the host said of the existing entry (of a link's target) while resolving, so the
@@ -35,6 +39,9 @@ struct ResolvedPath {
     // last seen to lead there (see resolved_folders.h).
     std::shared_ptr<const HeldFolder> folderHeld;
     std::chrono::steady_clock::time_point folderPathSeenAt;
+    // With a known folder status: what the folder's name index said of the last name at that
+    // status, when it was current (folder_names.h).
+    IndexLook indexLook;
 
     bool IsRoot() const { return components.empty(); }
     std::string Os2Path() const; // "C:\A\B"
@@ -57,8 +64,9 @@ APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards =
 APIRET ResolveNewNameInFolderSeen(const char* os2Path, const struct stat& folderSeen,
                                   ResolvedPath& out);
 
-// The host root of a drive letter, empty when the machine has no such drive.
-std::filesystem::path DriveRoot(char letter);
+// The host root of a drive letter, empty when the machine has no such drive. It stays valid as
+// long as the process runs (machines loaded are never let go).
+const std::filesystem::path& DriveRoot(char letter);
 
 // True when the host entry is a link whose target, existing or not, lies outside `root` (or that
 // ends in a loop). Listings leave such entries out: nothing of a host file outside the drive shows.

@@ -106,7 +106,7 @@ APIRET DosCopy(PCSZ pszSrc, PCSZ pszDst, ULONG ulOptions) {
     } else {
         if (fs::is_directory(target.host, error)) {
             // Copying into a folder keeps the source's name there.
-            destination = target.host / source.host.filename();
+            destination = fs::path(target.host) / fs::path(source.host).filename();
             if (fs::exists(destination, error) && !(ulOptions & DCPY_EXISTING))
                 return ERROR_ACCESS_DENIED;
             if (cp::IsReservedName(destination.filename().string())) return ERROR_INVALID_NAME;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devices.h"
+#include "drive_paths.h"
 #include "os2_cp.h"
 
 #include <atomic>
@@ -10,19 +11,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace cp {
 
-struct ResolvedPath;
-
 struct OpenFile {
     int fd = -1;
     bool closeFd = true;            // false for the standard handles 0, 1 and 2
     std::unique_ptr<Device> device; // set for a device, fd is then -1
-    std::filesystem::path host;
+    std::string host;
     char drive = 0; // whose free space the file's growth takes
     ULONG access = OPEN_ACCESS_READONLY;
     ULONG share = OPEN_SHARE_DENYNONE;
@@ -47,8 +47,8 @@ struct OpenFile {
     // a remembered one held open: naming it soon by that same text needs no second resolving
     // as long as no remembered folder changed since (ResolvedFoldersGeneration).
     std::string futureText;
-    std::string futureFolder; // its folder's host path
-    std::unique_ptr<ResolvedPath> future;
+    std::string futureFolder;           // its folder's host path
+    std::optional<ResolvedPath> future; // kept in place: no allocation of its own
     std::uint64_t futureGeneration = 0;
 
     OpenFile() = default;

@@ -22,9 +22,11 @@ void Fill(const struct statx& st, ULONG attributes, FILESTATUS3& status) {
     // write) stands in for it.
     const std::time_t created =
         (st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec;
-    const DosDateTime creation = ToDosDateTime(created);
-    const DosDateTime access = ToDosDateTime(st.stx_atime.tv_sec);
+    // Unpacked files have the same access and write time: converted once.
     const DosDateTime write = ToDosDateTime(st.stx_mtime.tv_sec);
+    const DosDateTime access =
+        st.stx_atime.tv_sec == st.stx_mtime.tv_sec ? write : ToDosDateTime(st.stx_atime.tv_sec);
+    const DosDateTime creation = created == st.stx_mtime.tv_sec ? write : ToDosDateTime(created);
     status.fdateCreation = creation.date;
     status.ftimeCreation = creation.time;
     status.fdateLastAccess = access.date;

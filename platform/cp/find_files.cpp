@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
@@ -67,7 +68,18 @@ struct FolderName {
     unsigned char type;
 };
 
-// The names in the open folder, in HPFS order (ASCII case ignored, then byte order).
+// The first eight bytes of a key as one number that compares as they do (zeros behind a
+// shorter key, which sorts first either way).
+std::uint64_t KeyPrefix(const std::string& key) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+    return prefix;
+}
+
+// The names in the open folder, in HPFS order (ASCII case ignored, then byte order). A large
+// folder's names are sorted by the first bytes of their keys, held as numbers beside them; the
+// strings are compared only where those are the same.
 std::vector<FolderName> SortedNames(DIR* dir) {
     std::vector<FolderName> names;
     while (const dirent* e = ::readdir(dir)) {
@@ -75,10 +87,25 @@ std::vector<FolderName> SortedNames(DIR* dir) {
         if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
         names.push_back({name, cp::AsciiUpper(name), e->d_type});
     }
-    std::sort(names.begin(), names.end(), [](const FolderName& a, const FolderName& b) {
-        return a.key != b.key ? a.key < b.key : a.name < b.name;
+    struct Order {
+        std::uint64_t prefix;
+        std::size_t index;
+    };
+    std::vector<Order> order;
+    order.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        order.push_back({KeyPrefix(names[i].key), i});
+    std::sort(order.begin(), order.end(), [&names](const Order& a, const Order& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const FolderName& x = names[a.index];
+        const FolderName& y = names[b.index];
+        return x.key != y.key ? x.key < y.key : x.name < y.name;
     });
-    return names;
+    std::vector<FolderName> sorted;
+    sorted.reserve(names.size());
+    for (const Order& o : order)
+        sorted.push_back(std::move(names[o.index]));
+    return sorted;
 }
 
 // Fills as many entries as asked for and fit, each FILEFINDBUF3 trimmed to its name and

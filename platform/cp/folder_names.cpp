@@ -1,6 +1,7 @@
 #include "folder_names.h"
 
 #include "ascii_case.h"
+#include "folded_name_set.h"
 #include "resolved_folders.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@
 #include <dirent.h>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace cp {
@@ -24,20 +24,6 @@ constexpr std::size_t kMaxFolders = 64;
 // A change time younger than this may share its clock tick with a later change on a file system
 // with coarse time stamps: such an index is scanned once more when the folder has settled.
 constexpr std::int64_t kSettleNanoseconds = 50'000'000;
-
-struct CaseHash {
-    std::size_t operator()(const std::string& name) const {
-        std::size_t h = 14695981039346656037ull;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-        return h;
-    }
-};
-struct CaseEqual {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return EqualsIgnoringCase(a, b);
-    }
-};
 
 // What tells that a folder changed: the kernel gives every change of the folder a new change time
 // (fine-grained once the time was looked at), and a replaced folder has another inode.
@@ -81,7 +67,8 @@ struct FolderIndex {
     Stamp looked;
     bool settled = false;
     std::optional<mode_t> newFileMode; // see NewFileMode
-    std::unordered_multiset<std::string, CaseHash, CaseEqual> names;
+    std::uint64_t version = 0;         // a new number at every change of `names`
+    FoldedNameSet names;
 };
 
 class NameIndexes {
@@ -98,27 +85,41 @@ public:
             if (!index) return std::nullopt;
         }
         index->looked = now;
-        const auto [first, last] = index->names.equal_range(wanted);
-        if (first == last) return std::nullopt;
-        return *std::min_element(first, last);
+        return index->names.FirstFolded(wanted);
     }
 
     bool MayExist(const std::string& folder, const std::string& wanted,
-                  const struct stat& folderStatus) {
+                  const struct stat& folderStatus, IndexLook* look = nullptr) {
         Stamp now;
         if (!StampOf(folderStatus, now)) return true;
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index || !(index->stamp == now) || (!index->settled && Settled(now))) return true;
         index->looked = now;
-        return index->names.count(wanted) != 0;
+        const bool present = index->names.ContainsFolded(wanted);
+        // The index is current since this very look: NewFileMode would answer from it.
+        if (look) {
+            look->answered = true;
+            look->newFileMode = index->newFileMode;
+            look->missingAt = present ? 0 : index->version;
+        }
+        return present;
     }
 
     bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen) {
         std::lock_guard lock(mutex_);
         const FolderIndex* index = CurrentSince(folder, folderSeen);
-        return !index || index->names.count(wanted) != 0;
+        return !index || index->names.ContainsFolded(wanted);
+    }
+
+    bool MayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen, const IndexLook& look) {
+        std::lock_guard lock(mutex_);
+        const FolderIndex* index = CurrentSince(folder, folderSeen);
+        if (!index) return true;
+        if (look.missingAt != 0 && look.missingAt == index->version) return false;
+        return index->names.ContainsFolded(wanted);
     }
 
     std::optional<mode_t> NewFileMode(const std::string& folder, const struct stat& folderSeen) {
@@ -132,52 +133,41 @@ public:
         if (FolderIndex* index = CurrentSince(folder, folderSeen)) index->newFileMode = mode;
     }
 
-    void Added(const fs::path& entry, const struct stat* folderNow = nullptr) {
-        const auto [folder, name] = SplitEntry(entry.native());
+    void Added(const std::string& entry, const struct stat* folderNow = nullptr) {
+        const auto [folder, name] = SplitEntry(entry);
         Change(
-            folder, [&](FolderIndex& index) { Insert(index, name); }, folderNow);
+            folder, [&](FolderIndex& index) { index.names.Insert(name); }, folderNow);
     }
 
-    void Removed(const fs::path& entry) {
-        const auto [folder, name] = SplitEntry(entry.native());
-        Change(folder, [&](FolderIndex& index) { Erase(index, name); });
+    void Removed(const std::string& entry) {
+        const auto [folder, name] = SplitEntry(entry);
+        Change(folder, [&](FolderIndex& index) { index.names.Erase(name); });
     }
 
-    void Moved(const fs::path& from, const fs::path& to) {
-        if (from.parent_path() != to.parent_path()) {
+    void Moved(const std::string& from, const std::string& to) {
+        const auto [fromFolder, fromName] = SplitEntry(from);
+        const auto [toFolder, toName] = SplitEntry(to);
+        if (fromFolder != toFolder) {
             Removed(from);
             Added(to);
             return;
         }
         // A rename within one folder: one look at the folder for both names.
-        Change(from.parent_path().native(), [&](FolderIndex& index) {
-            Erase(index, from.filename().string());
-            Insert(index, to.filename().string());
+        Change(fromFolder, [&](FolderIndex& index) {
+            index.names.Erase(fromName);
+            index.names.Insert(toName);
         });
     }
 
 private:
-    // A host entry's folder and name, split at its last slash: what parent_path and filename
-    // give for the full paths told here, without taking the path apart name by name (that was
-    // a good part of every file an extraction names).
-    static std::pair<std::string, std::string> SplitEntry(const std::string& entry) {
+    // A host entry's folder and name, split at its last slash, as the parts of the text given.
+    static std::pair<std::string_view, std::string_view> SplitEntry(std::string_view entry) {
         std::size_t slash = entry.find_last_of('/');
-        if (slash == std::string::npos) return {std::string(), entry};
+        if (slash == std::string::npos) return {std::string_view(), entry};
         std::size_t end = slash;
         while (end > 0 && entry[end - 1] == '/')
             --end;
         return {entry.substr(0, end == 0 ? 1 : end), entry.substr(slash + 1)};
-    }
-
-    static void Insert(FolderIndex& index, const std::string& name) {
-        const auto [first, last] = index.names.equal_range(name);
-        if (std::find(first, last, name) == last) index.names.insert(name);
-    }
-
-    static void Erase(FolderIndex& index, const std::string& name) {
-        const auto [first, last] = index.names.equal_range(name);
-        const auto it = std::find(first, last, name);
-        if (it != last) index.names.erase(it);
     }
 
     // The folder's index when it was found current at the look that took `folderSeen`: what it
@@ -192,7 +182,7 @@ private:
         return index;
     }
 
-    FolderIndex* Lookup(const std::string& folder) {
+    FolderIndex* Lookup(std::string_view folder) {
         const auto it = std::find_if(indexes_.begin(), indexes_.end(),
                                      [&](const FolderIndex& i) { return i.folder == folder; });
         if (it == indexes_.end()) return nullptr;
@@ -212,12 +202,13 @@ private:
         FolderIndex index;
         index.folder = folder;
         index.stamp = stamp;
+        index.version = ++versions_;
         index.looked = stamp;
         index.settled = Settled(stamp);
         while (const dirent* e = ::readdir(dir)) {
             const char* name = e->d_name;
             if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
-            index.names.emplace(name);
+            index.names.Insert(name);
         }
         ::closedir(dir);
         indexes_.push_front(std::move(index));
@@ -230,25 +221,28 @@ private:
     // folder changes again; the host gives no way to tell the two apart.)
     // `folderNow`, when given, is the folder's status taken right after the change.
     template <typename Apply>
-    void Change(const std::string& folder, const Apply& apply,
+    void Change(std::string_view folder, const Apply& apply,
                 const struct stat* folderNow = nullptr) {
         std::lock_guard lock(mutex_);
         FolderIndex* index = Lookup(folder);
         if (!index) return; // a folder not indexed has nothing to keep current
         Stamp now;
-        const bool stamped = folderNow ? StampOf(*folderNow, now) : ReadStamp(folder, now);
+        const bool stamped =
+            folderNow ? StampOf(*folderNow, now) : ReadStamp(std::string(folder), now);
         // Another folder in its place since (same path, another inode): the names are not its.
         if (!stamped || now.device != index->stamp.device || now.inode != index->stamp.inode) {
             indexes_.pop_front();
             return;
         }
         apply(*index);
+        index->version = ++versions_;
         index->stamp = now;
         index->settled = index->settled && Settled(now);
     }
 
     std::mutex mutex_;
     std::list<FolderIndex> indexes_;
+    std::uint64_t versions_ = 0; // the last version given
 };
 
 NameIndexes& Indexes() {
@@ -274,6 +268,16 @@ bool NameMayExist(const std::string& folder, const std::string& wanted,
     return Indexes().MayExist(folder, wanted, folderStatus);
 }
 
+bool NameMayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus, IndexLook& look) {
+    return Indexes().MayExist(folder, wanted, folderStatus, &look);
+}
+
+bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen, const IndexLook& look) {
+    return Indexes().MayExistSinceLook(folder, wanted, folderSeen, look);
+}
+
 bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen) {
     return Indexes().MayExistSinceLook(folder, wanted, folderSeen);
@@ -287,17 +291,17 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
     Indexes().NoteNewFileMode(folder, folderSeen, mode);
 }
 
-void NoteNameAdded(const fs::path& entry, const struct stat* folderNow) {
+void NoteNameAdded(const std::string& entry, const struct stat* folderNow) {
     Indexes().Added(entry, folderNow);
     ForgetFoldersOutdoneBy(entry);
 }
 
-void NoteNameRemoved(const fs::path& entry) {
+void NoteNameRemoved(const std::string& entry) {
     Indexes().Removed(entry);
     ForgetFoldersThrough(entry);
 }
 
-void NoteNameMoved(const fs::path& from, const fs::path& to) {
+void NoteNameMoved(const std::string& from, const std::string& to) {
     Indexes().Moved(from, to);
     ForgetFoldersThrough(from);
     ForgetFoldersOutdoneBy(to);

@@ -4,6 +4,7 @@
 // Safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,16 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder,
 // known to be missing without asking the host. Never reads the folder.
 bool NameMayExist(const std::string& folder, const std::string& wanted,
                   const struct stat& folderStatus);
+// What one look at a current index told besides: what NewFileMode gives for that look, and,
+// when the name was missing, the index's version then (see NameMayExistSinceLook).
+struct IndexLook {
+    bool answered = false;
+    std::optional<mode_t> newFileMode;
+    std::uint64_t missingAt = 0; // 0: the name was not found missing
+};
+// NameMayExist, telling `look` what the index said when it answered.
+bool NameMayExist(const std::string& folder, const std::string& wanted,
+                  const struct stat& folderStatus, IndexLook& look);
 
 // The same without a new look at the folder, for a caller that took `folderSeen` (the folder's
 // status) itself when it began the work that now ends in creating the name. False only when the
@@ -33,6 +44,10 @@ bool NameMayExist(const std::string& folder, const std::string& wanted,
 // one between any look and the change that follows it.
 bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
                            const struct stat& folderSeen);
+// The same for the name a look (`look`, with the same `folderSeen`) found missing: when the
+// index has not changed since, the answer is that look's, without asking it again.
+bool NameMayExistSinceLook(const std::string& folder, const std::string& wanted,
+                           const struct stat& folderSeen, const IndexLook& look);
 
 // The permission bits the host gives a file made in the folder. They follow from the process's
 // umask, which this program never changes, and the folder's default ACL, whose change would
@@ -47,8 +62,8 @@ void NoteNewFileMode(const std::string& folder, const struct stat& folderSeen, m
 // remembered folders of resolved_folders.h true. A caller that took the folder's status itself
 // right after the change (through a descriptor of that very folder) gives it as `folderNow`: one
 // look at the host path fewer.
-void NoteNameAdded(const std::filesystem::path& entry, const struct stat* folderNow = nullptr);
-void NoteNameRemoved(const std::filesystem::path& entry);
-void NoteNameMoved(const std::filesystem::path& from, const std::filesystem::path& to);
+void NoteNameAdded(const std::string& entry, const struct stat* folderNow = nullptr);
+void NoteNameRemoved(const std::string& entry);
+void NoteNameMoved(const std::string& from, const std::string& to);
 
 } // namespace cp

@@ -8,6 +8,7 @@
 #include "host_errors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -38,6 +39,12 @@ APIRET PickTime(FDATE date, FTIME time, timespec& out) {
 
 APIRET PickTimes(const FILESTATUS3& status, timespec (&times)[2]) {
     if (APIRET rc = PickTime(status.fdateLastAccess, status.ftimeLastAccess, times[0])) return rc;
+    // Usually both are the same date and time: converted once.
+    if (std::memcmp(&status.fdateLastWrite, &status.fdateLastAccess, sizeof(FDATE)) == 0 &&
+        std::memcmp(&status.ftimeLastWrite, &status.ftimeLastAccess, sizeof(FTIME)) == 0) {
+        times[1] = times[0];
+        return NO_ERROR;
+    }
     return PickTime(status.fdateLastWrite, status.ftimeLastWrite, times[1]);
 }
 

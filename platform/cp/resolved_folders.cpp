@@ -45,14 +45,32 @@ bool Settled(const struct stat& st) {
 
 // The key of the first `count` names below a root. Names hold no separator, so "\" joins them
 // without ambiguity; the root (a host path) ends at the first NUL.
-std::string KeyOf(const fs::path& root, const std::vector<std::string>& names, std::size_t count) {
-    std::string key = root.native();
+void KeyOf(const fs::path& root, const std::vector<std::string>& names, std::size_t count,
+           std::string& key) {
+    key = root.native();
     key += '\0';
     for (std::size_t i = 0; i < count; ++i) {
         if (i) key += '\\';
         key += names[i];
     }
+}
+
+std::string KeyOf(const fs::path& root, const std::vector<std::string>& names, std::size_t count) {
+    std::string key;
+    KeyOf(root, names, count, key);
     return key;
+}
+
+// What a caller gets of a remembered folder: a copy, with room behind its names for the one
+// name the caller usually adds.
+void CopyOut(const ResolvedFolder& folder, ResolvedFolder& found) {
+    found.components.reserve(folder.components.size() + 1);
+    found.components.assign(folder.components.begin(), folder.components.end());
+    found.host = folder.host;
+    found.status = folder.status;
+    found.inexact = folder.inexact;
+    found.held = folder.held;
+    found.pathSeenAt = folder.pathSeenAt;
 }
 
 // The host path of a folder entry with its name folded, to find the matches it could outdo.
@@ -73,7 +91,8 @@ public:
                      ResolvedFolder& found) {
         std::lock_guard lock(mutex_);
         if (byKey_.empty()) return 0;
-        std::string key = KeyOf(root, names, upTo);
+        std::string& key = key_;
+        KeyOf(root, names, upTo, key);
         for (std::size_t count = upTo; count > 0; --count) {
             if (count < upTo) key.resize(key.size() - names[count].size() - 1);
             const auto it = byKey_.find(key);
@@ -84,7 +103,7 @@ public:
                 continue;
             }
             entries_.splice(entries_.begin(), entries_, entry); // most recently used first
-            found = entry->folder;
+            CopyOut(entry->folder, found);
             return count;
         }
         return 0;
@@ -93,14 +112,15 @@ public:
     bool FindSeen(const fs::path& root, const std::vector<std::string>& names, std::size_t upTo,
                   const struct stat& folderSeen, ResolvedFolder& found) {
         std::lock_guard lock(mutex_);
-        const auto it = byKey_.find(KeyOf(root, names, upTo));
+        KeyOf(root, names, upTo, key_);
+        const auto it = byKey_.find(key_);
         if (it == byKey_.end()) return false;
         const ResolvedFolder& folder = it->second->folder;
         if (!folder.inexact.empty() || folder.status.st_dev != folderSeen.st_dev ||
             folder.status.st_ino != folderSeen.st_ino)
             return false;
         entries_.splice(entries_.begin(), entries_, it->second); // most recently used first
-        found = folder;
+        CopyOut(folder, found);
         found.status = folderSeen;
         return true;
     }
@@ -132,17 +152,22 @@ public:
         for (const std::string& variant : front->variants)
             ++variants_[variant];
         if (entries_.size() > kMaxFolders) Drop(std::prev(entries_.end()));
+        anyVariant_.store(!variants_.empty(), std::memory_order_release);
     }
 
-    void ForgetThrough(const fs::path& entry) {
+    void ForgetThrough(const std::string& entry) {
         std::lock_guard lock(mutex_);
-        if (way_.count(entry.native())) Clear();
+        if (way_.count(entry)) Clear();
     }
 
-    void ForgetOutdoneBy(const fs::path& entry) {
+    void ForgetOutdoneBy(const std::string& entry) {
+        // Asked for every name made: with no match in another case remembered (the rule), the
+        // answer needs no lock.
+        if (!anyVariant_.load(std::memory_order_acquire)) return;
         std::lock_guard lock(mutex_);
         if (variants_.empty()) return;
-        if (variants_.count(VariantKey(entry.parent_path().native(), entry.filename().string())))
+        const fs::path path(entry);
+        if (variants_.count(VariantKey(path.parent_path().native(), path.filename().string())))
             Clear();
     }
 
@@ -206,6 +231,7 @@ private:
             if (--way_[way] == 0) way_.erase(way);
         for (const std::string& variant : entry->variants)
             if (--variants_[variant] == 0) variants_.erase(variant);
+        anyVariant_.store(!variants_.empty(), std::memory_order_release);
         byKey_.erase(entry->key);
         entries_.erase(entry);
     }
@@ -217,6 +243,7 @@ private:
         byKey_.clear();
         way_.clear();
         variants_.clear();
+        anyVariant_.store(false, std::memory_order_release);
     }
 
     std::mutex mutex_;
@@ -224,7 +251,9 @@ private:
     std::unordered_map<std::string, Iterator> byKey_;
     std::unordered_map<std::string, int> way_;
     std::unordered_map<std::string, int> variants_;
-    std::size_t held_ = 0; // entries with a folder held open
+    std::atomic<bool> anyVariant_{false}; // !variants_.empty(), set under mutex_
+    std::size_t held_ = 0;                // entries with a folder held open
+    std::string key_; // under mutex_: the key looked up, its buffer kept for the next
 
 public:
     std::atomic<std::uint64_t> generation_{0}; // see ResolvedFoldersGeneration
@@ -270,11 +299,11 @@ std::uint64_t ResolvedFoldersGeneration() {
     return Memory().generation_.load();
 }
 
-void ForgetFoldersThrough(const fs::path& entry) {
+void ForgetFoldersThrough(const std::string& entry) {
     Memory().ForgetThrough(entry);
 }
 
-void ForgetFoldersOutdoneBy(const fs::path& entry) {
+void ForgetFoldersOutdoneBy(const std::string& entry) {
     Memory().ForgetOutdoneBy(entry);
 }
 

@@ -92,7 +92,7 @@ std::uint64_t ResolvedFoldersGeneration();
 // Our own change of the entry at a host path: a removed or renamed entry forgets every
 // remembered folder at or below it; an added one every folder whose path matched a case
 // variant of its name in its folder.
-void ForgetFoldersThrough(const std::filesystem::path& entry);
-void ForgetFoldersOutdoneBy(const std::filesystem::path& entry);
+void ForgetFoldersThrough(const std::string& entry);
+void ForgetFoldersOutdoneBy(const std::string& entry);
 
 } // namespace cp

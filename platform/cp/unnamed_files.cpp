@@ -86,8 +86,8 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (cp::refused) return ERROR_NOT_SUPPORTED;
     // The folder's host path is the name's up to its last slash (a name below the root always
     // has one).
-    const std::string& host = name.host.native();
-    const std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
+    const std::string& host = name.host;
+    std::string folder = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
     const int held = cp::HeldFolderOf(name, lookedAt);
     const int fd = held >= 0 ? ::openat(held, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
                              : ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -99,7 +99,9 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     // nothing but our own changes came there since; else it is asked, and then knows itself
     // which host file it is too. Otherwise that is learnt only when someone needs it.
     std::optional<mode_t> mode;
-    if (name.folderStatusKnown) mode = cp::NewFileMode(folder, name.folderStatus);
+    if (name.folderStatusKnown)
+        mode = name.indexLook.answered ? name.indexLook.newFileMode
+                                       : cp::NewFileMode(folder, name.folderStatus);
     if (mode) {
         file->identityKnown = false;
     } else {
@@ -118,8 +120,8 @@ APIRET DosOpenUnnamed(PCSZ pszFutureName, PHFILE phf, ULONG fsOpenFlags) {
     if (held >= 0 && !name.exists) {
         file->futureGeneration = generation;
         file->futureText = pszFutureName;
-        file->futureFolder = folder;
-        file->future = std::make_unique<cp::ResolvedPath>(std::move(name));
+        file->futureFolder = std::move(folder);
+        file->future.emplace(std::move(name));
     }
     file->access = OPEN_ACCESS_READWRITE;
     file->share = OPEN_SHARE_DENYWRITE;
@@ -145,7 +147,7 @@ APIRET DosNameFile(HFILE hf, PCSZ pszName) {
     if (recent && file->future && file->futureText == pszName &&
         file->futureGeneration == cp::ResolvedFoldersGeneration() &&
         !cp::NameMayExistSinceLook(file->futureFolder, file->future->components.back(),
-                                   file->folderSeen)) {
+                                   file->folderSeen, file->future->indexLook)) {
         // The name as the open resolved it: the same folder, still without the name.
         path = std::move(*file->future);
         resolved = NO_ERROR;

@@ -3,6 +3,7 @@
 #include "exit_codes.h"
 #include "machine_create.h"
 
+#include <atomic>
 #include <cerrno> // program_invocation_short_name: one-line errors name the program
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,8 @@ struct LoadedMachine {
     std::unique_ptr<MachineConfig> current;
     // Machines replaced by ReloadCurrentMachine stay alive: callers may still hold references.
     std::vector<std::unique_ptr<MachineConfig>> retired;
+    // `current` once loaded, for the calls that ask without the lock (every file call asks).
+    std::atomic<const MachineConfig*> ready{nullptr};
     std::mutex eventsMutex;
 };
 
@@ -73,6 +76,7 @@ fs::path SelectedMachineFolder() {
 
 const MachineConfig& CurrentMachine() {
     LoadedMachine& loaded = Loaded();
+    if (const MachineConfig* ready = loaded.ready.load(std::memory_order_acquire)) return *ready;
     std::lock_guard lock(loaded.mutex);
     if (!loaded.current) {
         try {
@@ -82,12 +86,14 @@ const MachineConfig& CurrentMachine() {
             std::exit(ExitPlatformConfig);
         }
     }
+    loaded.ready.store(loaded.current.get(), std::memory_order_release);
     return *loaded.current;
 }
 
 void ReloadCurrentMachine() {
     LoadedMachine& loaded = Loaded();
     std::lock_guard lock(loaded.mutex);
+    loaded.ready.store(nullptr, std::memory_order_release);
     if (loaded.current) loaded.retired.push_back(std::move(loaded.current));
 }
 

@@ -74,6 +74,18 @@ TEST_F(Find, NamesByMaskAndAttributeFilter) {
     }
 }
 
+TEST_F(Find, NamesComeInHpfsOrderEvenWhereTheirFirstBytesAgree) {
+    // Case ignored first, then byte order; names that agree in their first eight bytes, or
+    // differ in case alone, are told apart by the rest.
+    for (const char* name :
+         {"LongName.B", "longname.a", "~x", "LONGNAME.A", "Longname", "B", "longnam", "a"})
+        m_.Put('C', std::string("Order/") + name);
+    APIRET rc;
+    EXPECT_EQ(FindAll("C:\\Order\\*", FILE_NORMAL, rc),
+              (std::vector<std::string>{"a", "B", "longnam", "Longname", "LONGNAME.A", "longname.a",
+                                        "LongName.B", "~x"}));
+}
+
 TEST_F(Find, SeveralEntriesInOneBufferAndRelativeMasks) {
     ASSERT_EQ(DosSetCurrentDir("C:\\DIR1"), NO_ERROR);
     alignas(4) unsigned char buffer[4096];

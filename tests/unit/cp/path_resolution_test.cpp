@@ -62,7 +62,7 @@ TEST(PathResolution, Table) {
         EXPECT_EQ(path.exists, c.exists);
         // Whatever the spelling, the host name stays below the drive's root.
         const std::string root = std::filesystem::canonical(m.Drive(path.drive)).string();
-        EXPECT_EQ(path.host.string().rfind(root, 0), 0u) << path.host;
+        EXPECT_EQ(path.host.rfind(root, 0), 0u) << path.host;
     }
 }
 
@@ -95,7 +95,7 @@ TEST(PathResolution, NamesOfOneFolderInTurn) {
         if (c.rc != NO_ERROR) continue;
         EXPECT_EQ(path.Os2Path(), c.os2Path);
         const std::string root = std::filesystem::canonical(m.Drive('C')).string();
-        EXPECT_EQ(path.host.string().rfind(root, 0), 0u) << path.host;
+        EXPECT_EQ(path.host.rfind(root, 0), 0u) << path.host;
     }
 }
 

@@ -92,6 +92,15 @@ TEST_F(InstallLogTest, TheSectionKnowsThePathsItMade) {
     ASSERT_TRUE(OpenLog());
     EXPECT_FALSE(LoggedThisRun("C:\\ORV"));
     EXPECT_TRUE(FoldersMadeThisRun("C:\\").empty());
+    // Many paths, asked about while they are being logged: none lost as the lookup grows.
+    for (int i = 0; i < 1000; ++i) {
+        const std::string path = "C:\\ORV\\F" + std::to_string(i);
+        WriteLogRecord("<FileInst>", {path});
+        ASSERT_TRUE(LoggedThisRun(path)) << i;
+        ASSERT_FALSE(LoggedThisRun(path + "X")) << i;
+    }
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(LoggedThisRun("c:\\orv\\f" + std::to_string(i))) << i;
 }
 
 TEST_F(InstallLogTest, AHeldFileStampGoesOutWithTheNextRecordOrTheEnd) {
