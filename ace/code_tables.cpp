@@ -2,6 +2,7 @@
 
 #include "ace/equal_range_orders.h"
 #include "ace/length_sort_avx512.h"
+#include "ace/packed_pair_sort.h"
 
 #include <algorithm>
 #include <array>
@@ -22,44 +23,11 @@ namespace {
 using Pair = std::uint32_t;
 constexpr unsigned kLengthShift = 16;
 
-void SortRange(Pair* v, int left, int right) {
-    const Pair pivot = v[right] >> kLengthShift;
-    const Pair above = (pivot << kLengthShift) | 0xFFFFu; // > above: a longer length
-    const Pair below = pivot << kLengthShift;             // < below: a shorter length
-    int a = left;
-    int b = right;
-    do {
-        while (v[a] > above)
-            ++a;
-        while (v[b] < below)
-            --b;
-        if (a <= b) {
-            std::swap(v[a], v[b]);
-            ++a;
-            --b;
-        }
-    } while (a < b);
-    if (left < b) {
-        if (left < b - 1)
-            SortRange(v, left, b);
-        else if ((v[left] >> kLengthShift) < (v[b] >> kLengthShift))
-            std::swap(v[left], v[b]);
-    }
-    // With a pivot of length zero everything from a + 1 on has length zero: their order decides
-    // no code, and the pair at a, if longer, is already where the sort would leave it.
-    if (a < right && pivot != 0) {
-        if (a < right - 1)
-            SortRange(v, a, right);
-        else if ((v[a] >> kLengthShift) < (v[right] >> kLengthShift))
-            std::swap(v[a], v[right]);
-    }
-}
-
 void SortPairsPlainly(std::uint8_t* lengths, std::uint16_t* symbols, int n) {
     std::vector<Pair> v(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         v[i] = Pair{lengths[i]} << kLengthShift | symbols[i];
-    SortRange(v.data(), 0, n);
+    SortPackedPairs<Pair, kLengthShift>(v.data(), 0, n);
     for (int i = 0; i <= n; ++i) {
         lengths[i] = static_cast<std::uint8_t>(v[i] >> kLengthShift);
         symbols[i] = static_cast<std::uint16_t>(v[i]);
@@ -154,7 +122,7 @@ private:
         Recurse(left, right, a, b, p);
     }
 
-    // The two parts a partition of [left, right] leaves, as SortRange sorts them.
+    // The two parts a partition of [left, right] leaves, as SortPackedPairs sorts them.
     void Recurse(int left, int right, int a, int b, std::uint8_t p) {
         if (left < b) {
             if (left < b - 1)
@@ -162,7 +130,7 @@ private:
             else if (keys_[left] < keys_[b])
                 Exchange(left, b);
         }
-        // As in SortRange: behind a zero pivot there are only unused symbols.
+        // As in SortPackedPairs: behind a zero pivot there are only unused symbols.
         if (a < right && p != 0) {
             if (a < right - 1)
                 Sort(a, right);

@@ -1,6 +1,7 @@
 #include "ace/length_sort_avx512.h"
 
 #include "ace/equal_range_orders.h"
+#include "ace/packed_pair_sort.h"
 
 #include <algorithm>
 #include <array>
@@ -420,35 +421,7 @@ private:
     // the masks and permutations of SortLanes.
     static constexpr int kPlainLimit = 16;
     void SortPlainly(int left, int right) {
-        std::uint16_t* const v = words_;
-        const std::uint16_t above = v[right] | kPositionBits;  // beyond: a longer length
-        const std::uint16_t below = v[right] & ~kPositionBits; // before: a shorter length
-        int a = left;
-        int b = right;
-        do {
-            while (v[a] > above)
-                ++a;
-            while (v[b] < below)
-                --b;
-            if (a <= b) {
-                std::swap(v[a], v[b]);
-                ++a;
-                --b;
-            }
-        } while (a < b);
-        if (left < b) {
-            if (left < b - 1)
-                SortPlainly(left, b);
-            else if ((v[left] >> kLengthShift) < (v[b] >> kLengthShift))
-                std::swap(v[left], v[b]);
-        }
-        // Behind a zero pivot there are only unused pairs, whose order does not matter.
-        if (a < right && below != 0) {
-            if (a < right - 1)
-                SortPlainly(a, right);
-            else if ((v[a] >> kLengthShift) < (v[right] >> kLengthShift))
-                std::swap(v[a], v[right]);
-        }
+        SortPackedPairs<std::uint16_t, kLengthShift>(words_, left, right);
     }
 
     // Ranges of more than a register, partitioned in memory; shorter ones go to SortLanes.
