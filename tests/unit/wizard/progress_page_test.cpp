@@ -58,6 +58,12 @@ protected:
         page = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WizardPageProc, NULLHANDLE, TemplateOf(which),
                           nullptr);
         ASSERT_NE(page, NULLHANDLE);
+        // The page starts the installation thread: once it has run, its call cannot land in a
+        // list the test clears after opening the page.
+        if (which == Progress) {
+            ASSERT_TRUE(kvtest::WaitUntil([] { return InstallThreadRuns() > 0; }))
+                << "the installation thread never ran";
+        }
     }
     void Command(ULONG id) {
         WinSendMsg(page, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
