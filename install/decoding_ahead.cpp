@@ -268,12 +268,10 @@ void DecodingAhead::StartMember() {
 }
 
 std::size_t DecodingAhead::ReadMemberChunk(std::uint8_t* buffer, std::size_t size) {
-    const Record* record = Take(Step::Chunk);
-    if (!record) return 0;
-    const std::size_t got = std::min<std::size_t>(record->size, size);
-    std::memcpy(buffer, slots_.data() + record->slot * kChunkSize, got);
-    ++slotsHeld_;
-    state_.memberCrc = record->crcAfter;
+    const std::uint8_t* data = nullptr;
+    const std::size_t got = std::min(ReadMemberChunkInPlace(data), size);
+    if (!data) return 0;
+    std::memcpy(buffer, data, got);
     ReleaseChunks();
     return got;
 }

@@ -15,6 +15,12 @@ std::uint32_t Bits(FDATE date, FTIME time) {
     return std::uint32_t(d) << 16 | t;
 }
 
+// What names the zone local times are in: TZ, or a newline (which names no zone) when unset.
+const char* ZoneKey() {
+    const char* zone = std::getenv("TZ");
+    return zone ? zone : "\n";
+}
+
 // The last conversion of this thread. mktime looks at the zone file on every call, and the
 // files of one installation mostly share a few dates; the zone named by TZ is part of the key.
 struct LastConversion {
@@ -42,10 +48,6 @@ bool ConvertDosDateTime(FDATE date, FTIME time, std::time_t& when) {
     return when != std::time_t(-1) && local.tm_mday == date.day && local.tm_mon == date.month - 1;
 }
 
-} // namespace
-
-namespace {
-
 // The last few local times this thread took, for the same zone (TZ) as now: a folder's entries
 // mostly share a few times (the write time of files unpacked together, the second they were
 // made), and localtime_r costs more than the look at TZ.
@@ -59,8 +61,7 @@ struct RecentLocalTimes {
 
 void LocalTime(std::time_t when, std::tm& local) {
     thread_local RecentLocalTimes recent;
-    const char* zone = std::getenv("TZ");
-    const char* key = zone ? zone : "\n"; // a newline names no zone: TZ unset
+    const char* key = ZoneKey();
     if (recent.zone != key) {
         recent.zone = key;
         recent.count = recent.next = 0;
@@ -107,15 +108,15 @@ DosDateTime ToDosDateTime(std::time_t when) {
 
 bool FromDosDateTime(FDATE date, FTIME time, std::time_t& when) {
     thread_local LastConversion last;
-    const char* zone = std::getenv("TZ");
+    const char* zone = ZoneKey();
     const std::uint32_t bits = Bits(date, time);
-    if (last.valid && last.bits == bits && last.zone == (zone ? zone : "\n")) {
+    if (last.valid && last.bits == bits && last.zone == zone) {
         when = last.when;
         return last.converted;
     }
     last.converted = ConvertDosDateTime(date, time, last.when);
     last.bits = bits;
-    last.zone = zone ? zone : "\n"; // a newline names no zone: TZ unset
+    last.zone = zone;
     last.valid = true;
     when = last.when;
     return last.converted;

@@ -300,12 +300,6 @@ bool SelfName(std::string_view text) {
     return text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]);
 }
 
-// Appends a name to a host path, as JoinHostPath does, in place.
-void AppendHostName(std::string& path, const std::string& name) {
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-}
-
 } // namespace
 
 APIRET ResolvePath(const char* os2Path, ResolvedPath& out, Wildcards wildcards) {

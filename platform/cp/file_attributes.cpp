@@ -72,16 +72,20 @@ long GetStoredAt(int folder, const char* name, unsigned char& stored) {
     return got;
 }
 
-ULONG AttributesByMode(const struct stat& st) {
-    ULONG attributes = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
-    if (!S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0) attributes |= FILE_READONLY;
+bool ReadOnlyMode(mode_t mode) {
+    return !S_ISDIR(mode) && (mode & kAnyWrite) == 0;
+}
+
+ULONG AttributesByMode(mode_t mode) {
+    ULONG attributes = S_ISDIR(mode) ? FILE_DIRECTORY : FILE_NORMAL;
+    if (ReadOnlyMode(mode)) attributes |= FILE_READONLY;
     return attributes;
 }
 
 } // namespace
 
 bool IsReadOnly(const struct stat& st) {
-    return !S_ISDIR(st.st_mode) && (st.st_mode & kAnyWrite) == 0;
+    return ReadOnlyMode(st.st_mode);
 }
 
 bool IsReadOnly(const std::filesystem::path& host) {
@@ -92,21 +96,20 @@ bool IsReadOnly(const std::filesystem::path& host) {
 ULONG QueryAttributes(const std::filesystem::path& host) {
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return FILE_NORMAL;
-    return QueryAttributes(host, st);
+    return QueryAttributes(host, st.st_mode);
 }
 
-ULONG QueryAttributesAt(int folder, const char* name, const std::string& folderHost,
-                        const struct stat& st) {
+ULONG QueryAttributesAt(int folder, const char* name, const std::string& folderHost, mode_t mode) {
     unsigned char stored = 0;
     const long got = GetStoredAt(folder, name, stored);
-    if (got < 0 && errno == ENOSYS) return QueryAttributes(JoinHostPath(folderHost, name), st);
-    ULONG attributes = AttributesByMode(st);
+    if (got < 0 && errno == ENOSYS) return QueryAttributes(JoinHostPath(folderHost, name), mode);
+    ULONG attributes = AttributesByMode(mode);
     if (got == 1) attributes |= stored & kStoredBits;
     return attributes;
 }
 
-ULONG QueryAttributes(const std::filesystem::path& host, const struct stat& st) {
-    ULONG attributes = AttributesByMode(st);
+ULONG QueryAttributes(const std::filesystem::path& host, mode_t mode) {
+    ULONG attributes = AttributesByMode(mode);
     unsigned char stored = 0;
     if (::getxattr(host.c_str(), kAttributeName, &stored, 1) == 1)
         attributes |= stored & kStoredBits;

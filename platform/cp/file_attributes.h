@@ -16,15 +16,14 @@ ULONG QueryAttributes(const std::filesystem::path& host);
 APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes);
 bool IsReadOnly(const std::filesystem::path& host);
 
-// The same for a caller that holds the entry's status (links followed) already.
-ULONG QueryAttributes(const std::filesystem::path& host, const struct stat& status);
+// The same for a caller that knows the entry's mode (links followed) already.
+ULONG QueryAttributes(const std::filesystem::path& host, mode_t mode);
 APIRET SetAttributes(const std::filesystem::path& host, ULONG attributes,
                      const struct stat& status);
 bool IsReadOnly(const struct stat& status);
 // The same for the entry `name` of the open folder `folder` whose host path is `folderHost`:
 // asked relative to the folder where the host can, which spares it the walk of the full path.
-ULONG QueryAttributesAt(int folder, const char* name, const std::string& folderHost,
-                        const struct stat& status);
+ULONG QueryAttributesAt(int folder, const char* name, const std::string& folderHost, mode_t mode);
 // The same on an open file.
 APIRET SetAttributes(int fd, ULONG attributes);
 

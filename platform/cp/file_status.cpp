@@ -39,13 +39,6 @@ void Fill(const struct statx& st, ULONG attributes, FILESTATUS3& status) {
     status.attrFile = attributes;
 }
 
-// The attributes by what statx said of the kind and the permissions, without asking again.
-ULONG AttributesOf(const std::filesystem::path& host, const struct statx& st) {
-    struct stat kind {};
-    kind.st_mode = st.stx_mode;
-    return QueryAttributes(host, kind);
-}
-
 } // namespace
 
 bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET& error) {
@@ -54,7 +47,7 @@ bool QueryStatus(const std::filesystem::path& host, FILESTATUS3& status, APIRET&
         error = ErrorFromErrno(errno);
         return false;
     }
-    Fill(st, AttributesOf(host, st), status);
+    Fill(st, QueryAttributes(host, st.stx_mode), status);
     return true;
 }
 
@@ -65,9 +58,7 @@ bool QueryStatusAt(int folder, const char* name, const std::string& folderHost, 
         error = ErrorFromErrno(errno);
         return false;
     }
-    struct stat kind {};
-    kind.st_mode = st.stx_mode;
-    Fill(st, QueryAttributesAt(folder, name, folderHost, kind), status);
+    Fill(st, QueryAttributesAt(folder, name, folderHost, st.stx_mode), status);
     return true;
 }
 
@@ -77,7 +68,7 @@ bool QueryStatus(int fd, const std::filesystem::path& host, FILESTATUS3& status,
         error = ErrorFromErrno(errno);
         return false;
     }
-    Fill(st, host.empty() ? FILE_NORMAL : AttributesOf(host, st), status);
+    Fill(st, host.empty() ? FILE_NORMAL : QueryAttributes(host, st.stx_mode), status);
     return true;
 }
 

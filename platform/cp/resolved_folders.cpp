@@ -270,12 +270,16 @@ HeldFolder::~HeldFolder() {
     if (fd >= 0) ::close(fd);
 }
 
+void AppendHostName(std::string& path, const std::string& name) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+}
+
 std::string JoinHostPath(const std::string& folder, const std::string& name) {
     std::string joined;
     joined.reserve(folder.size() + 1 + name.size());
     joined = folder;
-    if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += name;
+    AppendHostName(joined, name);
     return joined;
 }
 

@@ -63,8 +63,9 @@ struct ResolvedFolder {
     }
 };
 
-// A host folder's path joined with a name below it.
+// A host folder's path joined with a name below it; the same in place.
 std::string JoinHostPath(const std::string& folder, const std::string& name);
+void AppendHostName(std::string& path, const std::string& name);
 
 // The remembered folder for the longest run of `names` (as given, "." and ".." already gone)
 // of at most `upTo` names below `root`: the number of names it covers, 0 when none is known.
