@@ -17,6 +17,7 @@
 #include "self_file_source.h"
 #include "startup_state.h"
 #include "wizard_notices.h"
+#include "wizard_state.h"
 
 #include <array>
 #include <csignal>
@@ -252,7 +253,8 @@ void ExtractEachMember(const char* memberName) {
             if (InstallState.load() == InstallStateValue::Aborted) return;
             ++seen;
             const std::int32_t done = selectedPackage.MembersDone.fetch_add(1) + 1;
-            if (progress.Due(done, selectedPackage.MembersTotal.load())) NotifyProgress();
+            if (progress.Due(done, selectedPackage.MembersTotal.load(), ProgressBarLength.load()))
+                NotifyProgress();
             ExtractMember(memberName);
         }
         if (state.extractError != ErrNone) return;

@@ -5,9 +5,11 @@
 #include "install_log.h"
 #include "log_records.h"
 #include "os2.h"
+#include "progress_steps.h"
 #include "saved_originals.h"
 #include "startup_state.h"
 #include "wizard_notices.h"
+#include "wizard_state.h"
 
 void UndoRecords(const LogSection& section, const UndoProgress& progress) {
     const std::string backupRoot = BackupRoot();
@@ -42,8 +44,10 @@ void UndoSection(const char* productName, const char* version) {
     const std::vector<LogSection> sections = ReadLogSections(defaultPaths.InstallLog);
     const LogSection* section = NewestSection(sections, productName, version);
     if (section == nullptr) return;
-    UndoRecords(*section, [] {
-        selectedPackage.MembersDone.fetch_sub(1);
-        NotifyProgress();
+    ProgressSteps steps;
+    UndoRecords(*section, [&steps] {
+        const std::int32_t done = selectedPackage.MembersDone.fetch_sub(1) - 1;
+        if (steps.Due(done, selectedPackage.MembersTotal.load(), ProgressBarLength.load()))
+            NotifyProgress();
     });
 }

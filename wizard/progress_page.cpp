@@ -9,6 +9,7 @@
 #include "installer_variables.h"
 #include "message_boxes.h"
 #include "os2_process.h"
+#include "progress_steps.h"
 #include "restart_request.h"
 #include "section_undo.h"
 #include "startup_state.h"
@@ -17,8 +18,6 @@
 #include "wizard_state.h"
 
 #include <string>
-
-std::atomic<LONG> ProgressBarLength{0};
 
 namespace {
 
@@ -54,9 +53,7 @@ std::string ProductText(const char* text) {
 } // namespace
 
 LONG ProgressArmPosition(LONG barLength, LONG done, LONG total) {
-    LONG position = 0;
-    if (total != 0) position = static_cast<LONG>(barLength * (static_cast<double>(done) / total));
-    return position - 1;
+    return static_cast<LONG>(BarPixelsFilled(barLength, done, total)) - 1;
 }
 
 void InitialiseProgressPage(HWND page) {

@@ -4,11 +4,7 @@
 #pragma once
 
 #include "os2_pm.h"
-
-#include <atomic>
-
-// The bar's length in pixels, 0 until a query succeeded, then kept for the program's life.
-extern std::atomic<LONG> ProgressBarLength;
+#include "wizard_state.h"
 
 // Where the bar's arm goes for done of total members: one pixel before the filled part ends,
 // so 0 members stand at -1.

@@ -9,6 +9,7 @@
 #include "message_boxes.h"
 #include "os2.h"
 #include "progress_page.h"
+#include "progress_steps.h"
 #include "startup_state.h"
 #include "unattended_run.h"
 #include "uninstall.h"
@@ -45,6 +46,7 @@ struct RemovalRun {
     RemovalReport report;
     int filesTotal = 0;
     std::atomic<int> filesDone{0};
+    std::atomic<LONG> barLength{0}; // measured by the dialog at its first progress message
     HWND dialog = NULLHANDLE;
 };
 RemovalRun removal;
@@ -60,9 +62,11 @@ void APIENTRY RemovalThread(ULONG) {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     RemovalCallbacks callbacks;
-    callbacks.progress = [] {
-        removal.filesDone.fetch_add(1);
-        WinSendMsg(removal.dialog, UM_PROGRESS, nullptr, nullptr);
+    ProgressSteps steps;
+    callbacks.progress = [&steps] {
+        const int done = removal.filesDone.fetch_add(1) + 1;
+        if (steps.Due(done, removal.filesTotal, removal.barLength.load()))
+            WinSendMsg(removal.dialog, UM_PROGRESS, nullptr, nullptr);
     };
     callbacks.deleteChanged = AskDeleteChanged;
     removal.report = RemoveInstallations(removal.installations, callbacks);
@@ -134,6 +138,7 @@ MRESULT EXPENTRY RemovalDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
         HWND bar = WinWindowFromID(dialog, ID_PROGRESS_BAR);
         MRESULT info = WinSendMsg(bar, SLM_QUERYSLIDERINFO,
                                   MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPVOID);
+        removal.barLength = SHORT2FROMMR(info);
         const LONG position =
             ProgressArmPosition(SHORT2FROMMR(info), removal.filesDone.load(), removal.filesTotal);
         WinSendMsg(bar, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),

@@ -2,3 +2,4 @@
 
 std::atomic<HWND> WizardWindow{NULLHANDLE};
 std::atomic<int> CurrentPage{0};
+std::atomic<LONG> ProgressBarLength{0};

@@ -1,5 +1,6 @@
 // How often the extraction tells the wizard's page about members: every member of a small
-// package, about a thousand times for a large one, and always the last member.
+// package; for a large one, each thousandth until the page has measured its bar, then each
+// count that moves the arm; always the last member.
 #include "progress_steps.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,11 @@
 
 namespace {
 
-std::vector<long> Told(long total, long members) {
+std::vector<long> Told(long total, long members, long barLength = 0) {
     ProgressSteps steps;
     std::vector<long> told;
     for (long done = 1; done <= members; ++done)
-        if (steps.Due(done, total)) told.push_back(done);
+        if (steps.Due(done, total, barLength)) told.push_back(done);
     return told;
 }
 
@@ -44,10 +45,36 @@ TEST(ProgressSteps, LargePackagesTellEachThousandthAndTheLast) {
     }
 }
 
+TEST(ProgressSteps, OnAMeasuredBarEachCountThatMovesTheArmIsToldAndNoOther) {
+    struct Case {
+        long total, barLength;
+    };
+    const Case cases[] = {{100000, 330}, {1000, 330}, {331, 330}, {7, 330}, {99999, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " on " << c.barLength);
+        ProgressSteps steps;
+        std::size_t told = 0;
+        for (long done = 1; done <= c.total; ++done) {
+            const bool moves = done == 1 || BarPixelsFilled(c.barLength, done, c.total) !=
+                                                BarPixelsFilled(c.barLength, done - 1, c.total);
+            ASSERT_EQ(steps.Due(done, c.total, c.barLength), moves) << done;
+            told += moves;
+        }
+        EXPECT_LE(told, static_cast<std::size_t>(c.barLength) + 1);
+        EXPECT_EQ(BarPixelsFilled(c.barLength, c.total, c.total), c.barLength);
+    }
+    // The bar measured while the package runs: from thousandths to pixels, nothing lost.
+    ProgressSteps steps;
+    EXPECT_TRUE(steps.Due(1, 100000, 0));
+    EXPECT_FALSE(steps.Due(2, 100000, 330)); // still the first pixel
+    EXPECT_TRUE(steps.Due(100000, 100000, 330));
+}
+
 TEST(ProgressSteps, MoreMembersThanCountedOrNoCountStillMoveOn) {
     // A package holding more members than its marker says is not left without news.
     EXPECT_EQ(Told(10, 20).size(), 20u);
     EXPECT_EQ(Told(0, 5).size(), 5u);
+    EXPECT_EQ(Told(0, 5, 330).size(), 5u);
 }
 
 } // namespace
