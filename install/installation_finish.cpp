@@ -3,6 +3,7 @@
 #include "boot_drive.h"
 #include "current_directory.h"
 #include "folder_tree.h"
+#include "folder_write_steps.h"
 #include "install_log.h"
 #include "installer_variables.h"
 #include "log_records.h"
@@ -125,11 +126,16 @@ void FinishExtractedInstallation(bool activateDriver, const LogSection* resumed)
         // The log was written just now: its time is the script's start, on the file system's
         // own clock and in its own steps.
         const unsigned long scriptStart = LastWrite(defaultPaths.InstallLog);
+        // A run folder written in that same step would have to be listed after the script,
+        // however many files the run put there: its time stands one step back meanwhile.
+        const std::vector<SteppedBackFolder> steppedBack =
+            StepBackFoldersWrittenAt(runFolders, scriptStart);
         RunSetupScript(ExpandVariables(kSetupScriptArguments).c_str());
         if (madeByThisRun)
             LogWhatTheScriptMadeIn(runFolders, scriptStart);
         else
             LogWhatTheScriptMade(destination, listed);
+        PutBackUntouchedFolders(steppedBack);
         WriteLogRecord(logtag::ScriptDone);
     }
 }

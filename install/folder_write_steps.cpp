@@ -1,0 +1,88 @@
+#include "folder_write_steps.h"
+
+#include "folder_tree.h"
+
+namespace {
+
+bool QueryStatus(const std::string& path, FILESTATUS3& status) {
+    return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR;
+}
+
+unsigned long LastWriteOf(const FILESTATUS3& status) {
+    return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
+}
+
+} // namespace
+
+bool StepBack(FDATE& date, FTIME& time) {
+    if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+    const bool first = date.year == 0 && date.month == 1 && date.day == 1;
+    if (first && time.hours == 0 && time.minutes == 0 && time.twosecs == 0) return false;
+    if (time.twosecs > 0) {
+        --time.twosecs;
+        return true;
+    }
+    // Carried into the minutes, hours, days, months and years as the calendar falls.
+    time.twosecs = 29;
+    if (time.minutes > 0) {
+        --time.minutes;
+        return true;
+    }
+    time.minutes = 59;
+    if (time.hours > 0) {
+        --time.hours;
+        return true;
+    }
+    time.hours = 23;
+    if (date.day > 1) {
+        --date.day;
+        return true;
+    }
+    if (date.month > 1) {
+        --date.month;
+    } else {
+        --date.year;
+        date.month = 12;
+    }
+    static constexpr USHORT kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const unsigned year = 1980u + date.year;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    date.day = date.month == 2 && leap ? 29 : kDays[date.month - 1];
+    return true;
+}
+
+std::vector<SteppedBackFolder> StepBackFoldersWrittenAt(const std::vector<std::string>& folders,
+                                                        unsigned long step) {
+    std::vector<SteppedBackFolder> stepped;
+    for (const std::string& folder : folders) {
+        FILESTATUS3 status{};
+        if (!QueryStatus(folder, status) || LastWriteOf(status) != step) continue;
+        FILESTATUS3 back = status;
+        if (!StepBack(back.fdateLastWrite, back.ftimeLastWrite)) continue;
+        // Only the last write moves: the other times are left as they are.
+        back.fdateCreation = {};
+        back.ftimeCreation = {};
+        back.fdateLastAccess = {};
+        back.ftimeLastAccess = {};
+        if (DosSetPathInfo(folder.c_str(), FIL_STANDARD, &back, sizeof back, 0) == NO_ERROR)
+            stepped.push_back({folder, status});
+    }
+    return stepped;
+}
+
+void PutBackUntouchedFolders(const std::vector<SteppedBackFolder>& folders) {
+    for (const SteppedBackFolder& folder : folders) {
+        FILESTATUS3 now{};
+        if (!QueryStatus(folder.path, now)) continue;
+        FILESTATUS3 back = folder.status;
+        if (!StepBack(back.fdateLastWrite, back.ftimeLastWrite) ||
+            LastWriteOf(now) != LastWriteOf(back))
+            continue; // written since: its time is the script's
+        FILESTATUS3 restore = folder.status;
+        restore.fdateCreation = {};
+        restore.ftimeCreation = {};
+        restore.fdateLastAccess = {};
+        restore.ftimeLastAccess = {};
+        DosSetPathInfo(folder.path.c_str(), FIL_STANDARD, &restore, sizeof restore, 0);
+    }
+}
