@@ -52,10 +52,24 @@ bool ParseMode(const char* mode, ModeInfo& info) {
     return true;
 }
 
+// A byte at a time under one hold of the stream: the callers below take it once for a whole
+// line or block, not once for every byte (a log of many thousand lines is read this way).
+class StreamHold {
+public:
+    explicit StreamHold(std::FILE* stream) : stream_(stream) { ::flockfile(stream_); }
+    ~StreamHold() { ::funlockfile(stream_); }
+    StreamHold(const StreamHold&) = delete;
+    StreamHold& operator=(const StreamHold&) = delete;
+
+private:
+    std::FILE* stream_;
+};
+
+// With the stream held.
 int ReadChar(OS2FILE* f) {
-    int c = std::fgetc(f->stream);
+    int c = ::getc_unlocked(f->stream);
     if (f->text && c == '\r') {
-        const int next = std::fgetc(f->stream);
+        const int next = ::getc_unlocked(f->stream);
         if (next == '\n') return '\n';
         if (next != EOF) std::ungetc(next, f->stream);
     }
@@ -64,10 +78,11 @@ int ReadChar(OS2FILE* f) {
 
 std::size_t WriteBytes(OS2FILE* f, const char* data, std::size_t size) {
     if (!f->text) return std::fwrite(data, 1, size, f->stream);
+    const StreamHold hold(f->stream);
     std::size_t done = 0;
     for (; done < size; ++done) {
-        if (data[done] == '\n' && std::fputc('\r', f->stream) == EOF) break;
-        if (std::fputc(static_cast<unsigned char>(data[done]), f->stream) == EOF) break;
+        if (data[done] == '\n' && ::putc_unlocked('\r', f->stream) == EOF) break;
+        if (::putc_unlocked(static_cast<unsigned char>(data[done]), f->stream) == EOF) break;
     }
     return done;
 }
@@ -199,6 +214,7 @@ std::size_t Os2Fread(void* buffer, std::size_t size, std::size_t count, OS2FILE*
     if (!f->text) return std::fread(buffer, size, count, f->stream);
     auto* out = static_cast<unsigned char*>(buffer);
     const std::size_t total = size * count;
+    const StreamHold hold(f->stream);
     std::size_t done = 0;
     for (; done < total; ++done) {
         const int c = ReadChar(f);
@@ -228,6 +244,7 @@ void Os2Rewind(OS2FILE* f) {
 
 char* Os2Fgets(char* buffer, int size, OS2FILE* f) {
     if (!f || !buffer || size <= 0) return nullptr;
+    const StreamHold hold(f->stream);
     int used = 0;
     while (used < size - 1) {
         const int c = ReadChar(f);
