@@ -12,6 +12,15 @@ unsigned long LastWriteOf(const FILESTATUS3& status) {
     return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
 }
 
+// Gives a folder the last write `status` holds; its other times stay as they are.
+bool SetLastWrite(const std::string& path, FILESTATUS3 status) {
+    status.fdateCreation = {};
+    status.ftimeCreation = {};
+    status.fdateLastAccess = {};
+    status.ftimeLastAccess = {};
+    return DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0) == NO_ERROR;
+}
+
 } // namespace
 
 bool StepBack(FDATE& date, FTIME& time) {
@@ -58,14 +67,8 @@ std::vector<SteppedBackFolder> StepBackFoldersWrittenAt(const std::vector<std::s
         FILESTATUS3 status{};
         if (!QueryStatus(folder, status) || LastWriteOf(status) != step) continue;
         FILESTATUS3 back = status;
-        if (!StepBack(back.fdateLastWrite, back.ftimeLastWrite)) continue;
-        // Only the last write moves: the other times are left as they are.
-        back.fdateCreation = {};
-        back.ftimeCreation = {};
-        back.fdateLastAccess = {};
-        back.ftimeLastAccess = {};
-        if (DosSetPathInfo(folder.c_str(), FIL_STANDARD, &back, sizeof back, 0) == NO_ERROR)
-            stepped.push_back({folder, status});
+        if (StepBack(back.fdateLastWrite, back.ftimeLastWrite) && SetLastWrite(folder, back))
+            stepped.push_back({folder, status, LastWriteOf(back)});
     }
     return stepped;
 }
@@ -73,16 +76,8 @@ std::vector<SteppedBackFolder> StepBackFoldersWrittenAt(const std::vector<std::s
 void PutBackUntouchedFolders(const std::vector<SteppedBackFolder>& folders) {
     for (const SteppedBackFolder& folder : folders) {
         FILESTATUS3 now{};
-        if (!QueryStatus(folder.path, now)) continue;
-        FILESTATUS3 back = folder.status;
-        if (!StepBack(back.fdateLastWrite, back.ftimeLastWrite) ||
-            LastWriteOf(now) != LastWriteOf(back))
-            continue; // written since: its time is the script's
-        FILESTATUS3 restore = folder.status;
-        restore.fdateCreation = {};
-        restore.ftimeCreation = {};
-        restore.fdateLastAccess = {};
-        restore.ftimeLastAccess = {};
-        DosSetPathInfo(folder.path.c_str(), FIL_STANDARD, &restore, sizeof restore, 0);
+        // A folder written since has the script's time.
+        if (QueryStatus(folder.path, now) && LastWriteOf(now) == folder.steppedBack)
+            SetLastWrite(folder.path, folder.status);
     }
 }

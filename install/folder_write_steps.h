@@ -14,10 +14,11 @@
 // falls before the file system's first day or the date is no date.
 bool StepBack(FDATE& date, FTIME& time);
 
-// A folder whose last write was stepped back, and its status before.
+// A folder whose last write was stepped back.
 struct SteppedBackFolder {
     std::string path;
-    FILESTATUS3 status;
+    FILESTATUS3 status;        // as it was before
+    unsigned long steppedBack; // the last write it was given, as a DOS date-time word
 };
 
 // Steps back the last write of each folder written at `step` (a DOS date-time word, date in the
