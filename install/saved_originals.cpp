@@ -20,11 +20,16 @@ bool Exists(const std::string& path, FILESTATUS3* status = nullptr) {
 }
 
 // A read-only file can be moved but not deleted or replaced: its attributes are cleared first.
-void ClearAttributes(const std::string& path) {
-    FILESTATUS3 status{};
-    if (!Exists(path, &status) || status.attrFile == FILE_NORMAL) return;
+// `status` is the file's, asked just now.
+void ClearAttributes(const std::string& path, FILESTATUS3 status) {
+    if (status.attrFile == FILE_NORMAL) return;
     status.attrFile = FILE_NORMAL;
     DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0);
+}
+
+void ClearAttributes(const std::string& path) {
+    FILESTATUS3 status{};
+    if (Exists(path, &status)) ClearAttributes(path, status);
 }
 
 bool SameDrive(const std::string& a, const std::string& b) {
@@ -135,8 +140,12 @@ bool RestoreOriginal(const std::string& original, const std::string& saved) {
 
 void DeleteInstalledFile(const std::string& path) {
     FILESTATUS3 status{};
-    if (!Exists(path, &status) || (status.attrFile & FILE_DIRECTORY) != 0) return;
-    ClearAttributes(path);
+    if (Exists(path, &status)) DeleteInstalledFile(path, status);
+}
+
+void DeleteInstalledFile(const std::string& path, const FILESTATUS3& status) {
+    if ((status.attrFile & FILE_DIRECTORY) != 0) return;
+    ClearAttributes(path, status);
     DosDelete(path.c_str());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "log_reader.h"
+#include "os2.h"
 
 #include <map>
 #include <string>
@@ -43,6 +44,8 @@ void CreateParentsQuietly(const std::string& path);
 
 // Deletes a file a run installed, a read-only one too; a directory or a missing name is left.
 void DeleteInstalledFile(const std::string& path);
+// The same for a file whose status (`DosQueryPathInfo`) was asked just now.
+void DeleteInstalledFile(const std::string& path, const FILESTATUS3& status);
 
 // The originals a run's section saved, each with its saved copy.
 class SavedOriginals {

@@ -167,8 +167,14 @@ void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
                                      (status.cbFile != stamp->second.size ||
                                       DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite) !=
                                           stamp->second.dosDateTime);
-                if (!changed || !callbacks.deleteChanged || callbacks.deleteChanged(path)) {
-                    DeleteInstalledFile(path);
+                const bool asked = changed && callbacks.deleteChanged;
+                if (!asked || callbacks.deleteChanged(path)) {
+                    // After the question the file is looked at again: it may have changed while
+                    // the box was up.
+                    if (asked)
+                        DeleteInstalledFile(path);
+                    else
+                        DeleteInstalledFile(path, status);
                     ++report.filesDeleted;
                     WriteLogRecord(logtag::FileDeleted, {path});
                 } else {
