@@ -138,15 +138,15 @@ bool RestoreOriginal(const std::string& original, const std::string& saved) {
     return MoveFile(saved, original);
 }
 
-void DeleteInstalledFile(const std::string& path) {
+bool DeleteInstalledFile(const std::string& path) {
     FILESTATUS3 status{};
-    if (Exists(path, &status)) DeleteInstalledFile(path, status);
+    return !Exists(path, &status) || DeleteInstalledFile(path, status);
 }
 
-void DeleteInstalledFile(const std::string& path, const FILESTATUS3& status) {
-    if ((status.attrFile & FILE_DIRECTORY) != 0) return;
+bool DeleteInstalledFile(const std::string& path, const FILESTATUS3& status) {
+    if ((status.attrFile & FILE_DIRECTORY) != 0) return true;
     ClearAttributes(path, status);
-    DosDelete(path.c_str());
+    return DosDelete(path.c_str()) == NO_ERROR;
 }
 
 SavedOriginals::SavedOriginals(const LogSection& section) {

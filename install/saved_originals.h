@@ -43,9 +43,10 @@ bool CreateDirectoryLogged(const std::string& path);
 void CreateParentsQuietly(const std::string& path);
 
 // Deletes a file a run installed, a read-only one too; a directory or a missing name is left.
-void DeleteInstalledFile(const std::string& path);
+// False when the file is there and could not be deleted (in use, for one).
+bool DeleteInstalledFile(const std::string& path);
 // The same for a file whose status (`DosQueryPathInfo`) was asked just now.
-void DeleteInstalledFile(const std::string& path, const FILESTATUS3& status);
+bool DeleteInstalledFile(const std::string& path, const FILESTATUS3& status);
 
 // The originals a run's section saved, each with its saved copy.
 class SavedOriginals {

@@ -171,12 +171,13 @@ void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
                 if (!asked || callbacks.deleteChanged(path)) {
                     // After the question the file is looked at again: it may have changed while
                     // the box was up.
-                    if (asked)
-                        DeleteInstalledFile(path);
-                    else
-                        DeleteInstalledFile(path, status);
-                    ++report.filesDeleted;
-                    WriteLogRecord(logtag::FileDeleted, {path});
+                    if (asked ? DeleteInstalledFile(path) : DeleteInstalledFile(path, status)) {
+                        ++report.filesDeleted;
+                        WriteLogRecord(logtag::FileDeleted, {path});
+                    } else {
+                        report.undeletedFiles.push_back(path);
+                        WriteLogRecord(logtag::FileKept, {path});
+                    }
                 } else {
                     report.keptFiles.push_back(path);
                     WriteLogRecord(logtag::FileKept, {path});

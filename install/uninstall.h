@@ -27,10 +27,11 @@ struct RemovalReport {
     int filesDeleted = 0;
     int originalsRestored = 0;
     int objectsDestroyed = 0;
-    std::vector<std::string> keptFiles;   // changed since they were installed; the user kept them
-    std::vector<std::string> keptFolders; // they hold files that are not the product's
-    bool configChanged = false;           // CONFIG.SYS got its old lines back: restart
-    bool configFailed = false;            // CONFIG.SYS could not be rewritten; it is unchanged
+    std::vector<std::string> keptFiles; // changed since they were installed; the user kept them
+    std::vector<std::string> undeletedFiles; // they could not be deleted (in use, for one)
+    std::vector<std::string> keptFolders;    // they hold files that are not the product's
+    bool configChanged = false;              // CONFIG.SYS got its old lines back: restart
+    bool configFailed = false;               // CONFIG.SYS could not be rewritten; it is unchanged
 };
 
 struct RemovalCallbacks {

@@ -99,6 +99,8 @@ void ShowReport(HWND dialog) {
         details +=
             "  Kept, because they were changed after the installation: " + JoinPaths(r.keptFiles) +
             ".";
+    if (!r.undeletedFiles.empty())
+        details += "  Could not be deleted: " + JoinPaths(r.undeletedFiles) + ".";
     if (!r.keptFolders.empty())
         details += ProductText("  Kept, because they hold files that are not {product}'s: ") +
                    JoinPaths(r.keptFolders) + ".";

@@ -13,6 +13,7 @@
 #include "os2.h"
 #include "section_undo.h"
 #include "startup_state.h"
+#include "uninstall.h"
 #include "unnamed_files.h"
 
 #include <gtest/gtest.h>
@@ -555,6 +556,34 @@ const std::vector<InstallCase>& Cases() {
              ADD_FAILURE() << "the program goes on after the log failed";
          },
          1},
+        {"a removal leaves a file in use where it is and says so", "",
+         [](InstallRun& run) {
+             run.onEnded = [] { EndSection(false); };
+             run.Install();
+             HFILE held = 0;
+             ULONG action = 0;
+             ASSERT_EQ(DosOpen("C:\\ORV\\disk\\setup.cmd", &held, &action, 0, FILE_NORMAL,
+                               OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr),
+                       NO_ERROR);
+             const std::vector<LogSection> sections =
+                 ReadLogSections("C:\\OS2\\INSTALL\\KVINST.LOG");
+             const std::vector<const LogSection*> installations =
+                 InstallationsToRemove(sections, "Kelvane Oravel");
+             ASSERT_EQ(installations.size(), 1u);
+             ASSERT_TRUE(OpenLog());
+             WriteSectionHeader("Kelvane Oravel", "7.1");
+             const RemovalReport report = RemoveInstallations(installations, {});
+             EndSection(false);
+             DosClose(held);
+             EXPECT_EQ(report.undeletedFiles, Lines{"C:\\ORV\\disk\\setup.cmd"});
+             EXPECT_EQ(report.filesDeleted, InstalledFileCount(installations) - 1);
+             EXPECT_TRUE(run.Exists('C', "ORV/disk/setup.cmd"));
+             EXPECT_FALSE(run.Exists('C', "ORV/disk/zizoro.dll"));
+             const std::string log = run.Log();
+             EXPECT_NE(log.find("<FileKept>,C:\\ORV\\disk\\setup.cmd\r\n"), std::string::npos);
+             EXPECT_EQ(log.find("<FileDeleted>,C:\\ORV\\disk\\setup.cmd"), std::string::npos);
+         }},
         {"setup script with a blank in the destination", "",
          [](InstallRun& run) {
              Variables().Set("%USERPATH%", "C:\\Kelvane Oravel");
