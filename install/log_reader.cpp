@@ -112,7 +112,7 @@ bool SplitSavedRecord(const LogRecord& record, const std::string& backupRoot, st
 }
 
 bool SplitFileStamp(const LogRecord& record, unsigned long& size, unsigned long& dosDateTime,
-                    std::string& path) {
+                    std::string_view& path) {
     const std::string& text = record.text;
     const std::size_t first = text.find(',');
     if (first == std::string::npos || first == 0) return false;
@@ -123,6 +123,6 @@ bool SplitFileStamp(const LogRecord& record, unsigned long& size, unsigned long&
     if (end != text.c_str() + first) return false;
     dosDateTime = std::strtoul(text.c_str() + first + 1, &end, 16);
     if (end != text.c_str() + second) return false;
-    path = text.substr(second + 1);
+    path = std::string_view(text).substr(second + 1);
     return !path.empty();
 }

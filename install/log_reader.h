@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LogRecord {
@@ -39,6 +40,7 @@ const LogSection* NewestSection(const std::vector<LogSection>& sections,
 bool SplitSavedRecord(const LogRecord& record, const std::string& backupRoot, std::string& original,
                       std::string& saved);
 
-// The values of a "<FileStamp>" record; false when the record does not have that shape.
+// The values of a "<FileStamp>" record, the path a view of the record's text; false when the
+// record does not have that shape.
 bool SplitFileStamp(const LogRecord& record, unsigned long& size, unsigned long& dosDateTime,
-                    std::string& path);
+                    std::string_view& path);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -146,9 +148,10 @@ void RemoveFiles(const LogSection& section, const RemovalCallbacks& callbacks,
                  RemovalReport& report, std::vector<std::string>& folders) {
     const std::string backupRoot = BackupRoot();
     const SavedOriginals originals(section);
-    std::map<std::string, Stamp> stamps;
+    // Keyed by views of the records' own texts: a removal of many thousand files copies none.
+    std::unordered_map<std::string_view, Stamp> stamps;
     for (const LogRecord& record : section.records) {
-        std::string path;
+        std::string_view path;
         Stamp stamp;
         if (record.tag == logtag::FileStamp &&
             SplitFileStamp(record, stamp.size, stamp.dosDateTime, path))
