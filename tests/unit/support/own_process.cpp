@@ -52,10 +52,11 @@ bool RanInOwnProcess(const OwnProcess& how) {
 
     // Everything the child needs is made before fork: only exec-safe calls follow it.
     std::vector<std::string> env;
+    const std::string childSetting = kChildVariable + std::string("=");
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         bool replaced =
-            v.starts_with(std::string(kChildVariable) + "=") ||
+            v.starts_with(childSetting) ||
             (!how.script.empty() && (v.starts_with("OS2_INPUT=") || v.starts_with("OS2_DISPLAY=")));
         if (!replaced) env.emplace_back(v);
     }
