@@ -60,7 +60,7 @@ bool RanInOwnProcess(const OwnProcess& how) {
             (!how.script.empty() && (v.starts_with("OS2_INPUT=") || v.starts_with("OS2_DISPLAY=")));
         if (!replaced) env.emplace_back(v);
     }
-    env.push_back(std::string(kChildVariable) + "=" + name);
+    env.push_back(childSetting + name);
     if (!how.script.empty()) {
         env.push_back("OS2_INPUT=" + script.string());
         env.push_back("OS2_DISPLAY=headless");
