@@ -13,6 +13,15 @@ set(KV_STD_PCH_HEADERS
   <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
   <set> <span> <stdexcept> <string> <string_view> <thread> <utility> <vector>)
 
+# ccache passes over every source that uses a precompiled header unless it is told to hash the
+# header as preprocessed and to accept one made moments ago; the launcher gives it those settings.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" OR CMAKE_CXX_COMPILER MATCHES "ccache")
+  add_compile_options(-fpch-preprocess)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
 add_library(kv_std_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/precompiled_headers.cpp)
 target_precompile_headers(kv_std_pch PRIVATE ${KV_STD_PCH_HEADERS})
 
@@ -37,3 +46,4 @@ function(kv_share_std_pch dir)
     kv_share_std_pch(${subdir})
   endforeach()
 endfunction()
+
