@@ -81,6 +81,6 @@ void CreateUninstallObject() {
         return; // no copy to start
     CreateProgramObject("Uninstall " + installerHeader.ProductName, program, "", ProductFolderId(),
                         "<ORV_UNINSTALL>",
-                        std::string("PARAMETERS=") + kUninstallOption +
+                        "PARAMETERS=" + std::string(kUninstallOption) +
                             ";STARTUPDIR=" + ExpandVariables("%USERPATH%"));
 }

@@ -60,7 +60,9 @@ CommandText SplitRedirection(std::string_view line) {
             continue;
         }
         if (c != '>') {
-            result.error = std::string("'") + c + "' is not supported in this command processor.";
+            result.error = "'";
+            result.error += c;
+            result.error += "' is not supported in this command processor.";
             return result;
         }
         Redirection r;

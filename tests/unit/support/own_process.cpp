@@ -52,14 +52,15 @@ bool RanInOwnProcess(const OwnProcess& how) {
 
     // Everything the child needs is made before fork: only exec-safe calls follow it.
     std::vector<std::string> env;
+    const std::string childSetting = kChildVariable + std::string("=");
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         bool replaced =
-            v.starts_with(std::string(kChildVariable) + "=") ||
+            v.starts_with(childSetting) ||
             (!how.script.empty() && (v.starts_with("OS2_INPUT=") || v.starts_with("OS2_DISPLAY=")));
         if (!replaced) env.emplace_back(v);
     }
-    env.push_back(std::string(kChildVariable) + "=" + name);
+    env.push_back(childSetting + name);
     if (!how.script.empty()) {
         env.push_back("OS2_INPUT=" + script.string());
         env.push_back("OS2_DISPLAY=headless");
