@@ -146,7 +146,9 @@ bool DeleteInstalledFile(const std::string& path) {
 bool DeleteInstalledFile(const std::string& path, const FILESTATUS3& status) {
     if ((status.attrFile & FILE_DIRECTORY) != 0) return true;
     ClearAttributes(path, status);
-    return DosDelete(path.c_str()) == NO_ERROR;
+    // Gone by itself in the meantime is as good as deleted.
+    const APIRET rc = DosDelete(path.c_str());
+    return rc == NO_ERROR || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND;
 }
 
 SavedOriginals::SavedOriginals(const LogSection& section) {
