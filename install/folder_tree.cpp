@@ -22,6 +22,12 @@ unsigned long DosDateTimeOf(const FDATE& date, const FTIME& time) {
     return (static_cast<unsigned long>(d) << 16) | t;
 }
 
+unsigned long LastWrite(const std::string& path) {
+    FILESTATUS3 status{};
+    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return 0;
+    return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
+}
+
 std::vector<TreeEntry> FolderEntries(const std::string& dir) {
     std::vector<TreeEntry> entries;
     HDIR handle = HDIR_CREATE;

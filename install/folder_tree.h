@@ -18,6 +18,9 @@ struct TreeEntry {
 // members and the log's file stamps carry it).
 unsigned long DosDateTimeOf(const FDATE& date, const FTIME& time);
 
+// The last write of a file or folder as one such word; 0 when it cannot be asked.
+unsigned long LastWrite(const std::string& path);
+
 // The entries directly inside dir; nothing when it cannot be read.
 std::vector<TreeEntry> FolderEntries(const std::string& dir);
 

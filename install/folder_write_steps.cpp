@@ -4,10 +4,6 @@
 
 namespace {
 
-bool QueryStatus(const std::string& path, FILESTATUS3& status) {
-    return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR;
-}
-
 unsigned long LastWriteOf(const FILESTATUS3& status) {
     return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
 }
@@ -65,7 +61,9 @@ std::vector<SteppedBackFolder> StepBackFoldersWrittenAt(const std::vector<std::s
     std::vector<SteppedBackFolder> stepped;
     for (const std::string& folder : folders) {
         FILESTATUS3 status{};
-        if (!QueryStatus(folder, status) || LastWriteOf(status) != step) continue;
+        if (DosQueryPathInfo(folder.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR ||
+            LastWriteOf(status) != step)
+            continue;
         FILESTATUS3 back = status;
         if (StepBack(back.fdateLastWrite, back.ftimeLastWrite) && SetLastWrite(folder, back))
             stepped.push_back({folder, status, LastWriteOf(back)});
@@ -74,10 +72,7 @@ std::vector<SteppedBackFolder> StepBackFoldersWrittenAt(const std::vector<std::s
 }
 
 void PutBackUntouchedFolders(const std::vector<SteppedBackFolder>& folders) {
-    for (const SteppedBackFolder& folder : folders) {
-        FILESTATUS3 now{};
+    for (const SteppedBackFolder& folder : folders)
         // A folder written since has the script's time.
-        if (QueryStatus(folder.path, now) && LastWriteOf(now) == folder.steppedBack)
-            SetLastWrite(folder.path, folder.status);
-    }
+        if (LastWrite(folder.path) == folder.steppedBack) SetLastWrite(folder.path, folder.status);
 }

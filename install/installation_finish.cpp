@@ -74,13 +74,6 @@ void LogWhatTheScriptMade(const std::string& destination, const std::set<std::st
         if (listed.count(entry.path) == 0) LogMade(entry);
 }
 
-// The last write of a file or folder as one DOS date-time word; 0 when it cannot be asked.
-unsigned long LastWrite(const std::string& path) {
-    FILESTATUS3 status{};
-    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return 0;
-    return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
-}
-
 // The same below a destination this run made, which held only what the run logged when the
 // script started (at `scriptStart`, in the file system's two-second steps): a folder of the run
 // can hold something new only when it was written to since, and a new folder holds only new

@@ -33,7 +33,7 @@ unsigned long Word(const Stamp& s) {
     return DosDateTimeOf(date, time);
 }
 
-unsigned long LastWrite(const std::string& path) {
+unsigned long QueriedLastWrite(const std::string& path) {
     FILESTATUS3 status{};
     EXPECT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status), NO_ERROR);
     return DosDateTimeOf(status.fdateLastWrite, status.ftimeLastWrite);
@@ -94,17 +94,17 @@ TEST(FolderWriteSteps, OnlyFoldersOfTheStepStandBackAndOnlyUntouchedOnesReturn) 
     const std::vector<SteppedBackFolder> stepped = StepBackFoldersWrittenAt(
         {"C:\\ORV\\A", "C:\\ORV\\B", "C:\\ORV\\C", "C:\\ORV\\GONE"}, Word(step));
     ASSERT_EQ(stepped.size(), 2u);
-    EXPECT_EQ(LastWrite("C:\\ORV\\A"), Word(before));
-    EXPECT_EQ(LastWrite("C:\\ORV\\B"), Word(before));
-    EXPECT_EQ(LastWrite("C:\\ORV\\C"), Word({2020, 6, 15, 10, 20, 0}));
+    EXPECT_EQ(QueriedLastWrite("C:\\ORV\\A"), Word(before));
+    EXPECT_EQ(QueriedLastWrite("C:\\ORV\\B"), Word(before));
+    EXPECT_EQ(QueriedLastWrite("C:\\ORV\\C"), Word({2020, 6, 15, 10, 20, 0}));
 
     // The script writes to B, now (later than the step): B keeps the script's time, A gets its own
     // back.
     machine.Put('C', "ORV/B/ACTIVE.ORV");
-    const unsigned long written = LastWrite("C:\\ORV\\B");
+    const unsigned long written = QueriedLastWrite("C:\\ORV\\B");
     EXPECT_GT(written, Word(step));
     PutBackUntouchedFolders(stepped);
-    EXPECT_EQ(LastWrite("C:\\ORV\\A"), Word(step));
-    EXPECT_EQ(LastWrite("C:\\ORV\\B"), written);
-    EXPECT_EQ(LastWrite("C:\\ORV\\C"), Word({2020, 6, 15, 10, 20, 0}));
+    EXPECT_EQ(QueriedLastWrite("C:\\ORV\\A"), Word(step));
+    EXPECT_EQ(QueriedLastWrite("C:\\ORV\\B"), written);
+    EXPECT_EQ(QueriedLastWrite("C:\\ORV\\C"), Word({2020, 6, 15, 10, 20, 0}));
 }
